@@ -1,0 +1,140 @@
+#include "app/cli.hpp"
+
+#include <charconv>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if constexpr (std::is_unsigned_v<T>) {
+        if (*begin == '-' || *begin == '+') return false;
+    }
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool validKey(const std::string& key) {
+    if (key.empty() || key.size() > 200) return false;
+    for (unsigned char c : key)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+}  // namespace
+
+const char* version() { return "mazebags 0.1.0"; }
+
+std::string usage() {
+    return "Usage: mazebags [options]\n"
+           "Maze Bags: two pawns race through a maze to touch the bag.\n"
+           "\n"
+           "  --headless            run without a window or sound\n"
+           "  --frames N            with --headless, run N frames of 1/60 s, then exit (default 1)\n"
+           "  --scene I             start at the scene with build index I (default 0, the home screen)\n"
+           "  --seed N              seed the random generator (same seed and inputs, same run)\n"
+           "  --prefs FILE          keep the save in FILE instead of the per-user data folder\n"
+           "  --set KEY=INT         store an integer preference before the first scene loads\n"
+           "  --set-str KEY=TEXT    store a string preference before the first scene loads\n"
+           "  --script FILE         play timed input from FILE (see README)\n"
+           "  --screenshot FILE     save the last frame as a PNG\n"
+           "  --dump-state FILE     write the scene tree and the preferences as JSON after the last frame\n"
+           "  --log FILE            also write the diagnostic log to FILE\n"
+           "  --offline             the device reports no network\n"
+           "  --window WxH          window size (default 540x960)\n"
+           "  --fullscreen          start in fullscreen (F11 or Alt+Enter toggles)\n"
+           "  --data DIR            folder holding scenes/ and assets/\n"
+           "  --help                show this help\n"
+           "  --version             show the version\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    auto fail = [&](const std::string& message) {
+        result.exitCode = 2;
+        result.output = "mazebags: " + message + "\nTry 'mazebags --help'.\n";
+        return result;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            result.exitCode = 0;
+            result.output = usage();
+            return result;
+        }
+        if (arg == "--version") {
+            result.exitCode = 0;
+            result.output = std::string(version()) + "\n";
+            return result;
+        }
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--offline") {
+            o.offline = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--frames") {
+            std::int64_t n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 0) return fail("--frames needs a whole number of frames (0 or more)");
+            o.frames = n;
+        } else if (arg == "--scene") {
+            int n = 0;
+            if (!value(v) || !parseNumber(v, n) || n < 0) return fail("--scene needs a build index (0 or more)");
+            o.scene = n;
+        } else if (arg == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(v) || !parseNumber(v, n)) return fail("--seed needs a whole number");
+            o.seed = n;
+        } else if (arg == "--set" || arg == "--set-str") {
+            if (!value(v)) return fail(arg + " needs KEY=VALUE");
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || !validKey(v.substr(0, eq))) return fail(arg + " needs KEY=VALUE, got '" + v + "'");
+            const std::string key = v.substr(0, eq);
+            const std::string text = v.substr(eq + 1);
+            if (arg == "--set") {
+                std::int32_t n = 0;
+                if (!parseNumber(text, n)) return fail("--set " + key + " needs a 32-bit integer, got '" + text + "'");
+                o.setInts.emplace_back(key, n);
+            } else {
+                o.setStrings.emplace_back(key, text);
+            }
+        } else if (arg == "--window") {
+            if (!value(v)) return fail("--window needs WIDTHxHEIGHT");
+            const auto x = v.find('x');
+            int w = 0;
+            int h = 0;
+            if (x == std::string::npos || !parseNumber(v.substr(0, x), w) || !parseNumber(v.substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384)
+                return fail("--window needs WIDTHxHEIGHT between 64 and 16384, got '" + v + "'");
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (arg == "--prefs" || arg == "--script" || arg == "--screenshot" || arg == "--dump-state" ||
+                   arg == "--log" || arg == "--data") {
+            if (!value(v) || v.empty()) return fail(arg + " needs a file name");
+            if (arg == "--prefs") o.prefsFile = v;
+            else if (arg == "--script") o.scriptFile = v;
+            else if (arg == "--screenshot") o.screenshotFile = v;
+            else if (arg == "--dump-state") o.dumpStateFile = v;
+            else if (arg == "--log") o.logFile = v;
+            else o.dataDir = v;
+        } else {
+            return fail("unknown option '" + arg + "'");
+        }
+    }
+    if (o.frames && !o.headless) return fail("--frames needs --headless");
+    return result;
+}
+
+}  // namespace app

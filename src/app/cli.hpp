@@ -1,0 +1,45 @@
+// The command line of `mazebags`: the game's own options and our test and demo
+// interface. Parsing is a pure function so it can be tested and fuzzed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<std::int64_t> frames;  // headless: frames to run (default 1)
+    int scene = 0;
+    std::optional<std::uint64_t> seed;
+    std::string prefsFile;  // empty: the per-user preference folder
+    std::vector<std::pair<std::string, std::int32_t>> setInts;
+    std::vector<std::pair<std::string, std::string>> setStrings;
+    std::string scriptFile;
+    std::string screenshotFile;
+    std::string dumpStateFile;
+    std::string logFile;
+    std::string dataDir;  // folder holding scenes/ and assets/; empty: the installed default
+    bool offline = false;
+    bool fullscreen = false;
+    int windowWidth = 540;
+    int windowHeight = 960;
+};
+
+struct ParseResult {
+    Options options;
+    /// -1: run the game. Otherwise exit at once with this code after printing `output`
+    /// (0 for --help and --version, 2 for a bad argument).
+    int exitCode = -1;
+    std::string output;
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+[[nodiscard]] std::string usage();
+[[nodiscard]] const char* version();
+
+}  // namespace app

@@ -1,0 +1,12 @@
+#include "app/modules.hpp"
+
+#include "engine/registry.hpp"
+
+namespace app {
+
+void registerAllComponents(engine::Registry& registry) {
+    (void)registry;
+    // One line per module, engine modules first, then the game's.
+}
+
+}  // namespace app

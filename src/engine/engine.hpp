@@ -1,0 +1,204 @@
+// The engine context: every object, the scene, the clocks, the generator, the log,
+// the preference store, input and the systems (physics, drawing, path-finding)
+// that plug into the frame. Tests make a fresh one; nothing here is global.
+//
+// Order inside one frame (runFrame):
+//   1. systems' input (events, scripted input)
+//   2. onStart of components not yet started, by startOrder() then creation order
+//   3. zero or more fixed physics steps: onPhysicsStep hooks, then systems'
+//      physicsStep (the world steps and trigger contacts are delivered)
+//   4. onFrame hooks
+//   5. deferred routines resumed
+//   6. systems' agents (path-finding agents move)
+//   7. onLateFrame hooks
+//   8. systems' visibility (onVisible / onInvisible)
+//   9. systems' draw
+//  10. destroyed objects removed (onDisable, onDestroy)
+//  11. preference changes committed
+//  12. a requested scene load carried out
+#pragma once
+
+#include "engine/events.hpp"
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/object.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/random.hpp"
+#include "engine/registry.hpp"
+#include "engine/routine.hpp"
+#include "engine/scene_def.hpp"
+#include "engine/time.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// A scene as the active-scene-changed event reports it.
+struct SceneInfo {
+    std::string name;
+    int buildIndex = -1;
+    [[nodiscard]] bool valid() const { return buildIndex >= 0; }
+};
+
+/// A part of the engine that runs at fixed points of the frame. Systems are owned
+/// by the engine and found by type (engine.system<PhysicsWorld>()).
+class System {
+public:
+    virtual ~System() = default;
+    /// Phase 1: pump events, apply scripted input.
+    virtual void input() {}
+    /// Phase 3, once per fixed step after the components' onPhysicsStep.
+    virtual void physicsStep(float dt) { (void)dt; }
+    /// Phase 6.
+    virtual void agents(float dt) { (void)dt; }
+    /// Phase 8.
+    virtual void visibility() {}
+    /// Phase 9.
+    virtual void draw() {}
+    /// Before the objects of the old scene are removed by a scene load.
+    virtual void sceneUnloading() {}
+    /// After a new scene's objects were created.
+    virtual void sceneLoaded() {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log log;
+    Random random;
+    Time time;
+    Input input;
+    Registry registry;
+    PrefStore prefs{log};
+
+    // ---- Systems --------------------------------------------------------------
+    template <class T>
+    T& addSystem(std::unique_ptr<T> system) {
+        T& ref = *system;
+        systemsByType_[typeid(T)] = system.get();
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <class T>
+    [[nodiscard]] T* system() const {
+        auto it = systemsByType_.find(typeid(T));
+        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // ---- Objects ----------------------------------------------------------------
+    /// A new, active root object of the current scene.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    /// The live object with this id, or nullptr.
+    [[nodiscard]] GameObject* find(ObjectId id) const;
+    /// Removes the object and its subtree at the end of the frame.
+    void destroy(GameObject* object);
+    /// A deep copy of `source` (its subtree, components and fields; references inside
+    /// the subtree point into the copy) as a new root at a world position and rotation.
+    GameObject* instantiate(const GameObject& source, Vec3 position, float rotationDegrees);
+    /// Keeps a root object (and its subtree) alive across scene loads.
+    void keepAcrossLoads(GameObject& object);
+    /// Scene roots in order, then the kept roots.
+    [[nodiscard]] std::vector<GameObject*> roots() const;
+    /// The first object in the scene (or among kept objects) with this name.
+    [[nodiscard]] GameObject* findByName(std::string_view name) const;
+    /// The object at a "/"-joined path of names from a root; "template:<name>" finds a template.
+    [[nodiscard]] GameObject* findByPath(std::string_view path) const;
+    /// Templates of the current scene, by name.
+    [[nodiscard]] GameObject* findTemplate(std::string_view name) const;
+    /// Every live component, in creation order.
+    [[nodiscard]] const std::vector<Component*>& components() const { return components_; }
+
+    /// Calls the operation a UI binding names. Returns false (and logs) when the target,
+    /// its component or the operation is missing.
+    bool invoke(const Binding& binding);
+
+    // ---- Scenes -----------------------------------------------------------------
+    /// Reads the scene table (build index -> file). Returns false with errors logged.
+    bool loadSceneTable(const std::string& sceneFolder);
+    void addScene(int buildIndex, std::string file);
+    [[nodiscard]] int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
+    [[nodiscard]] const std::string& sceneFolder() const { return sceneFolder_; }
+    /// Requests a scene load; it happens after the current frame.
+    void loadScene(int buildIndex);
+    /// Loads a scene now (between frames). Returns false and keeps the current scene
+    /// when the file is missing or refused; `errors` receives what was wrong.
+    bool loadSceneNow(int buildIndex, std::vector<LoadError>* errors = nullptr);
+    /// Loads a scene definition now (tests build scenes in code or from strings).
+    bool loadSceneDef(const SceneDef& def, int buildIndex, std::vector<LoadError>* errors = nullptr);
+    [[nodiscard]] const SceneInfo& activeScene() const { return activeScene_; }
+    [[nodiscard]] bool sceneLoadPending() const { return pendingScene_.has_value(); }
+    Event<const SceneInfo&, const SceneInfo&> activeSceneChanged;
+
+    // ---- The frame ----------------------------------------------------------------
+    /// Runs one frame of `realSeconds` (headless runs pass a fixed 1/60).
+    void runFrame(float realSeconds);
+    /// Commits preferences; called on quit and when the app goes to the background.
+    void flushPrefs() { prefs.commit(); }
+    /// Set by a quit request (the home screen's quit button, the window closing).
+    void requestQuit() { quitRequested_ = true; }
+    [[nodiscard]] bool quitRequested() const { return quitRequested_; }
+
+    /// Starts `routine` owned by `owner`: it runs now up to its first wait.
+    void startRoutine(Component& owner, Routine routine);
+    [[nodiscard]] std::size_t routineCount() const { return routines_.size(); }
+
+    // ---- Internals used by GameObject and the loader ------------------------------
+    GameObject& newDetachedObject(std::string name);
+    void adopt(GameObject& root, bool asTemplate = false);
+    void attachComponent(GameObject& object, std::unique_ptr<Component> component);
+    void refreshActivation(GameObject& object);
+    void setComponentEnabled(Component& component, bool enabled);
+    void reparent(GameObject& object, GameObject* parent);
+    void freeDetached(GameObject& root);
+
+private:
+    struct Slot {
+        std::unique_ptr<GameObject> object;
+        std::uint32_t generation = 1;
+    };
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+    };
+
+    void runStarts();
+    void runPhysicsSteps();
+    void resumeRoutines();
+    void flushDestroyed();
+    void removeNow(GameObject& object);
+    void killRoutinesOf(const Component& owner);
+    void unloadScene();
+    bool step(Routine::Handle h, Component& owner);
+    template <class Fn>
+    void forEachActive(Fn&& fn);
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GameObject*> sceneRoots_;
+    std::vector<GameObject*> keptRoots_;
+    std::vector<GameObject*> templates_;
+    std::vector<Component*> components_;
+    std::vector<Component*> toStart_;
+    std::vector<GameObject*> toDestroy_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::unordered_map<std::type_index, System*> systemsByType_;
+    std::unordered_map<int, std::string> sceneFiles_;
+    std::string sceneFolder_;
+    SceneInfo activeScene_;
+    std::optional<int> pendingScene_;
+    unsigned long long nextSequence_ = 1;
+    bool quitRequested_ = false;
+    int walkDepth_ = 0;
+};
+
+}  // namespace engine
