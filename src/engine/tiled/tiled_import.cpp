@@ -1,0 +1,664 @@
+#include "engine/tiled/tiled_import.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <utility>
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+// Tiled keeps the flip and rotation flags in the top bits of a tile id.
+constexpr std::uint64_t kTileFlagBits = 0xF0000000u;
+// A layer with thousands of broken cells would bury the first useful message.
+constexpr int kMaxCellErrorsPerLayer = 8;
+// Group layers nest; a hostile file should not be able to exhaust the stack.
+constexpr int kMaxGroupDepth = 64;
+// Keeps width * height and the collider merge well inside memory and int range.
+constexpr std::int64_t kMaxTilesPerSide = 4096;
+
+std::string escapeToken(std::string_view token) {
+    std::string out;
+    out.reserve(token.size());
+    for (char c : token) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string at(const std::string& pointer, std::string_view key) { return pointer + "/" + escapeToken(key); }
+std::string at(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
+
+const char* kindOf(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::object: return "an object";
+        case json::value_t::array: return "an array";
+        case json::value_t::string: return "a string";
+        case json::value_t::boolean: return "a bool";
+        case json::value_t::binary: return "binary data";
+        case json::value_t::discarded: return "nothing";
+        default: return "a number";
+    }
+}
+
+/// A custom property as the editor stores it: {name, type, value}.
+struct Property {
+    const json* value = nullptr;
+    std::string pointer;  // of the value
+    std::string entryPointer;  // of the {name, type, value} entry
+};
+using Properties = std::map<std::string, Property, std::less<>>;
+
+/// One embedded tileset: the global ids it covers and where its tiles start in
+/// the flattened sprite list.
+struct Tileset {
+    std::int64_t firstGid = 1;
+    std::int64_t count = 0;
+    std::int64_t spriteBase = 0;
+};
+
+/// A rectangle of filled cells, in cells: columns [c0, c1), rows [r0, r1).
+struct CellRect {
+    int c0, r0, c1, r1;
+};
+
+class Importer {
+public:
+    Importer(const std::string& file, std::vector<LoadError>& errors) : file_(file), errors_(errors) {}
+
+    std::optional<ObjectDef> run(const json& map) {
+        const std::size_t before = errors_.size();
+        std::optional<ObjectDef> root;
+        try {
+            root = decodeMap(map);
+        } catch (const std::exception& e) {
+            // Every access below checks types first; this only guards against
+            // the unforeseen (allocation failure, a library edge case).
+            fail("", std::string("unexpected failure while reading the map: ") + e.what());
+        }
+        if (errors_.size() != before) return std::nullopt;
+        return root;
+    }
+
+private:
+    void fail(const std::string& pointer, std::string message) {
+        errors_.push_back(LoadError{file_, pointer, std::move(message)});
+    }
+
+    // ---- typed member access; each records one error and returns empty on bad data
+
+    const json* member(const json& object, std::string_view key, const std::string& pointer, bool required) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            if (required) fail(at(pointer, key), "missing required member \"" + std::string(key) + "\"");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    bool expectObject(const json& value, const std::string& pointer) {
+        if (value.is_object()) return true;
+        fail(pointer, std::string("expected an object, found ") + kindOf(value));
+        return false;
+    }
+
+    const json* array(const json& object, std::string_view key, const std::string& pointer, bool required) {
+        const json* value = member(object, key, pointer, required);
+        if (value == nullptr) return nullptr;
+        if (!value->is_array()) {
+            fail(at(pointer, key), std::string("expected an array, found ") + kindOf(*value));
+            return nullptr;
+        }
+        return value;
+    }
+
+    std::optional<std::string> string(const json& object, std::string_view key, const std::string& pointer,
+                                      bool required) {
+        const json* value = member(object, key, pointer, required);
+        if (value == nullptr) return std::nullopt;
+        if (!value->is_string()) {
+            fail(at(pointer, key), std::string("expected a string, found ") + kindOf(*value));
+            return std::nullopt;
+        }
+        return value->get<std::string>();
+    }
+
+    std::optional<bool> boolean(const json& object, std::string_view key, const std::string& pointer) {
+        const json* value = member(object, key, pointer, false);
+        if (value == nullptr) return std::nullopt;
+        if (!value->is_boolean()) {
+            fail(at(pointer, key), std::string("expected a bool, found ") + kindOf(*value));
+            return std::nullopt;
+        }
+        return value->get<bool>();
+    }
+
+    std::optional<double> numberValue(const json& value, const std::string& pointer) {
+        if (!value.is_number()) {
+            fail(pointer, std::string("expected a number, found ") + kindOf(value));
+            return std::nullopt;
+        }
+        const double number = value.get<double>();
+        if (!std::isfinite(number)) {
+            fail(pointer, "expected a finite number");
+            return std::nullopt;
+        }
+        return number;
+    }
+
+    std::optional<double> number(const json& object, std::string_view key, const std::string& pointer,
+                                 bool required) {
+        const json* value = member(object, key, pointer, required);
+        if (value == nullptr) return std::nullopt;
+        return numberValue(*value, at(pointer, key));
+    }
+
+    std::optional<double> nonNegative(const json& object, std::string_view key, const std::string& pointer,
+                                      bool required) {
+        const auto value = number(object, key, pointer, required);
+        if (value && *value < 0) {
+            fail(at(pointer, key), "must not be negative");
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    std::optional<std::int64_t> integerValue(const json& value, const std::string& pointer) {
+        if (value.is_number_unsigned()) {
+            const auto u = value.get<std::uint64_t>();
+            if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                fail(pointer, "integer out of range");
+                return std::nullopt;
+            }
+            return static_cast<std::int64_t>(u);
+        }
+        if (value.is_number_integer()) return value.get<std::int64_t>();
+        const auto number = numberValue(value, pointer);
+        if (!number) return std::nullopt;
+        // Hand-edited files sometimes say 32.0; a fraction is a real mistake.
+        if (std::trunc(*number) != *number || std::fabs(*number) > 9.0e15) {
+            fail(pointer, "expected an integer");
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(*number);
+    }
+
+    std::optional<std::int64_t> integer(const json& object, std::string_view key, const std::string& pointer,
+                                        bool required) {
+        const json* value = member(object, key, pointer, required);
+        if (value == nullptr) return std::nullopt;
+        return integerValue(*value, at(pointer, key));
+    }
+
+    /// A whole number in [1, kMaxTilesPerSide]: map and layer sizes, tile sizes.
+    std::optional<std::int64_t> size(const json& object, std::string_view key, const std::string& pointer) {
+        const auto value = integer(object, key, pointer, true);
+        if (!value) return std::nullopt;
+        if (*value <= 0) {
+            fail(at(pointer, key), "must be positive");
+            return std::nullopt;
+        }
+        if (*value > kMaxTilesPerSide) {
+            fail(at(pointer, key), "too large (at most " + std::to_string(kMaxTilesPerSide) + ")");
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    // ---- custom properties
+
+    Properties properties(const json& owner, const std::string& pointer) {
+        Properties out;
+        const json* list = array(owner, "properties", pointer, false);
+        if (list == nullptr) return out;
+        const std::string listPointer = at(pointer, "properties");
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& entry = (*list)[i];
+            const std::string entryPointer = at(listPointer, i);
+            if (!expectObject(entry, entryPointer)) continue;
+            const auto name = string(entry, "name", entryPointer, true);
+            const json* value = member(entry, "value", entryPointer, true);
+            if (!name || value == nullptr) continue;
+            out[*name] = Property{value, at(entryPointer, "value"), entryPointer};
+        }
+        return out;
+    }
+
+    static const Property* find(const Properties& props, std::string_view name) {
+        const auto it = props.find(name);
+        return it == props.end() ? nullptr : &it->second;
+    }
+
+    std::optional<std::string> stringProp(const Properties& props, std::string_view name) {
+        const Property* p = find(props, name);
+        if (p == nullptr) return std::nullopt;
+        if (!p->value->is_string()) {
+            fail(p->pointer, std::string("expected a string, found ") + kindOf(*p->value));
+            return std::nullopt;
+        }
+        return p->value->get<std::string>();
+    }
+
+    bool boolProp(const Properties& props, std::string_view name, bool fallback) {
+        const Property* p = find(props, name);
+        if (p == nullptr) return fallback;
+        if (!p->value->is_boolean()) {
+            fail(p->pointer, std::string("expected a bool, found ") + kindOf(*p->value));
+            return fallback;
+        }
+        return p->value->get<bool>();
+    }
+
+    int intProp(const Properties& props, std::string_view name, int fallback) {
+        const Property* p = find(props, name);
+        if (p == nullptr) return fallback;
+        const auto value = integerValue(*p->value, p->pointer);
+        if (!value) return fallback;
+        if (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+            fail(p->pointer, "integer out of range");
+            return fallback;
+        }
+        return static_cast<int>(*value);
+    }
+
+    double floatProp(const Properties& props, std::string_view name, double fallback) {
+        const Property* p = find(props, name);
+        if (p == nullptr) return fallback;
+        return numberValue(*p->value, p->pointer).value_or(fallback);
+    }
+
+    // ---- coordinates: Tiled pixels (y down, origin top-left) to world units
+
+    [[nodiscard]] double worldX(double px) const { return (px - mapWidthPx_ / 2) / ppu_; }
+    [[nodiscard]] double worldY(double py) const { return (mapHeightPx_ / 2 - py) / ppu_; }
+
+    // ---- the map
+
+    std::optional<ObjectDef> decodeMap(const json& map) {
+        const std::string root;
+        if (!expectObject(map, root)) return std::nullopt;
+
+        if (const auto orientation = string(map, "orientation", root, true)) {
+            if (*orientation != "orthogonal") {
+                fail("/orientation", "only orthogonal maps are supported, not \"" + *orientation + "\"");
+            }
+        }
+        if (const auto infinite = boolean(map, "infinite", root); infinite && *infinite) {
+            fail("/infinite", "infinite maps are not supported; give the map a fixed size");
+        }
+        const auto width = size(map, "width", root);
+        const auto height = size(map, "height", root);
+        const auto tileWidth = size(map, "tilewidth", root);
+        const auto tileHeight = size(map, "tileheight", root);
+        if (tileWidth && tileHeight && *tileWidth != *tileHeight) {
+            fail("/tileheight", "tiles must be square (tilewidth " + std::to_string(*tileWidth) + ", tileheight " +
+                                    std::to_string(*tileHeight) + ")");
+        }
+
+        const Properties props = properties(map, root);
+        ppu_ = floatProp(props, "pixelsPerUnit", 64.0);
+        if (ppu_ <= 0) {
+            fail(find(props, "pixelsPerUnit")->pointer, "must be positive");
+            ppu_ = 64.0;
+        }
+        ObjectDef out;
+        out.pointer = root;
+        out.name = stringProp(props, "name").value_or("");
+        if (out.name.empty()) out.name = std::filesystem::path(file_).stem().string();
+
+        if (!width || !height || !tileWidth) return std::nullopt;
+        columns_ = static_cast<int>(*width);
+        rows_ = static_cast<int>(*height);
+        tilePx_ = static_cast<double>(*tileWidth);
+        mapWidthPx_ = columns_ * tilePx_;
+        mapHeightPx_ = rows_ * tilePx_;
+
+        decodeTilesets(map);
+
+        const json* layers = array(map, "layers", root, true);
+        if (layers == nullptr) return std::nullopt;
+        decodeLayerList(*layers, "/layers", out, 0);
+        return out;
+    }
+
+    void decodeTilesets(const json& map) {
+        const json* list = array(map, "tilesets", "", false);
+        if (list == nullptr) return;
+        std::int64_t nextFreeGid = 1;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& set = (*list)[i];
+            const std::string pointer = at("/tilesets", i);
+            if (!expectObject(set, pointer)) continue;
+            if (set.contains("source")) {
+                fail(at(pointer, "source"), "external tilesets are not supported; embed the tileset in the map");
+                continue;
+            }
+            const auto firstGid = integer(set, "firstgid", pointer, true);
+            const auto count = integer(set, "tilecount", pointer, true);
+            if (!firstGid || !count) continue;
+            if (*firstGid < nextFreeGid) {
+                fail(at(pointer, "firstgid"), "overlaps the tile ids of the previous tileset");
+                continue;
+            }
+            if (*count < 0 || *count > kMaxTilesPerSide * kMaxTilesPerSide) {
+                fail(at(pointer, "tilecount"), "must be between 0 and " +
+                                                   std::to_string(kMaxTilesPerSide * kMaxTilesPerSide));
+                continue;
+            }
+            Tileset tileset{*firstGid, *count, static_cast<std::int64_t>(sprites_.size())};
+            nextFreeGid = *firstGid + *count;
+            sprites_.resize(sprites_.size() + static_cast<std::size_t>(*count), "");
+
+            if (const json* tiles = array(set, "tiles", pointer, false)) {
+                const std::string tilesPointer = at(pointer, "tiles");
+                for (std::size_t t = 0; t < tiles->size(); ++t) {
+                    const json& tile = (*tiles)[t];
+                    const std::string tilePointer = at(tilesPointer, t);
+                    if (!expectObject(tile, tilePointer)) continue;
+                    const auto id = integer(tile, "id", tilePointer, true);
+                    if (!id) continue;
+                    if (*id < 0 || *id >= *count) {
+                        fail(at(tilePointer, "id"), "tile id " + std::to_string(*id) + " is outside the tileset (" +
+                                                        std::to_string(*count) + " tiles)");
+                        continue;
+                    }
+                    const Properties props = properties(tile, tilePointer);
+                    if (auto sprite = stringProp(props, "sprite")) {
+                        sprites_[static_cast<std::size_t>(tileset.spriteBase + *id)] = std::move(*sprite);
+                    }
+                }
+            }
+            tilesets_.push_back(tileset);
+        }
+    }
+
+    void decodeLayerList(const json& layers, const std::string& pointer, ObjectDef& parent, int depth) {
+        if (depth > kMaxGroupDepth) {
+            fail(pointer, "group layers are nested too deeply");
+            return;
+        }
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (auto child = decodeLayer(layers[i], at(pointer, i), i, depth)) {
+                parent.children.push_back(std::move(*child));
+            }
+        }
+    }
+
+    std::optional<ObjectDef> decodeLayer(const json& layer, const std::string& pointer, std::size_t index,
+                                         int depth) {
+        if (!expectObject(layer, pointer)) return std::nullopt;
+        ObjectDef out;
+        out.pointer = pointer;
+        out.name = string(layer, "name", pointer, false).value_or("layer" + std::to_string(index));
+        out.active = boolean(layer, "visible", pointer).value_or(true);
+        // A layer offset shifts everything on it; the layer object carries it so
+        // its contents keep map coordinates.
+        out.position[0] = static_cast<float>(number(layer, "offsetx", pointer, false).value_or(0) / ppu_);
+        out.position[1] = static_cast<float>(-number(layer, "offsety", pointer, false).value_or(0) / ppu_);
+
+        const auto type = string(layer, "type", pointer, true);
+        if (!type) return std::nullopt;
+        if (*type == "group") {
+            if (const json* children = array(layer, "layers", pointer, true)) {
+                decodeLayerList(*children, at(pointer, "layers"), out, depth + 1);
+            }
+        } else if (*type == "objectgroup") {
+            decodeObjectLayer(layer, pointer, out);
+        } else if (*type == "tilelayer") {
+            decodeTileLayer(layer, pointer, out);
+        } else if (*type == "imagelayer") {
+            fail(at(pointer, "type"), "image layers are not supported");
+            return std::nullopt;
+        } else {
+            fail(at(pointer, "type"), "unknown layer type \"" + *type + "\"");
+            return std::nullopt;
+        }
+        return out;
+    }
+
+    // ---- object layers
+
+    void decodeObjectLayer(const json& layer, const std::string& pointer, ObjectDef& out) {
+        const json* objects = array(layer, "objects", pointer, true);
+        if (objects == nullptr) return;
+        const std::string listPointer = at(pointer, "objects");
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            if (auto child = decodeObject((*objects)[i], at(listPointer, i), out.name, i)) {
+                out.children.push_back(std::move(*child));
+            }
+        }
+    }
+
+    std::optional<ObjectDef> decodeObject(const json& object, const std::string& pointer,
+                                          const std::string& layerName, std::size_t index) {
+        if (!expectObject(object, pointer)) return std::nullopt;
+        if (object.contains("template")) {
+            fail(at(pointer, "template"), "object templates are not supported; detach the template in the editor");
+            return std::nullopt;
+        }
+        ObjectDef out;
+        out.pointer = pointer;
+        out.name = string(object, "name", pointer, false).value_or("");
+        if (out.name.empty()) out.name = layerName + "_" + std::to_string(index);
+        std::string tag = string(object, "type", pointer, false).value_or("");
+        if (tag.empty()) tag = string(object, "class", pointer, false).value_or("");
+        if (!tag.empty()) out.tag = tag;
+        out.active = boolean(object, "visible", pointer).value_or(true);
+
+        const auto x = number(object, "x", pointer, true);
+        const auto y = number(object, "y", pointer, true);
+        const double w = nonNegative(object, "width", pointer, false).value_or(0);
+        const double h = nonNegative(object, "height", pointer, false).value_or(0);
+        const double rotation = number(object, "rotation", pointer, false).value_or(0);
+        const bool point = boolean(object, "point", pointer).value_or(false);
+        const bool tileObject = object.contains("gid");
+        if (!x || !y) return std::nullopt;
+
+        // Tiled rotates clockwise (on screen) about the object's anchor: the
+        // top-left corner, or the bottom-left one for tile objects.
+        double cx = *x;
+        double cy = *y;
+        if (!point) {
+            const double hx = w / 2;
+            const double hy = tileObject ? -h / 2 : h / 2;
+            const double rad = rotation * 3.14159265358979323846 / 180.0;
+            cx += hx * std::cos(rad) - hy * std::sin(rad);
+            cy += hx * std::sin(rad) + hy * std::cos(rad);
+        }
+        out.position[0] = static_cast<float>(worldX(cx));
+        out.position[1] = static_cast<float>(worldY(cy));
+        out.rotation = static_cast<float>(-rotation);  // ours turns counter-clockwise, y up
+
+        const Properties props = properties(object, pointer);
+        if (!point && w > 0 && h > 0) {
+            ComponentDef box;
+            box.type = "BoxCollider2D";
+            box.pointer = pointer;
+            box.fields = {{"size", {w / ppu_, h / ppu_}},
+                          {"offset", {0.0, 0.0}},
+                          {"isTrigger", boolProp(props, "trigger", true)}};
+            out.components.push_back(std::move(box));
+        }
+        if (auto sprite = stringProp(props, "sprite")) {
+            ComponentDef renderer;
+            renderer.type = "SpriteRenderer";
+            renderer.pointer = find(props, "sprite")->entryPointer;
+            const double spriteSize = floatProp(props, "spriteSize", 1.0);
+            renderer.fields = {{"sprite", *sprite},
+                               {"sortingOrder", intProp(props, "sortingOrder", 0)},
+                               {"size", {spriteSize, spriteSize}}};
+            out.components.push_back(std::move(renderer));
+        }
+        return out;
+    }
+
+    // ---- tile layers
+
+    void decodeTileLayer(const json& layer, const std::string& pointer, ObjectDef& out) {
+        bool ok = true;
+        if (const auto encoding = string(layer, "encoding", pointer, false); encoding && *encoding != "csv") {
+            fail(at(pointer, "encoding"), "\"" + *encoding +
+                                              "\" layer data is not supported; save tile layers in CSV format");
+            ok = false;
+        }
+        if (const auto compression = string(layer, "compression", pointer, false); compression && !compression->empty()) {
+            fail(at(pointer, "compression"), "compressed layer data is not supported; save tile layers in CSV format");
+            ok = false;
+        }
+        const auto width = size(layer, "width", pointer);
+        const auto height = size(layer, "height", pointer);
+        if (!ok || !width || !height) return;
+        if (*width != columns_ || *height != rows_) {
+            fail(pointer, "tile layer is " + std::to_string(*width) + " x " + std::to_string(*height) +
+                              " tiles but the map is " + std::to_string(columns_) + " x " + std::to_string(rows_));
+            return;
+        }
+        const json* data = array(layer, "data", pointer, true);
+        if (data == nullptr) return;
+        const std::string dataPointer = at(pointer, "data");
+        const std::size_t expected = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+        if (data->size() != expected) {
+            fail(dataPointer, "expected " + std::to_string(expected) + " cells (" + std::to_string(columns_) + " x " +
+                                  std::to_string(rows_) + "), found " + std::to_string(data->size()));
+            return;
+        }
+
+        std::vector<int> cells(expected, 0);
+        int cellErrors = 0;
+        auto cellError = [&](std::size_t i, const std::string& message) {
+            if (cellErrors++ < kMaxCellErrorsPerLayer) fail(at(dataPointer, i), message);
+        };
+        for (std::size_t i = 0; i < expected; ++i) {
+            const json& value = (*data)[i];
+            std::uint64_t gid = 0;
+            if (value.is_number_unsigned()) {
+                gid = value.get<std::uint64_t>();
+            } else if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+                gid = static_cast<std::uint64_t>(value.get<std::int64_t>());
+            } else {
+                cellError(i, std::string("expected a tile id (a whole number >= 0), found ") +
+                                 (value.is_number() ? "a negative or fractional number" : kindOf(value)));
+                continue;
+            }
+            if (gid == 0) continue;
+            if ((gid & kTileFlagBits) != 0 || gid > 0xFFFFFFFFu) {
+                cellError(i, "flipped or rotated tiles are not supported");
+                continue;
+            }
+            const int sprite = spriteIndexOf(static_cast<std::int64_t>(gid));
+            if (sprite < 0) {
+                cellError(i, "tile id " + std::to_string(gid) + " is beyond the map's tilesets");
+                continue;
+            }
+            cells[i] = sprite + 1;
+        }
+        if (cellErrors > kMaxCellErrorsPerLayer) {
+            fail(dataPointer, std::to_string(cellErrors - kMaxCellErrorsPerLayer) + " more bad cells not listed");
+        }
+        if (cellErrors > 0) return;
+
+        const Properties props = properties(layer, pointer);
+        const double tileSize = tilePx_ / ppu_;
+        ComponentDef renderer;
+        renderer.type = "TilemapRenderer";
+        renderer.pointer = pointer;
+        renderer.fields = {{"columns", columns_},
+                           {"rows", rows_},
+                           {"tileSize", tileSize},
+                           {"cells", cells},
+                           {"sprites", sprites_},
+                           {"sortingOrder", intProp(props, "sortingOrder", 0)}};
+        out.components.push_back(std::move(renderer));
+
+        if (!boolProp(props, "collider", false)) return;
+        for (const CellRect& r : mergeCells(cells)) {
+            ComponentDef box;
+            box.type = "BoxCollider2D";
+            box.pointer = at(dataPointer, static_cast<std::size_t>(r.r0) * columns_ + r.c0);
+            const double cx = ((r.c0 + r.c1) / 2.0 - columns_ / 2.0) * tileSize;
+            const double cy = (rows_ / 2.0 - (r.r0 + r.r1) / 2.0) * tileSize;
+            box.fields = {{"size", {(r.c1 - r.c0) * tileSize, (r.r1 - r.r0) * tileSize}},
+                          {"offset", {cx, cy}},
+                          {"isTrigger", false}};
+            out.components.push_back(std::move(box));
+        }
+    }
+
+    /// Index into the flattened sprite list of a global tile id, or -1.
+    [[nodiscard]] int spriteIndexOf(std::int64_t gid) const {
+        for (const Tileset& set : tilesets_) {
+            if (gid >= set.firstGid && gid < set.firstGid + set.count) {
+                return static_cast<int>(set.spriteBase + (gid - set.firstGid));
+            }
+        }
+        return -1;
+    }
+
+    /// Greedy cover of the filled cells: maximal horizontal runs per row, and a
+    /// run that spans exactly the same columns as one in the row above extends
+    /// that rectangle downwards. Rectangles come out ordered by top row, then column.
+    [[nodiscard]] std::vector<CellRect> mergeCells(const std::vector<int>& cells) const {
+        std::vector<CellRect> rects;
+        std::map<std::pair<int, int>, std::size_t> open;  // run [c0, c1) -> rect reaching the row above
+        for (int r = 0; r < rows_; ++r) {
+            std::map<std::pair<int, int>, std::size_t> next;
+            int c = 0;
+            while (c < columns_) {
+                if (cells[static_cast<std::size_t>(r) * columns_ + c] == 0) {
+                    ++c;
+                    continue;
+                }
+                const int c0 = c;
+                while (c < columns_ && cells[static_cast<std::size_t>(r) * columns_ + c] != 0) ++c;
+                const auto run = std::make_pair(c0, c);
+                if (const auto it = open.find(run); it != open.end()) {
+                    rects[it->second].r1 = r + 1;
+                    next[run] = it->second;
+                } else {
+                    rects.push_back(CellRect{c0, r, c, r + 1});
+                    next[run] = rects.size() - 1;
+                }
+            }
+            open = std::move(next);
+        }
+        return rects;
+    }
+
+    const std::string& file_;
+    std::vector<LoadError>& errors_;
+    double ppu_ = 64.0;
+    int columns_ = 0;
+    int rows_ = 0;
+    double tilePx_ = 0;
+    double mapWidthPx_ = 0;
+    double mapHeightPx_ = 0;
+    std::vector<Tileset> tilesets_;
+    std::vector<std::string> sprites_;
+};
+
+}  // namespace
+
+std::optional<ObjectDef> importTiledMap(const nlohmann::json& map, const std::string& file,
+                                        std::vector<LoadError>& errors) {
+    try {
+        return Importer(file, errors).run(map);
+    } catch (...) {
+        // Only reachable if recording an error itself failed (out of memory).
+        return std::nullopt;
+    }
+}
+
+}  // namespace engine
