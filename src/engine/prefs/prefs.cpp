@@ -49,7 +49,6 @@ void PrefStore::closeDatabase() {
 bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         problem = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open";
-        closeDatabase();
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
@@ -70,7 +69,6 @@ bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
     sqlite3_finalize(check);
     if (!sound || !exec(db_, "PRAGMA journal_mode=WAL", problem) || !exec(db_, "PRAGMA synchronous=NORMAL", problem) ||
         !exec(db_, kSchema, problem)) {
-        closeDatabase();
         return false;
     }
 
@@ -79,7 +77,6 @@ bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
     sqlite3_stmt* all = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        closeDatabase();
         return false;
     }
     int rc = SQLITE_ROW;
@@ -96,12 +93,10 @@ bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
     sqlite3_finalize(all);
     if (rc != SQLITE_DONE) {
         problem = sqlite3_errmsg(db_);
-        closeDatabase();
         return false;
     }
     if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
         problem = sqlite3_errmsg(db_);
-        closeDatabase();
         return false;
     }
     // Values written before the file opened (none in the game) win over the file.
@@ -138,12 +133,16 @@ bool PrefStore::open(const std::string& path) {
     std::error_code ec;
     if (auto dir = std::filesystem::path(path).parent_path(); !dir.empty()) std::filesystem::create_directories(dir, ec);
 
+    // On failure the connection stays open until the files are moved: closing it
+    // first would let SQLite delete the -wal file we want to keep.
     std::string problem;
     if (openDatabase(path, problem)) return true;
     if (std::filesystem::exists(path, ec)) {
         setAside(path, problem);
+        closeDatabase();
         if (!setAside_.empty() && openDatabase(path, problem)) return true;
     }
+    closeDatabase();
     log_.line("PREFS: cannot use " + path + " (" + problem + "); settings will not be kept after this run");
     return false;
 }
