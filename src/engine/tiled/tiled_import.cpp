@@ -339,50 +339,55 @@ private:
         if (list == nullptr) return;
         std::int64_t nextFreeGid = 1;
         for (std::size_t i = 0; i < list->size(); ++i) {
-            const json& set = (*list)[i];
-            const std::string pointer = at("/tilesets", i);
-            if (!expectObject(set, pointer)) continue;
-            if (set.contains("source")) {
-                fail(at(pointer, "source"), "external tilesets are not supported; embed the tileset in the map");
-                continue;
-            }
-            const auto firstGid = integer(set, "firstgid", pointer, true);
-            const auto count = integer(set, "tilecount", pointer, true);
-            if (!firstGid || !count) continue;
-            if (*firstGid < nextFreeGid) {
-                fail(at(pointer, "firstgid"), "overlaps the tile ids of the previous tileset");
-                continue;
-            }
-            if (*count < 0 || *count > kMaxTilesPerSide * kMaxTilesPerSide) {
-                fail(at(pointer, "tilecount"), "must be between 0 and " +
-                                                   std::to_string(kMaxTilesPerSide * kMaxTilesPerSide));
-                continue;
-            }
-            Tileset tileset{*firstGid, *count, static_cast<std::int64_t>(sprites_.size())};
-            nextFreeGid = *firstGid + *count;
-            sprites_.resize(sprites_.size() + static_cast<std::size_t>(*count), "");
-
-            if (const json* tiles = array(set, "tiles", pointer, false)) {
-                const std::string tilesPointer = at(pointer, "tiles");
-                for (std::size_t t = 0; t < tiles->size(); ++t) {
-                    const json& tile = (*tiles)[t];
-                    const std::string tilePointer = at(tilesPointer, t);
-                    if (!expectObject(tile, tilePointer)) continue;
-                    const auto id = integer(tile, "id", tilePointer, true);
-                    if (!id) continue;
-                    if (*id < 0 || *id >= *count) {
-                        fail(at(tilePointer, "id"), "tile id " + std::to_string(*id) + " is outside the tileset (" +
-                                                        std::to_string(*count) + " tiles)");
-                        continue;
-                    }
-                    const Properties props = properties(tile, tilePointer);
-                    if (auto sprite = stringProp(props, "sprite")) {
-                        sprites_[static_cast<std::size_t>(tileset.spriteBase + *id)] = std::move(*sprite);
-                    }
-                }
-            }
-            tilesets_.push_back(tileset);
+            // A refused tileset leaves its tiles unknown; the cells that use
+            // them are then not reported a second time.
+            if (!decodeTileset((*list)[i], at("/tilesets", i), nextFreeGid)) tilesetsComplete_ = false;
         }
+    }
+
+    bool decodeTileset(const json& set, const std::string& pointer, std::int64_t& nextFreeGid) {
+        if (!expectObject(set, pointer)) return false;
+        if (set.contains("source")) {
+            fail(at(pointer, "source"), "external tilesets are not supported; embed the tileset in the map");
+            return false;
+        }
+        const auto firstGid = integer(set, "firstgid", pointer, true);
+        const auto count = integer(set, "tilecount", pointer, true);
+        if (!firstGid || !count) return false;
+        if (*firstGid < nextFreeGid) {
+            fail(at(pointer, "firstgid"), "overlaps the tile ids of the previous tileset");
+            return false;
+        }
+        if (*count < 0 || *count > kMaxTilesPerSide * kMaxTilesPerSide) {
+            fail(at(pointer, "tilecount"),
+                 "must be between 0 and " + std::to_string(kMaxTilesPerSide * kMaxTilesPerSide));
+            return false;
+        }
+        const Tileset tileset{*firstGid, *count, static_cast<std::int64_t>(sprites_.size())};
+        nextFreeGid = *firstGid + *count;
+        sprites_.resize(sprites_.size() + static_cast<std::size_t>(*count), "");
+        tilesets_.push_back(tileset);
+
+        const json* tiles = array(set, "tiles", pointer, false);
+        if (tiles == nullptr) return true;
+        const std::string tilesPointer = at(pointer, "tiles");
+        for (std::size_t t = 0; t < tiles->size(); ++t) {
+            const json& tile = (*tiles)[t];
+            const std::string tilePointer = at(tilesPointer, t);
+            if (!expectObject(tile, tilePointer)) continue;
+            const auto id = integer(tile, "id", tilePointer, true);
+            if (!id) continue;
+            if (*id < 0 || *id >= *count) {
+                fail(at(tilePointer, "id"), "tile id " + std::to_string(*id) + " is outside the tileset (" +
+                                                std::to_string(*count) + " tiles)");
+                continue;
+            }
+            const Properties props = properties(tile, tilePointer);
+            if (auto sprite = stringProp(props, "sprite")) {
+                sprites_[static_cast<std::size_t>(tileset.spriteBase + *id)] = std::move(*sprite);
+            }
+        }
+        return true;
     }
 
     void decodeLayerList(const json& layers, const std::string& pointer, ObjectDef& parent, int depth) {
@@ -537,9 +542,11 @@ private:
         }
 
         std::vector<int> cells(expected, 0);
-        int cellErrors = 0;
+        int badCells = 0;
+        int listed = 0;
         auto cellError = [&](std::size_t i, const std::string& message) {
-            if (cellErrors++ < kMaxCellErrorsPerLayer) fail(at(dataPointer, i), message);
+            ++badCells;
+            if (listed++ < kMaxCellErrorsPerLayer) fail(at(dataPointer, i), message);
         };
         for (std::size_t i = 0; i < expected; ++i) {
             const json& value = (*data)[i];
@@ -554,21 +561,29 @@ private:
                 continue;
             }
             if (gid == 0) continue;
-            if ((gid & kTileFlagBits) != 0 || gid > 0xFFFFFFFFu) {
+            if (gid > 0xFFFFFFFFu) {
+                cellError(i, "tile id out of range");
+                continue;
+            }
+            if ((gid & kTileFlagBits) != 0) {
                 cellError(i, "flipped or rotated tiles are not supported");
                 continue;
             }
             const int sprite = spriteIndexOf(static_cast<std::int64_t>(gid));
             if (sprite < 0) {
-                cellError(i, "tile id " + std::to_string(gid) + " is beyond the map's tilesets");
+                if (tilesetsComplete_) {
+                    cellError(i, "tile id " + std::to_string(gid) + " is beyond the map's tilesets");
+                } else {
+                    ++badCells;  // its tileset was refused, and that has been reported
+                }
                 continue;
             }
             cells[i] = sprite + 1;
         }
-        if (cellErrors > kMaxCellErrorsPerLayer) {
-            fail(dataPointer, std::to_string(cellErrors - kMaxCellErrorsPerLayer) + " more bad cells not listed");
+        if (listed > kMaxCellErrorsPerLayer) {
+            fail(dataPointer, std::to_string(listed - kMaxCellErrorsPerLayer) + " more bad cells not listed");
         }
-        if (cellErrors > 0) return;
+        if (badCells > 0) return;
 
         const Properties props = properties(layer, pointer);
         const double tileSize = tilePx_ / ppu_;
@@ -646,6 +661,7 @@ private:
     double mapWidthPx_ = 0;
     double mapHeightPx_ = 0;
     std::vector<Tileset> tilesets_;
+    bool tilesetsComplete_ = true;
     std::vector<std::string> sprites_;
 };
 
