@@ -28,6 +28,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 LAYOUT_DIR = os.path.join(HERE, "layouts")
 MAP_DIR = os.path.join(ROOT, "scenes", "maps")
+WALL_ASSET = os.path.join(ROOT, "assets", "Maze", "wall.svg")
+# Tiled 1.8 draws a tile of an image collection at its image's own size, so the
+# 256 px game sprite would cover eight cells in the editor. The maps point the
+# editor at a copy declared 32 px; the game draws the "sprite" property instead.
+EDITOR_WALL = os.path.join(HERE, "editor", "wall.svg")
+EDITOR_WALL_REF = "../../tools/mapgen/editor/wall.svg"  # from scenes/maps
 
 TILE_PX = 32
 PIXELS_PER_UNIT = 64
@@ -235,7 +241,7 @@ def build_map(index, rows):
             "spacing": 0,
             "tilecount": 1,
             "tileheight": TILE_PX,
-            "tiles": [{"id": 0, "image": "../../assets/Maze/wall.svg", "imageheight": 256, "imagewidth": 256,
+            "tiles": [{"id": 0, "image": EDITOR_WALL_REF, "imageheight": TILE_PX, "imagewidth": TILE_PX,
                        "properties": [{"name": "sprite", "type": "string", "value": "Maze/wall"}]}],
             "tilewidth": TILE_PX,
         }],
@@ -244,6 +250,17 @@ def build_map(index, rows):
         "version": "1.8",
         "width": w,
     }
+
+
+def editor_wall_text():
+    """The wall sprite, declared one tile in size for the editor (same drawing)."""
+    with open(WALL_ASSET, encoding="utf-8") as f:
+        svg = f.read()
+    head, sep, rest = svg.partition(">")
+    if not sep or 'width="256"' not in head or 'height="256"' not in head:
+        raise LayoutError(f"{WALL_ASSET}: expected a 256 x 256 <svg> element first")
+    head = head.replace('width="256"', f'width="{TILE_PX}"').replace('height="256"', f'height="{TILE_PX}"')
+    return head + sep + rest
 
 
 def to_text(tmap):
@@ -385,35 +402,42 @@ def summary(index, tmap):
             f"turn triggers {len(tmap['layers'][3]['objects'])}")
 
 
+def sync(path, text, check, problems):
+    """Writes `text` to `path`, or with `check` reports a file that differs from it."""
+    if not check:
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return
+    try:
+        with open(path, encoding="utf-8") as f:
+            on_disk = f.read()
+    except OSError as e:
+        problems.append(f"{path}: {e.strerror}")
+        return
+    if on_disk != text:
+        problems.append(f"{path}: out of date; run tools/mapgen/mapgen.py")
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--check", action="store_true", help="check the files on disk; write nothing")
     args = parser.parse_args(argv)
 
     problems = []
+    try:
+        sync(EDITOR_WALL, editor_wall_text(), args.check, problems)
+    except (OSError, LayoutError) as e:
+        problems.append(str(e))
     for index in range(len(ZOOM)):
         layout = os.path.join(LAYOUT_DIR, f"map{index + 1}.txt")
-        out = os.path.join(MAP_DIR, f"map{index + 1}.json")
         try:
             tmap = build_map(index, read_layout(layout))
         except (OSError, LayoutError) as e:
             problems.append(str(e))
             continue
         text = to_text(tmap)
-        if args.check:
-            try:
-                with open(out, encoding="utf-8") as f:
-                    on_disk = f.read()
-            except OSError as e:
-                problems.append(f"{out}: {e.strerror}")
-                continue
-            if on_disk != text:
-                problems.append(f"{out}: differs from its layout; run tools/mapgen/mapgen.py")
-                continue
-        else:
-            os.makedirs(MAP_DIR, exist_ok=True)
-            with open(out, "w", encoding="utf-8") as f:
-                f.write(text)
+        sync(os.path.join(MAP_DIR, f"map{index + 1}.json"), text, args.check, problems)
         problems += check_map(index, json.loads(text))
         print(summary(index, tmap))
     for p in problems:
