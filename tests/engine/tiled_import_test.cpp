@@ -286,6 +286,8 @@ std::vector<BrokenCase> brokenCases() {
         {"object x NaN", "/layers/0/layers/0/objects/1/x", nan, "/layers/0/layers/0/objects/1/x", "finite"},
         {"object width infinite", "/layers/0/layers/0/objects/1/width", inf, "/layers/0/layers/0/objects/1/width",
          "finite"},
+        {"object x far out", "/layers/0/layers/0/objects/1/x", 1e300, "/layers/0/layers/0/objects/1/x",
+         "out of range"},
         {"negative width", "/layers/0/layers/0/objects/1/width", -64, "/layers/0/layers/0/objects/1/width",
          "negative"},
         {"negative height", "/layers/0/layers/0/objects/1/height", -1, "/layers/0/layers/0/objects/1/height",
@@ -307,6 +309,7 @@ std::vector<BrokenCase> brokenCases() {
         {"properties not a list", "/layers/1/properties", "collider", "/layers/1/properties", "expected an array"},
         {"scale zero", "/properties/0/value", 0, "/properties/0/value", "must be positive"},
         {"scale infinite", "/properties/0/value", inf, "/properties/0/value", "finite"},
+        {"scale tiny", "/properties/0/value", 1e-300, "/properties/0/value", "out of range"},
         {"scale as text", "/properties/0/value", "64", "/properties/0/value", "expected a number"},
     };
 }
@@ -384,7 +387,11 @@ TEST(TiledImport, SurvivesAnyValueReplacedByAnyOtherKind) {
 }
 
 TEST(TiledImport, BrokenFixtureFilesAreRefused) {
+#ifdef MAZEBAGS_TEST_FIXTURES
+    const std::filesystem::path dir = std::filesystem::path(MAZEBAGS_TEST_FIXTURES) / "maps";
+#else
     const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "../fixtures/maps";
+#endif
     struct FileCase {
         const char* file;
         const char* pointer;
@@ -412,8 +419,8 @@ TEST(TiledImport, BrokenFixtureFilesAreRefused) {
 // ---------------------------------------------------------------- the game's maps
 
 std::filesystem::path mapsDir() {
-#ifdef MAZEBAGS_SOURCE_DIR
-    return std::filesystem::path(MAZEBAGS_SOURCE_DIR) / "scenes/maps";
+#ifdef MAZEBAGS_DATA_DIR
+    return std::filesystem::path(MAZEBAGS_DATA_DIR) / "scenes/maps";
 #else
     return std::filesystem::path(__FILE__).parent_path() / "../../scenes/maps";
 #endif

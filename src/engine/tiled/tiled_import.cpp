@@ -22,6 +22,11 @@ constexpr int kMaxCellErrorsPerLayer = 8;
 constexpr int kMaxGroupDepth = 64;
 // Keeps width * height and the collider merge well inside memory and int range.
 constexpr std::int64_t kMaxTilesPerSide = 4096;
+// Positions and sizes end up as floats; far beyond any real map, but it keeps
+// every conversion defined.
+constexpr double kMaxCoordinate = 1.0e7;
+constexpr double kMinPixelsPerUnit = 1.0e-3;
+constexpr double kMaxPixelsPerUnit = 1.0e6;
 
 std::string escapeToken(std::string_view token) {
     std::string out;
@@ -166,9 +171,20 @@ private:
         return numberValue(*value, at(pointer, key));
     }
 
+    /// A position, size or angle in the editor's pixels or degrees.
+    std::optional<double> coordinate(const json& object, std::string_view key, const std::string& pointer,
+                                     bool required) {
+        const auto value = number(object, key, pointer, required);
+        if (value && std::fabs(*value) > kMaxCoordinate) {
+            fail(at(pointer, key), "out of range (at most 1e7 in size)");
+            return std::nullopt;
+        }
+        return value;
+    }
+
     std::optional<double> nonNegative(const json& object, std::string_view key, const std::string& pointer,
                                       bool required) {
-        const auto value = number(object, key, pointer, required);
+        const auto value = coordinate(object, key, pointer, required);
         if (value && *value < 0) {
             fail(at(pointer, key), "must not be negative");
             return std::nullopt;
@@ -313,6 +329,9 @@ private:
         if (ppu_ <= 0) {
             fail(find(props, "pixelsPerUnit")->pointer, "must be positive");
             ppu_ = 64.0;
+        } else if (ppu_ < kMinPixelsPerUnit || ppu_ > kMaxPixelsPerUnit) {
+            fail(find(props, "pixelsPerUnit")->pointer, "out of range (0.001 to 1000000)");
+            ppu_ = 64.0;
         }
         ObjectDef out;
         out.pointer = root;
@@ -411,8 +430,8 @@ private:
         out.active = boolean(layer, "visible", pointer).value_or(true);
         // A layer offset shifts everything on it; the layer object carries it so
         // its contents keep map coordinates.
-        out.position[0] = static_cast<float>(number(layer, "offsetx", pointer, false).value_or(0) / ppu_);
-        out.position[1] = static_cast<float>(-number(layer, "offsety", pointer, false).value_or(0) / ppu_);
+        out.position[0] = static_cast<float>(coordinate(layer, "offsetx", pointer, false).value_or(0) / ppu_);
+        out.position[1] = static_cast<float>(-coordinate(layer, "offsety", pointer, false).value_or(0) / ppu_);
 
         const auto type = string(layer, "type", pointer, true);
         if (!type) return std::nullopt;
@@ -463,11 +482,11 @@ private:
         if (!tag.empty()) out.tag = tag;
         out.active = boolean(object, "visible", pointer).value_or(true);
 
-        const auto x = number(object, "x", pointer, true);
-        const auto y = number(object, "y", pointer, true);
+        const auto x = coordinate(object, "x", pointer, true);
+        const auto y = coordinate(object, "y", pointer, true);
         const double w = nonNegative(object, "width", pointer, false).value_or(0);
         const double h = nonNegative(object, "height", pointer, false).value_or(0);
-        const double rotation = number(object, "rotation", pointer, false).value_or(0);
+        const double rotation = coordinate(object, "rotation", pointer, false).value_or(0);
         const bool point = boolean(object, "point", pointer).value_or(false);
         const bool tileObject = object.contains("gid");
         if (!x || !y) return std::nullopt;
