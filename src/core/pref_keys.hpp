@@ -14,6 +14,9 @@ inline constexpr std::string_view kGoldCoins = "goldCoinC";
 // Appearance names (colours end in "Disk", skins in "Skin").
 inline constexpr std::string_view kPlayer1Skin = "Player1Skin";  // default "blueDisk"
 inline constexpr std::string_view kPlayer2Skin = "Player2Skin";  // default "redDisk"; also the bot's
+// The appearances both players have before any choice (always owned).
+inline constexpr std::string_view kDefaultPlayer1Skin = "blueDisk";
+inline constexpr std::string_view kDefaultPlayer2Skin = "redDisk";
 
 // How many colours, skins and maps were bought or unlocked (for achievements).
 inline constexpr std::string_view kDiskBuyCount = "DiskBuyCount";

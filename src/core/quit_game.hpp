@@ -1,0 +1,14 @@
+// QuitGame: the quit button's operation. The engine finishes the frame, commits
+// the preferences and closes.
+#pragma once
+
+#include "engine/engine.hpp"
+
+namespace core {
+
+class QuitGame : public engine::Behaviour {
+public:
+    void Quit() { engine().requestQuit(); }
+};
+
+}  // namespace core

@@ -1,0 +1,123 @@
+#include "core/universal_manager.hpp"
+
+#include "core/pref_keys.hpp"
+#include "services/core/services_core.hpp"
+#include "services/review/review_service.hpp"
+
+namespace core {
+
+namespace {
+constexpr int kMapCount = 6;
+constexpr const char* kAdsObject = "AdsManager";
+}  // namespace
+
+void UniversalManager::resetClassState() {
+    Instance = nullptr;
+    silverCoinsCount = 0;
+    goldCoinsCount = 0;
+    mapPurchased.clear();
+}
+
+void UniversalManager::reflectClassState(engine::Reflector& r) {
+    engine::ObjectRef instance = Instance != nullptr ? Instance->gameObject().ref() : engine::ObjectRef();
+    int silver = silverCoinsCount;
+    int gold = goldCoinsCount;
+    std::vector<int> maps = mapPurchased;
+    r.field("Instance", instance);
+    r.field("silverCoinsCount", silver);
+    r.field("goldCoinsCount", gold);
+    r.field("mapPurchased", maps);
+}
+
+void UniversalManager::onCreate() {
+    if (Instance != nullptr && Instance != this) {
+        // A reloaded scene brought its own copy along; the living manager stays.
+        engine().destroy(&gameObject());
+        return;
+    }
+    Instance = this;
+    engine().keepAcrossLoads(gameObject());
+}
+
+void UniversalManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void UniversalManager::onStart() {
+    engine::PrefStore& prefs = engine().prefs;
+
+    silverCoinsCount = prefs.getInt(keys::kSilverCoins, 0);
+    goldCoinsCount = prefs.getInt(keys::kGoldCoins, 0);
+
+    // The two default colours and map 1 are always owned, and both players
+    // always have an appearance.
+    prefs.setInt(keys::ownedKey(keys::kDefaultPlayer1Skin), 1);
+    prefs.setInt(keys::ownedKey(keys::kDefaultPlayer2Skin), 1);
+    if (!prefs.has(keys::kPlayer1Skin)) prefs.setString(keys::kPlayer1Skin, keys::kDefaultPlayer1Skin);
+    if (!prefs.has(keys::kPlayer2Skin)) prefs.setString(keys::kPlayer2Skin, keys::kDefaultPlayer2Skin);
+    prefs.setInt(keys::mapOwnedKey(1), 1);
+
+    // Map 1 goes in twice: once here and once from its flag below, which makes it
+    // the likeliest random map.
+    mapPurchased.push_back(0);
+    for (int n = 1; n <= kMapCount; ++n)
+        if (prefs.getInt(keys::mapOwnedKey(n), 0) == 1) mapPurchased.push_back(n - 1);
+
+    const int accepted = prefs.getInt(keys::kPolicyAccepted, 0);
+    if (prefs.getInt(keys::kConsentGiven, 0) == 1 && (accepted == 1 || accepted == 0)) activateAdsService();
+
+    engine().activeSceneChanged.subscribe(gameObject().ref(),
+                                          [this](const engine::SceneInfo& current, const engine::SceneInfo& next) {
+                                              ChangedActiveScene(current, next);
+                                          });
+
+    try {
+        (void)services::ServicesCore::of(engine()).initialize();
+    } catch (...) {
+        // The core's failure is not the player's concern, and nothing waits on it.
+    }
+}
+
+void UniversalManager::activateAdsService() {
+    for (engine::GameObject* child : gameObject().children())
+        if (child->name() == kAdsObject) child->setActive(true);
+}
+
+void UniversalManager::PolicyAgreement(int index) {
+    engine::PrefStore& prefs = engine().prefs;
+    prefs.setInt(keys::kConsentGiven, 1);
+    if (index != 0 && index != 1) return;
+    prefs.setInt(keys::kPolicyAccepted, index);
+    activateAdsService();
+}
+
+bool UniversalManager::reviewDue(int n) {
+    if (n <= 5) return n != 0 && n % 3 == 0;
+    if (n <= 15) return n % 4 == 0;
+    if (n <= 30) return n % 5 == 0;
+    return n % 6 == 0;
+}
+
+bool UniversalManager::cadenceAppliesTo(const engine::SceneInfo& next) {
+    // Never ask while a match is about to start: the dialog would cover it.
+    return next.name != kDuelScene && next.name != kBotScene;
+}
+
+void UniversalManager::ChangedActiveScene(const engine::SceneInfo& current, const engine::SceneInfo& next) {
+    (void)current;
+    if (!cadenceAppliesTo(next)) return;
+    if (reviewDue(engine().prefs.getInt(keys::kGlobalPlayPressed, 0))) startRoutine(requireRate());
+}
+
+engine::Routine UniversalManager::requireRate() {
+    std::unique_ptr<services::review::ReviewClient> client =
+        services::review::ReviewService::of(engine()).createClient();
+    const services::review::ReviewFlow flow = co_await client->requestReviewFlow();
+    if (flow.error != services::review::ReviewError::None || !flow.info) co_return;
+    const services::review::ReviewError launched = co_await client->launchReviewFlow(*flow.info);
+    if (launched != services::review::ReviewError::None) co_return;
+    engine::PrefStore& prefs = engine().prefs;
+    prefs.setInt(keys::kGlobalPlayPressed, prefs.getInt(keys::kGlobalPlayPressed, 0) + 1);
+}
+
+}  // namespace core

@@ -1,0 +1,60 @@
+// UniversalManager: the one behaviour that lives for the whole run. It holds the
+// process-wide state every screen shares (coin balances, the maps a random match
+// is drawn from), parents the shared audio and the ads service object, and asks
+// the store for a review at a fixed cadence of matches played.
+//
+// Every scene carries a copy so that any scene can be started on its own; the
+// copy that arrives while a manager already lives removes itself at once.
+#pragma once
+
+#include "engine/engine.hpp"
+
+#include <vector>
+
+namespace core {
+
+class UniversalManager : public engine::Behaviour {
+public:
+    // ---- Class-wide state (one copy per process) ----------------------------------
+    /// The surviving manager, or nullptr before the first scene (and after it is gone).
+    static inline UniversalManager* Instance = nullptr;
+    static inline int silverCoinsCount = 0;
+    static inline int goldCoinsCount = 0;
+    /// Map indices (0 = map 1) a random match is drawn from; entries may repeat.
+    static inline std::vector<int> mapPurchased;
+
+    /// Back to process start: no manager, balances 0, no maps. For tests, which run
+    /// many engines in one process.
+    static void resetClassState();
+
+    /// Names of the two match scenes; the review cadence skips changes into them.
+    static constexpr const char* kDuelScene = "CollectBags";
+    static constexpr const char* kBotScene = "CollectBags-AI";
+
+    // ---- Operations ---------------------------------------------------------------
+    /// The policy panel's answer: 1 accepted, 0 declined; other values only mark
+    /// the question as answered.
+    void PolicyAgreement(int index);
+    /// The active-scene-changed hook: runs the review cadence on the match counter.
+    void ChangedActiveScene(const engine::SceneInfo& current, const engine::SceneInfo& next);
+    /// The review request; the caller starts it on the manager so it outlives loads.
+    engine::Routine requireRate();
+
+    /// Whether a match counter of `n` asks for a review.
+    [[nodiscard]] static bool reviewDue(int n);
+    /// Whether the cadence runs for a change into `next`.
+    [[nodiscard]] static bool cadenceAppliesTo(const engine::SceneInfo& next);
+
+    // ---- Engine hooks ---------------------------------------------------------------
+    void reflectClassState(engine::Reflector& r) override;
+    /// Startup runs before the screens' (the home screen reads the balances).
+    [[nodiscard]] int startOrder() const override { return -100; }
+    void onCreate() override;
+    void onStart() override;
+    void onDestroy() override;
+
+private:
+    void activateAdsService();
+};
+
+}  // namespace core

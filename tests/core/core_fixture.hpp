@@ -1,0 +1,72 @@
+// A fresh headless engine with every game component registered and the game's
+// own scene table, for the application core's tests. Class-wide state of the
+// manager is reset first: many engines run in one test process.
+#pragma once
+
+#include "app/modules.hpp"
+#include "core/universal_manager.hpp"
+#include "services/review/review_service.hpp"
+#include "support/recorder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace core_testing {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+struct CoreEngine : testing_support::QuietEngine {
+    CoreEngine() {
+        core::UniversalManager::resetClassState();
+        app::registerAllComponents(registry);
+        loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
+    }
+
+    /// Loads a scene of the game now and runs one frame (the start-ups).
+    void start(int buildIndex = 0) {
+        std::vector<engine::LoadError> errors;
+        const bool loaded = loadSceneNow(buildIndex, &errors);
+        ASSERT_TRUE(loaded) << (errors.empty() ? std::string("?") : errors.front().text());
+        runFrame(kFrame);
+    }
+
+    [[nodiscard]] engine::GameObject& manager() const { return core::UniversalManager::Instance->gameObject(); }
+    [[nodiscard]] engine::GameObject* adsObject() const { return manager().findChild("AdsManager"); }
+
+    /// The review SDK with every step held until the test completes it.
+    services::review::ReviewService& scriptedReviews() {
+        auto& reviews = services::review::ReviewService::of(*this);
+        reviews.mode = services::review::ReviewService::Mode::Scripted;
+        return reviews;
+    }
+
+    /// Calls an operation of the manager the way a button binding does.
+    bool policyAnswer(int index) {
+        engine::Binding b;
+        b.target = manager().ref();
+        b.component = "UniversalManager";
+        b.op = "PolicyAgreement";
+        b.arg.kind = engine::Arg::Kind::Int;
+        b.arg.i = index;
+        return invoke(b);
+    }
+
+    /// How many live objects carry a manager.
+    [[nodiscard]] int managerCount() const {
+        int n = 0;
+        for (auto* c : components())
+            if (dynamic_cast<core::UniversalManager*>(c) != nullptr) ++n;
+        return n;
+    }
+};
+
+/// Copies every stored preference, as a later run of the game would find them.
+inline void copyPrefs(const engine::Engine& from, engine::Engine& to) {
+    for (const auto& [key, value] : from.prefs.all()) {
+        if (const auto* i = std::get_if<std::int32_t>(&value))
+            to.prefs.setInt(key, *i);
+        else
+            to.prefs.setString(key, std::get<std::string>(value));
+    }
+}
+
+}  // namespace core_testing
