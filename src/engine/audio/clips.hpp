@@ -1,0 +1,23 @@
+// The game's sounds, generated in code (no audio files ship with the game):
+// "click" a short soft button tick, "collect" a bright two-note chime, and
+// "music" a looping tune (bass, chords, melody and light drums, eight bars).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace engine::audio {
+
+/// The clip names scenes may use.
+inline constexpr std::string_view kClipNames[] = {"click", "collect", "music"};
+[[nodiscard]] bool knownClip(std::string_view name);
+
+/// Mono samples in -1..1 at `sampleRate`; empty for an unknown name. The music
+/// loops seamlessly: its end joins its beginning.
+[[nodiscard]] std::vector<float> generateClip(std::string_view name, int sampleRate);
+
+/// `samples` played `pitch` times faster (linear interpolation): a pitch of 2 is an
+/// octave up and half as long.
+[[nodiscard]] std::vector<float> resample(const std::vector<float>& samples, float pitch);
+
+}  // namespace engine::audio

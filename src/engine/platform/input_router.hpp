@@ -1,0 +1,32 @@
+// Carries what the window reports into the engine, once per frame in the input
+// phase: keys held (by scancode) into engine.input and the focused text field,
+// pointers and fingers into the UI, text input into the focused field, focus and
+// minimising into the device (the preferences are committed and the audio
+// pauses first), the close button into a quit request.
+#pragma once
+
+#include "engine/engine.hpp"
+#include "engine/platform/window.hpp"
+
+#include <vector>
+
+namespace engine::platform {
+
+class InputRouter final : public System {
+public:
+    InputRouter(Engine& engine, Window* window) : engine_(engine), window_(window) {}
+
+    void input() override;
+    /// Handles one event as if the window had reported it (tests feed touches here).
+    void route(const PlatformEvent& event);
+
+private:
+    void background(bool away);
+
+    Engine& engine_;
+    Window* window_;
+    std::vector<PlatformEvent> events_;
+    bool minimised_ = false;
+};
+
+}  // namespace engine::platform

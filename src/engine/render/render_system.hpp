@@ -1,0 +1,84 @@
+// Drawing and visibility. The render system keeps the live cameras, sprite and
+// tile renderers, reports visibility changes in the engine's visibility phase,
+// and in the draw phase paints the world (each camera, sprites by sorting order)
+// and then the UI into the window.
+//
+// Headless runs draw only the frames a screenshot needs; a window draws every frame.
+#pragma once
+
+#include "engine/engine.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/texture_cache.hpp"
+
+#include <string>
+#include <vector>
+
+namespace engine::render {
+
+class Camera;
+class SpriteRenderer;
+class TilemapRenderer;
+
+class RenderSystem final : public System {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    /// The engine's render system, added (without a window) if missing.
+    static RenderSystem& of(Engine& engine);
+
+    /// Draws into `window` from now on (nullptr: draw nothing). `assetsFolder` holds
+    /// the sprites (`<folder>/Player/catPlayer.svg`).
+    void attach(platform::Window* window, std::string assetsFolder);
+    [[nodiscard]] platform::Window* window() const { return window_; }
+    [[nodiscard]] const std::string& assetsFolder() const { return assets_; }
+    void setAssetsFolder(std::string folder);
+
+    /// Canvas size in canvas units (1080 x 1920 unless the window says otherwise).
+    [[nodiscard]] platform::Size canvasSize() const;
+
+    /// Draw every frame (a window) or only frames asked for (headless).
+    void setDrawEveryFrame(bool every) { drawEveryFrame_ = every; }
+    /// Draws the current frame and saves it as a PNG at canvas size once drawn.
+    void requestScreenshot(std::string path);
+    /// Draws now, outside the frame (the last picture before quitting).
+    void drawNow();
+    /// Failures of screenshots so far ("FILE: reason"); run() turns them into an exit code.
+    [[nodiscard]] const std::vector<std::string>& screenshotErrors() const { return screenshotErrors_; }
+
+    /// Whether `path` names a sprite file under the assets folder.
+    [[nodiscard]] bool spriteExists(const std::string& path) const;
+    [[nodiscard]] TextureCache& textures() { return textures_; }
+
+    [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_; }
+
+    // ---- System hooks ---------------------------------------------------------------
+    void visibility() override;
+    void draw() override;
+    void sceneUnloading() override;
+
+    // ---- Registration (called by the components) ------------------------------------
+    void add(Camera* camera);
+    void remove(Camera* camera);
+    void add(SpriteRenderer* sprite);
+    void remove(SpriteRenderer* sprite);
+    void add(TilemapRenderer* tiles);
+    void remove(TilemapRenderer* tiles);
+
+private:
+    void paint();
+    void drawWorld(const Camera& camera);
+
+    Engine& engine_;
+    platform::Window* window_ = nullptr;
+    std::string assets_;
+    TextureCache textures_;
+    std::vector<Camera*> cameras_;
+    std::vector<SpriteRenderer*> sprites_;
+    std::vector<TilemapRenderer*> tilemaps_;
+    std::vector<std::string> pendingShots_;
+    std::vector<std::string> screenshotErrors_;
+    bool drawEveryFrame_ = false;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,49 @@
+// Sprites as textures, rasterised once per size they are drawn at and kept in
+// the renderer's native format. Sizes are rounded up to a few steps per octave,
+// so a sprite that grows smoothly does not rasterise every frame; the least
+// recently used textures go when the cache is full.
+#pragma once
+
+#include "engine/log.hpp"
+#include "engine/platform/window.hpp"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace engine::render {
+
+class TextureCache {
+public:
+    explicit TextureCache(Log& log) : log_(log) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    void attach(platform::Window* window, std::string assetsFolder);
+    /// The sprite at `path` rasterised for about `pixelWidth` x `pixelHeight`
+    /// device pixels; 0 when it cannot be loaded (logged once per path).
+    platform::TextureHandle get(const std::string& path, float pixelWidth, float pixelHeight);
+    /// The file behind a resource path ("" when none): .svg first, then .png.
+    [[nodiscard]] std::string fileFor(const std::string& path) const;
+    void clear();
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    /// The rasterisation step a wanted size rounds up to.
+    [[nodiscard]] static int bucket(float pixels);
+
+    std::size_t capacity = 256;
+
+private:
+    struct Entry {
+        platform::TextureHandle texture = 0;
+        std::uint64_t lastUse = 0;
+    };
+    Log& log_;
+    platform::Window* window_ = nullptr;
+    std::string assets_;
+    std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, bool> missing_;
+    std::uint64_t clock_ = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,53 @@
+// A UI image: a sprite (or a flat colour when "sprite" is empty) tinted by a
+// colour, drawn in its rectangle, optionally only in part ("fillAmount" 0..1 with
+// "fillMethod" "none", "horizontal", "vertical" or "radial").
+//
+// Fill origins ("fillOrigin"): horizontal 0 = from the left, 1 = from the right;
+// vertical 0 = from the bottom, 1 = from the top; radial 0 = from the top, 1 from
+// the right, 2 from the bottom, 3 from the left, turning clockwise unless
+// "fillClockwise" is false.
+//
+// Images take clicks ("raycastTarget", default true): a panel's image stops clicks
+// reaching the controls behind it.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+#include <string>
+
+namespace engine::ui {
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+class Image final : public Component {
+public:
+    void reflect(Reflector& r) override;
+
+    void setSprite(std::string path) { sprite_ = std::move(path); }
+    [[nodiscard]] const std::string& sprite() const { return sprite_; }
+    void setColor(Color c) { color_ = c; }
+    [[nodiscard]] Color color() const { return color_; }
+    /// Clamped to 0..1.
+    void setFillAmount(float amount);
+    [[nodiscard]] float fillAmount() const { return fillAmount_; }
+    [[nodiscard]] FillMethod fillMethod() const;
+    void setFillMethod(FillMethod method);
+    [[nodiscard]] int fillOrigin() const { return fillOrigin_; }
+    [[nodiscard]] bool fillClockwise() const { return fillClockwise_; }
+    [[nodiscard]] bool preserveAspect() const { return preserveAspect_; }
+    [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
+    void setRaycastTarget(bool on) { raycastTarget_ = on; }
+
+private:
+    std::string sprite_;
+    Color color_{};
+    float fillAmount_ = 1;
+    std::string fillMethod_ = "none";
+    int fillOrigin_ = 0;
+    bool fillClockwise_ = true;
+    bool preserveAspect_ = false;
+    bool raycastTarget_ = true;
+};
+
+}  // namespace engine::ui

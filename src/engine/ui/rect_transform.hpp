@@ -1,0 +1,76 @@
+// The rectangle of a UI object inside its parent's rectangle, with the usual
+// anchor semantics. Units are canvas units (1080 x 1920 for a screen canvas),
+// y pointing up, origin at the bottom-left corner of the canvas:
+//
+//   anchor box  = parent.min + [anchorMin, anchorMax] * parent.size
+//   size        = anchor box size + sizeDelta
+//   pivot point = anchor box min + pivot * anchor box size + anchoredPosition
+//   rect        = the box of that size whose `pivot` fraction sits on the pivot point
+//
+// An object under a canvas without a RectTransform fills its parent's rectangle.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+
+namespace engine::ui {
+
+/// A rectangle in canvas units, y up: (x, y) is the bottom-left corner.
+struct UiRect {
+    float x = 0, y = 0, w = 0, h = 0;
+    [[nodiscard]] bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + w && p.y <= y + h; }
+    [[nodiscard]] Vec2 center() const { return {x + w / 2, y + h / 2}; }
+    friend bool operator==(const UiRect&, const UiRect&) = default;
+};
+
+/// Which edge of the parent a rectangle docks to.
+enum class Edge { Left, Right, Top, Bottom };
+
+class RectTransform final : public Component {
+public:
+    void reflect(Reflector& r) override;
+
+    [[nodiscard]] Vec2 anchorMin() const { return anchorMin_; }
+    [[nodiscard]] Vec2 anchorMax() const { return anchorMax_; }
+    [[nodiscard]] Vec2 pivot() const { return pivot_; }
+    [[nodiscard]] Vec2 anchoredPosition() const { return anchoredPosition_; }
+    [[nodiscard]] Vec2 sizeDelta() const { return sizeDelta_; }
+    void setAnchors(Vec2 min, Vec2 max) {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    }
+    void setAnchorMin(Vec2 v) { anchorMin_ = v; }
+    void setAnchorMax(Vec2 v) { anchorMax_ = v; }
+    void setPivot(Vec2 v) { pivot_ = v; }
+    void setAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
+    void setSizeDelta(Vec2 v) { sizeDelta_ = v; }
+
+    /// Places the rectangle `inset` units inside one edge of its parent, `size`
+    /// units deep across that edge. Only the axis across the edge changes: docking
+    /// to the top keeps the horizontal anchors, pivot, position and width as they are.
+    void setInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    /// Against the parent's top edge, `inset` below it, `height` high.
+    void dockTop(float inset, float height) { setInsetAndSizeFromParentEdge(Edge::Top, inset, height); }
+    /// Against the parent's bottom edge, `inset` above it, `height` high.
+    void dockBottom(float inset, float height) { setInsetAndSizeFromParentEdge(Edge::Bottom, inset, height); }
+
+    /// This rectangle inside `parent` (the pure arithmetic above).
+    [[nodiscard]] UiRect resolve(const UiRect& parent) const;
+    /// This rectangle in its canvas's units (for a screen canvas: canvas units of
+    /// the screen; for a world canvas: units of that canvas, see Canvas).
+    [[nodiscard]] UiRect rect() const;
+
+private:
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{};
+    Vec2 sizeDelta_{100, 100};
+};
+
+/// The rectangle of `object` inside its canvas (see RectTransform::rect); an object
+/// without a RectTransform fills its parent. The canvas object's own rectangle is
+/// the whole canvas (screen) or its RectTransform's size (world).
+[[nodiscard]] UiRect rectOf(const GameObject& object);
+
+}  // namespace engine::ui

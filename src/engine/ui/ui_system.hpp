@@ -1,0 +1,115 @@
+// The UI's runtime: the live canvases, pointer presses (mouse and each finger on
+// its own, so two players pressing two buttons at once both act), the focused
+// input field, the open dropdown list, and drawing the canvases.
+//
+// Pointer positions here are canvas units with the origin at the top-left, y down
+// (as the window and the screenshots have them). A press goes to the topmost
+// active raycast target under it (controls, images; texts only when asked); the
+// control that acts is the first one on that object or its ancestors, so a tap on
+// a button's label presses the button and a tap on a panel's image hits nothing.
+#pragma once
+
+#include "engine/engine.hpp"
+#include "engine/input.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine::render {
+class TextureCache;
+class Camera;
+}
+
+namespace engine::ui {
+
+class Canvas;
+class Control;
+class Dropdown;
+class InputField;
+
+class UiSystem final : public System {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+
+    /// The engine's UI system, added (without a window) if missing.
+    static UiSystem& of(Engine& engine);
+
+    void attach(platform::Window* window) { window_ = window; }
+
+    // ---- Pointers -----------------------------------------------------------------
+    void pointerDown(std::int64_t pointer, Vec2 canvasPoint);
+    void pointerMove(std::int64_t pointer, Vec2 canvasPoint);
+    void pointerUp(std::int64_t pointer, Vec2 canvasPoint);
+    /// A press and release at one point (scripts' `tap`).
+    void tap(Vec2 canvasPoint);
+    /// Clicks the control on `object` as a tap on it would (scripts' `click`);
+    /// false, with a diagnostic line, when it has none or it does not accept input.
+    bool clickObject(GameObject& object);
+
+    /// The topmost active raycast target under the point (nullptr: none).
+    [[nodiscard]] GameObject* raycast(Vec2 canvasPoint) const;
+    /// The control a press at the point would go to (nullptr: none, or blocked).
+    [[nodiscard]] Control* controlAt(Vec2 canvasPoint) const;
+    /// The rectangle of a UI object in canvas units, top-left origin, y down.
+    [[nodiscard]] platform::RectF screenRect(const GameObject& object) const;
+
+    // ---- Keyboard ----------------------------------------------------------------------
+    /// A key went down: Return/Enter, Escape and Backspace act on the focused field.
+    void keyDown(Key key);
+    /// Committed text: typed into the focused input field (nothing when none is).
+    void typeText(const std::string& utf8);
+    /// The IME's composition in progress.
+    void editText(const std::string& utf8);
+    void focus(InputField* field);
+    [[nodiscard]] InputField* focused() const;
+
+    // ---- Dropdown list ------------------------------------------------------------------
+    void openList(Dropdown* dropdown);
+    [[nodiscard]] Dropdown* openDropdown() const;
+    /// The screen rectangle of option `index` of the open list.
+    [[nodiscard]] platform::RectF listItemRect(int index) const;
+
+    // ---- Drawing ----------------------------------------------------------------------
+    /// World canvases seen by `camera` (after its sprites).
+    void drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera);
+    /// Screen canvases, then the open dropdown list.
+    void drawScreen(platform::Window& window, render::TextureCache& textures);
+
+    // ---- Registration ---------------------------------------------------------------------
+    void add(Canvas* canvas);
+    void remove(Canvas* canvas);
+    [[nodiscard]] const std::vector<Canvas*>& canvases() const { return canvases_; }
+
+    void sceneUnloading() override;
+
+private:
+    struct Press {
+        ObjectRef control;
+    };
+    struct Target {
+        GameObject* object;
+        platform::RectF rect;
+    };
+    /// Raycast targets of the screen canvases, bottom first.
+    void collectTargets(std::vector<Target>& out) const;
+    [[nodiscard]] std::vector<Canvas*> sortedCanvases() const;
+    void drawTree(platform::Window& window, render::TextureCache& textures, GameObject& object,
+                  const UiRect& parent, const struct CanvasSpace& space);
+    void drawList(platform::Window& window);
+    void releaseControl(Control* control);
+
+    Engine& engine_;
+    platform::Window* window_ = nullptr;
+    std::vector<Canvas*> canvases_;
+    std::unordered_map<std::int64_t, Press> presses_;
+    ObjectRef focused_;
+    ObjectRef openDropdown_;
+    std::vector<platform::TextureHandle> listTexts_;
+};
+
+}  // namespace engine::ui
