@@ -42,6 +42,7 @@ struct ContactCase {
     const char* name;
     std::function<void(WorldEngine&)> run;
     std::vector<std::string> expected;
+    friend void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContactDelivery : public ::testing::TestWithParam<ContactCase> {};

@@ -1,0 +1,68 @@
+// A* on a NavGrid, on flat arrays sized once per grid, and the string pulling
+// that turns a chain of cells into the few straight legs a person would run.
+#pragma once
+
+#include "engine/math.hpp"
+#include "engine/nav/grid.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::nav {
+
+/// Costs: 10 per straight step, 14 per diagonal one (a diagonal step needs both
+/// cells beside it walkable, so paths never cut a wall's corner).
+inline constexpr std::uint32_t kStraightCost = 10;
+inline constexpr std::uint32_t kDiagonalCost = 14;
+
+/// Search state for one grid. After prepare() (or the first search on a grid of
+/// a new size) a search allocates nothing, as long as `out` has kept its capacity.
+class GridPathfinder {
+public:
+    /// Sizes the buffers for `grid`.
+    void prepare(const NavGrid& grid);
+
+    /// The cheapest path from node `start` to node `goal`, both included, into
+    /// `out`. False (and `out` empty) when either is blocked or they are not connected.
+    bool search(const NavGrid& grid, int start, int goal, bool diagonals, std::vector<int>& out);
+
+    /// Nodes expanded by the last search.
+    [[nodiscard]] int expanded() const { return expanded_; }
+    /// Cost of the last path found.
+    [[nodiscard]] std::uint32_t cost() const { return cost_; }
+
+private:
+    struct Node {
+        std::uint32_t g = 0;
+        std::int32_t parent = -1;
+        std::uint32_t stamp = 0;     // equals the search's stamp once the node was reached
+        std::int32_t heapIndex = -1;  // kClosed once expanded
+    };
+    struct HeapItem {
+        std::uint64_t key;  // f in the high half; ties go to the larger g
+        std::int32_t node;
+    };
+
+    void push(std::int32_t node, std::uint64_t key);
+    void decrease(std::int32_t heapIndex, std::uint64_t key);
+    std::int32_t pop();
+    void siftUp(std::int32_t i);
+    void siftDown(std::int32_t i);
+
+    std::vector<Node> nodes_;
+    std::vector<HeapItem> heap_;
+    std::uint32_t stamp_ = 0;
+    int expanded_ = 0;
+    std::uint32_t cost_ = 0;
+};
+
+/// String pulling over `points` (the mover's position, the turning cells, the
+/// goal): keeps the first point, then from each kept point jumps to the farthest
+/// later one that NavGrid::clearLine reaches with `margin`, until the last.
+/// Legs from the first point use `firstMargin` instead (a mover standing off a
+/// cell's centre may run on as close to the walls as it already is).
+/// `out` gets the kept points, the first included.
+void smoothPath(const NavGrid& grid, const std::vector<Vec2>& points, float margin, std::vector<Vec2>& out,
+                float firstMargin = -1);
+
+}  // namespace engine::nav

@@ -1,0 +1,63 @@
+// The nav system: runs the agents in the engine's agents phase and scans graphs.
+#include "engine/nav/nav.hpp"
+
+#include "engine/physics/physics.hpp"
+#include "engine/registry.hpp"
+
+#include <algorithm>
+
+namespace engine {
+
+void NavSystem::agents(float dt) {
+    // Agents only move transforms; none can join or leave the list meanwhile.
+    for (PathAgent* agent : agents_) agent->tick(dt, *this);
+}
+
+void NavSystem::scanAll() {
+    for (GridGraph* graph : graphs_) graph->scan();
+}
+
+GridGraph* NavSystem::graphAt(Vec2 point) const {
+    for (GridGraph* graph : graphs_)
+        if (graph->covers(point)) return graph;
+    return graphs_.empty() ? nullptr : graphs_.front();
+}
+
+void NavSystem::add(GridGraph& graph) {
+    if (std::find(graphs_.begin(), graphs_.end(), &graph) == graphs_.end()) graphs_.push_back(&graph);
+}
+
+void NavSystem::remove(GridGraph& graph) { std::erase(graphs_, &graph); }
+
+void NavSystem::add(PathAgent& agent) {
+    if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
+}
+
+void NavSystem::remove(PathAgent& agent) { std::erase(agents_, &agent); }
+
+void registerNavComponents(Registry& registry) {
+    registry.add<GridGraph>("GridGraph");
+    registry.add<PathAgent>("PathAgent");
+    registry.add<PathDestination>("PathDestination");
+}
+
+namespace nav {
+
+NavSystem& install(Engine& engine) {
+    physics::install(engine);
+    if (auto* existing = engine.system<NavSystem>()) return *existing;
+    NavSystem& nav = engine.addSystem(std::make_unique<NavSystem>(engine));
+    for (Component* c : engine.components()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* graph = dynamic_cast<GridGraph*>(c)) nav.add(*graph);
+        if (auto* agent = dynamic_cast<PathAgent*>(c)) nav.add(*agent);
+    }
+    return nav;
+}
+
+void scanAll(Engine& engine) {
+    if (auto* nav = engine.system<NavSystem>()) nav->scanAll();
+}
+
+}  // namespace nav
+}  // namespace engine
