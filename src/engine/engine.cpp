@@ -452,6 +452,9 @@ bool Engine::loadSceneDef(const SceneDef& def, int buildIndex, std::vector<LoadE
     for (auto* r : roots) adopt(*r);
     for (auto& s : systems_) s->sceneLoaded();
     activeSceneChanged.emit(left, activeScene_);
+    // What the new objects destroyed while being created (a second copy of a
+    // singleton) is gone before anyone looks at the new scene.
+    flushDestroyed();
     return true;
 }
 

@@ -67,6 +67,9 @@ bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
         problem = sqlite3_errmsg(db_);
     }
     sqlite3_finalize(check);
+    // The check's report can span lines; the log keeps one line per message.
+    for (char& c : problem)
+        if (c == '\n' || c == '\r') c = ' ';
     if (!sound || !exec(db_, "PRAGMA journal_mode=WAL", problem) || !exec(db_, "PRAGMA synchronous=NORMAL", problem) ||
         !exec(db_, kSchema, problem)) {
         return false;
