@@ -1,6 +1,9 @@
 #include "app/modules.hpp"
 
 #include "core/register.hpp"
+#include "engine/nav/nav.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/platform/presentation.hpp"
 #include "engine/registry.hpp"
 
 namespace app {
@@ -8,6 +11,9 @@ namespace app {
 void registerAllComponents(engine::Registry& registry) {
     (void)registry;
     // One line per module, engine modules first, then the game's.
+    engine::registerPresentationComponents(registry);
+    engine::registerPhysicsComponents(registry);
+    engine::registerNavComponents(registry);
     core::registerCoreComponents(registry);
 }
 

@@ -3,10 +3,20 @@
 #include "app/modules.hpp"
 #include "engine/dump.hpp"
 #include "engine/engine.hpp"
+#include "engine/nav/nav.hpp"
+#include "engine/platform/audio_out.hpp"
 #include "engine/platform/paths.hpp"
+#include "engine/platform/presentation.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/scene_loader.hpp"
+#include "engine/script/script.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #ifndef MAZEBAGS_DATA_DIR
 #define MAZEBAGS_DATA_DIR "."
@@ -16,14 +26,45 @@ namespace app {
 
 namespace {
 constexpr float kHeadlessFrame = 1.0f / 60.0f;
+/// The longest frame the game steps at once (a stall or a debugger break).
+constexpr double kMaxFrame = 0.1;
 
 std::string dataDir(const Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
     return MAZEBAGS_DATA_DIR;
 }
+
+bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& actions) {
+    if (o.scriptFile.empty()) return true;
+    std::string text;
+    if (!engine::readTextFile(o.scriptFile, text)) {
+        std::fprintf(stderr, "mazebags: cannot read the script %s\n", o.scriptFile.c_str());
+        return false;
+    }
+    std::string error;
+    if (!engine::script::parseScript(text, actions, error)) {
+        std::fprintf(stderr, "mazebags: %s: %s\n", o.scriptFile.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool wantsPictures(const Options& o, const std::vector<engine::script::ScriptAction>& actions) {
+    if (!o.screenshotFile.empty()) return true;
+    return std::any_of(actions.begin(), actions.end(), [](const auto& a) {
+        return a.kind == engine::script::ScriptAction::Kind::Screenshot;
+    });
+}
 }  // namespace
 
 int run(const Options& options) {
+    std::vector<engine::script::ScriptAction> actions;
+    if (!readScript(options, actions)) return 2;
+
+    // The window and the audio device outlive the engine: objects release their
+    // textures and voices as the engine goes.
+    engine::platform::Window window;
+    engine::platform::AudioOut audio;
     engine::Engine engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile)) {
         std::fprintf(stderr, "mazebags: cannot write the log file %s\n", options.logFile.c_str());
@@ -37,8 +78,49 @@ int run(const Options& options) {
     for (const auto& [key, value] : options.setStrings) engine.prefs.setString(key, value);
     engine.prefs.commit();
 
+    // Drawing: always in a window; headless only when a picture is wanted.
+    const bool windowed = !options.headless;
+    bool drawing = false;
+    if (windowed || wantsPictures(options, actions)) {
+        engine::platform::WindowOptions w;
+        w.headless = options.headless;
+        w.width = options.windowWidth;
+        w.height = options.windowHeight;
+        w.fullscreen = options.fullscreen;
+        std::string error;
+        drawing = window.open(w, error);
+        if (!drawing) {
+            if (windowed) {
+                std::fprintf(stderr, "mazebags: %s\n", error.c_str());
+                return 1;
+            }
+            engine.log.line("RENDER: " + error);
+        }
+    }
+    bool sound = false;
+    if (windowed) {
+        std::string error;
+        sound = audio.open(error);
+        if (!sound) engine.log.line("AUDIO: " + error + "; playing without sound");
+    }
+
     registerAllComponents(engine.registry);
+    engine::nav::install(engine);  // path-finding and the physics world it reads
     const std::string data = dataDir(options);
+    engine::platform::PresentationOptions presentation;
+    // A data folder of scenes alone (a test's) draws with the game's own sprites.
+    std::error_code ec;
+    presentation.assetsFolder = std::filesystem::is_directory(data + "/assets", ec)
+                                    ? data + "/assets"
+                                    : engine::platform::defaultAssetsFolder();
+    presentation.offline = options.offline;
+    presentation.window = drawing ? &window : nullptr;
+    presentation.audio = sound ? &audio : nullptr;
+    presentation.launchBrowser = windowed;
+    engine::platform::installPresentation(engine, presentation);
+    auto& player = engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(engine, actions));
+    auto& render = engine::render::RenderSystem::of(engine);
+
     if (!engine.loadSceneTable(data + "/scenes")) {
         std::fprintf(stderr, "mazebags: no scene table in %s/scenes\n", data.c_str());
         return 2;
@@ -50,15 +132,52 @@ int run(const Options& options) {
         return 2;
     }
 
-    const std::int64_t frames = options.frames.value_or(1);
-    for (std::int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.runFrame(kHeadlessFrame);
+    bool ok = true;
+    if (options.headless) {
+        // Without --frames a script runs to its last action.
+        const std::int64_t frames = options.frames.value_or(std::max<std::int64_t>(1, player.framesNeeded()));
+        for (std::int64_t i = 0; i < frames && !engine.quitRequested(); ++i) {
+            if (i + 1 == frames && !options.screenshotFile.empty()) render.requestScreenshot(options.screenshotFile);
+            engine.runFrame(kHeadlessFrame);
+            ok = player.afterFrame() && ok;
+        }
+        if (engine.quitRequested() && !options.screenshotFile.empty() && drawing) {
+            render.requestScreenshot(options.screenshotFile);
+            render.drawNow();
+        }
+        if (player.framesNeeded() > frames)
+            engine.log.line("SCRIPT: the run ended at frame " + std::to_string(frames) +
+                            " before the script's last action");
+    } else {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        while (!engine.quitRequested()) {
+            const auto now = Clock::now();
+            const double dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
+            last = now;
+            engine.runFrame(static_cast<float>(dt));
+            ok = player.afterFrame() && ok;
+            // Without vsync (a software renderer) keep to about 60 frames a second.
+            const auto spent = Clock::now() - now;
+            const auto target = std::chrono::microseconds(16'600);
+            if (spent < target) std::this_thread::sleep_for(target - spent);
+        }
+        if (!options.screenshotFile.empty()) {
+            render.requestScreenshot(options.screenshotFile);
+            render.drawNow();
+        }
+    }
 
     engine.flushPrefs();
+    if (!render.screenshotErrors().empty()) {
+        for (const auto& e : render.screenshotErrors()) std::fprintf(stderr, "mazebags: screenshot %s\n", e.c_str());
+        ok = false;
+    }
     if (!options.dumpStateFile.empty() && !engine::writeStateDump(engine, options.dumpStateFile)) {
         std::fprintf(stderr, "mazebags: cannot write %s\n", options.dumpStateFile.c_str());
         return 1;
     }
-    return 0;
+    return ok ? 0 : 1;
 }
 
 }  // namespace app

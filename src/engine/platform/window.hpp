@@ -93,6 +93,17 @@ struct DrawStats {
     std::uint64_t framesDrawn = 0;
 };
 
+/// One texture draw as the renderer received it (device pixels), for the
+/// benchmark's bare loop, which replays a recorded frame with plain SDL calls.
+struct DrawRecord {
+    TextureHandle texture = 0;
+    bool hasSource = false;
+    RectF source;
+    RectF destination;
+    Color tint;
+    float angleDegrees = 0;
+};
+
 class Window {
 public:
     Window();
@@ -105,6 +116,9 @@ public:
     bool open(const WindowOptions& options, std::string& error);
     [[nodiscard]] bool isOpen() const;
     [[nodiscard]] bool headless() const;
+    /// Whether `window` still exists: caches that outlive it (a text's picture
+    /// released after the window closed) check before touching it.
+    [[nodiscard]] static bool alive(const Window* window);
 
     [[nodiscard]] Size canvasSize() const;
     /// Device pixels per canvas unit: textures are rasterised at this scale so they
@@ -153,6 +167,9 @@ public:
     bool saveScreenshot(const std::string& path, std::string& error);
 
     [[nodiscard]] const DrawStats& stats() const;
+    /// Keeps a list of the texture draws of each frame (cleared by beginFrame).
+    void setRecording(bool on);
+    [[nodiscard]] const std::vector<DrawRecord>& recorded() const;
 
     /// The SDL renderer and a texture's SDL texture, for the benchmark's bare loop
     /// only (an SDL_Renderer* and SDL_Texture* as void*).

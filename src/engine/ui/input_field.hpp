@@ -17,6 +17,7 @@
 #include "engine/math.hpp"
 #include "engine/reflect.hpp"
 #include "engine/ui/control.hpp"
+#include "engine/ui/text.hpp"
 
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ private:
     Color placeholderColor_{0.5f, 0.5f, 0.5f, 1};
     std::string composition_;
     bool focused_ = false;
+    TextPicture picture_;  // what the field shows now
 };
 
 /// The number of code points in a UTF-8 string (a broken sequence counts per byte).

@@ -68,6 +68,12 @@ private:
     Vec2 sizeDelta_{100, 100};
 };
 
+class Canvas;
+
+/// The rectangle of a root canvas: the whole screen canvas, or for a world canvas
+/// its RectTransform's size with its pivot at the origin.
+[[nodiscard]] UiRect canvasRootRect(const GameObject& canvasObject, const Canvas& canvas);
+
 /// The rectangle of `object` inside its canvas (see RectTransform::rect); an object
 /// without a RectTransform fills its parent. The canvas object's own rectangle is
 /// the whole canvas (screen) or its RectTransform's size (world).

@@ -22,9 +22,34 @@ struct TextAnchor {
 /// "center", "right" are the middle row). False when the name is unknown.
 bool parseTextAnchor(std::string_view name, TextAnchor& out);
 
+/// A piece of text rasterised once and kept until what shapes it changes. Texts,
+/// input fields and the dropdown list each hold one per line of text they show.
+class TextPicture {
+public:
+    TextPicture() = default;
+    ~TextPicture() { release(); }
+    TextPicture(const TextPicture&) = delete;
+    TextPicture& operator=(const TextPicture&) = delete;
+    TextPicture(TextPicture&& other) noexcept { *this = std::move(other); }
+    TextPicture& operator=(TextPicture&& other) noexcept;
+
+    /// The picture of `text` for these settings, rasterised again only on a change.
+    platform::TextureHandle get(platform::Window& window, const std::string& text, int pixelSize, bool bold,
+                                int wrapPixels, platform::TextAlign align);
+    void release();
+
+private:
+    platform::Window* window_ = nullptr;
+    platform::TextureHandle texture_ = 0;
+    std::string text_;
+    int pixels_ = 0;
+    int wrap_ = 0;
+    bool bold_ = false;
+    platform::TextAlign align_ = platform::TextAlign::Center;
+};
+
 class Text final : public Component {
 public:
-    ~Text() override;
     void reflect(Reflector& r) override;
     void onDestroy() override;
 
@@ -37,11 +62,15 @@ public:
     [[nodiscard]] TextAnchor anchor() const;
     void setAlignment(std::string alignment) { alignment_ = std::move(alignment); }
     [[nodiscard]] bool bold() const { return bold_; }
+    void setBold(bool bold) { bold_ = bold; }
+    /// Lines wrap at the rectangle's width (default); off: only at line breaks.
+    [[nodiscard]] bool wrap() const { return wrap_; }
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
 
-    /// The cached picture for `window` at `pixelSize` and `wrapPixels`, rasterised
-    /// again only when something that shapes it changed.
-    platform::TextureHandle texture(platform::Window& window, int pixelSize, int wrapPixels);
+    /// The cached picture at `pixelSize` wrapped at `wrapPixels` (0: no wrapping).
+    platform::TextureHandle texture(platform::Window& window, int pixelSize, int wrapPixels) {
+        return picture_.get(window, text_, pixelSize, bold_, wrapPixels, anchor().column);
+    }
 
 private:
     std::string text_;
@@ -51,15 +80,7 @@ private:
     bool bold_ = false;
     bool wrap_ = true;
     bool raycastTarget_ = false;
-
-    // The cached picture and what it was made from.
-    platform::Window* window_ = nullptr;
-    platform::TextureHandle texture_ = 0;
-    std::string cachedText_;
-    int cachedPixels_ = 0;
-    int cachedWrap_ = 0;
-    bool cachedBold_ = false;
-    platform::TextAlign cachedAlign_ = platform::TextAlign::Center;
+    TextPicture picture_;
 };
 
 }  // namespace engine::ui

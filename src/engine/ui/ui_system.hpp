@@ -13,6 +13,7 @@
 #include "engine/input.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
 
 #include <cstdint>
 #include <string>
@@ -89,19 +90,23 @@ public:
 
 private:
     struct Press {
-        ObjectRef control;
+        ObjectRef control;   ///< the control pressed, or
+        int listItem = -1;   ///< the option of the open dropdown list pressed
     };
     struct Target {
         GameObject* object;
         platform::RectF rect;
     };
+    struct Space;
     /// Raycast targets of the screen canvases, bottom first.
     void collectTargets(std::vector<Target>& out) const;
-    [[nodiscard]] std::vector<Canvas*> sortedCanvases() const;
-    void drawTree(platform::Window& window, render::TextureCache& textures, GameObject& object,
-                  const UiRect& parent, const struct CanvasSpace& space);
+    void collectFrom(GameObject& object, const UiRect& parent, const Space& space, bool root,
+                     std::vector<Target>& out) const;
+    [[nodiscard]] std::vector<Canvas*> rootCanvases(bool world) const;
+    void drawTree(platform::Window& window, render::TextureCache& textures, GameObject& object, const UiRect& parent,
+                  const Space& space, bool root);
     void drawList(platform::Window& window);
-    void releaseControl(Control* control);
+    [[nodiscard]] int listItemAt(Vec2 canvasPoint) const;
 
     Engine& engine_;
     platform::Window* window_ = nullptr;
@@ -109,7 +114,7 @@ private:
     std::unordered_map<std::int64_t, Press> presses_;
     ObjectRef focused_;
     ObjectRef openDropdown_;
-    std::vector<platform::TextureHandle> listTexts_;
+    std::vector<TextPicture> listPictures_;
 };
 
 }  // namespace engine::ui

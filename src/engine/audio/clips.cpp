@@ -1,0 +1,220 @@
+#include "engine/audio/clips.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine::audio {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+float midiToHz(int note) { return 440.0f * std::exp2((static_cast<float>(note) - 69.0f) / 12.0f); }
+
+/// A small deterministic noise source, so every run makes the same sounds.
+struct Noise {
+    std::uint32_t state = 0x9e3779b9u;
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+/// Adds `value` at sample `i` of a looping buffer: tails past the end wrap to the start.
+void addLooped(std::vector<float>& out, std::size_t i, float value) { out[i % out.size()] += value; }
+
+void normalise(std::vector<float>& s, float peak) {
+    float m = 0;
+    for (float v : s) m = std::max(m, std::fabs(v));
+    if (m <= 0) return;
+    const float k = peak / m;
+    for (float& v : s) v *= k;
+}
+
+std::vector<float> click(int rate) {
+    // A soft wooden tick: a quick falling tone over a short breath of noise.
+    const std::size_t n = static_cast<std::size_t>(rate * 0.045f);
+    std::vector<float> s(n);
+    Noise noise;
+    float lp = 0;
+    float phase = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / rate;
+        const float f = 1400.0f + 900.0f * std::exp(-t * 90);
+        phase += 2 * kPi * f / rate;
+        lp += 0.35f * (noise.next() - lp);
+        const float env = std::exp(-t * 110) * std::min(1.0f, t * rate / 24.0f);
+        s[i] = env * (0.8f * std::sin(phase) + 0.35f * lp);
+    }
+    normalise(s, 0.55f);
+    return s;
+}
+
+std::vector<float> collect(int rate) {
+    // Two bright bell notes a fifth apart, the second a moment later.
+    const float length = 0.55f;
+    const std::size_t n = static_cast<std::size_t>(rate * length);
+    std::vector<float> s(n, 0.0f);
+    struct Note {
+        float start;
+        int midi;
+        float gain;
+    };
+    for (const Note& note : {Note{0.0f, 88, 0.8f}, Note{0.075f, 95, 1.0f}}) {
+        const float f = midiToHz(note.midi);
+        const std::size_t first = static_cast<std::size_t>(note.start * rate);
+        for (std::size_t i = first; i < n; ++i) {
+            const float t = static_cast<float>(i - first) / rate;
+            const float env = std::min(1.0f, t / 0.003f) * std::exp(-t * 8.5f);
+            const float w = std::sin(2 * kPi * f * t) + 0.28f * std::sin(2 * kPi * f * 2 * t) * std::exp(-t * 14) +
+                            0.12f * std::sin(2 * kPi * f * 3.01f * t) * std::exp(-t * 22);
+            s[i] += note.gain * env * w;
+        }
+    }
+    // Fade the last few milliseconds to silence.
+    const std::size_t fade = static_cast<std::size_t>(rate * 0.02f);
+    for (std::size_t i = 0; i < fade && i < n; ++i) s[n - 1 - i] *= static_cast<float>(i) / fade;
+    normalise(s, 0.6f);
+    return s;
+}
+
+// ---- Music: eight bars in C major, I-V-vi-IV twice, at 112 beats a minute --------------
+
+constexpr float kBpm = 112;
+constexpr int kBars = 8;
+constexpr int kHold = -2;
+constexpr int kRest = -1;
+
+// Melody in eighth notes: a MIDI note, kRest, or kHold (the previous note goes on).
+constexpr int kMelody[kBars][8] = {
+    {72, kRest, 76, kRest, 79, kHold, 76, 74}, {74, kRest, 71, kRest, 74, kHold, kRest, kRest},
+    {72, kRest, 76, kRest, 81, kHold, 79, 76}, {77, kHold, 76, kHold, 74, kHold, kRest, kRest},
+    {79, kRest, 76, kRest, 72, kHold, 74, 76}, {74, kHold, 71, kHold, 67, kHold, kRest, kRest},
+    {69, 72, 76, kHold, 74, 72, 71, 72},       {72, kHold, kHold, kHold, kRest, kRest, kRest, kRest},
+};
+struct Chord {
+    int bass;
+    int tones[3];
+};
+constexpr Chord kChords[4] = {{36, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}};
+
+void tone(std::vector<float>& out, int rate, std::size_t start, float seconds, float hz, float gain, float attack,
+          float decay, int kind) {
+    const std::size_t n = static_cast<std::size_t>(seconds * rate);
+    const std::size_t release = static_cast<std::size_t>(0.03f * rate);
+    for (std::size_t i = 0; i < n + release; ++i) {
+        const float t = static_cast<float>(i) / rate;
+        float env = std::min(1.0f, t / attack) * std::exp(-t * decay);
+        if (i >= n) env *= 1.0f - static_cast<float>(i - n) / release;
+        const float ph = 2 * kPi * hz * t;
+        float w = 0;
+        switch (kind) {
+            case 0: w = std::sin(ph) + 0.25f * std::sin(2 * ph); break;                          // lead
+            case 1: w = std::asin(std::sin(ph)) * (2 / kPi); break;                               // triangle bass
+            case 2: w = std::sin(ph) + 0.33f * std::sin(3 * ph) + 0.2f * std::sin(5 * ph); break;  // soft square
+            default: w = std::sin(ph) + 0.5f * std::sin(2 * ph) + 0.33f * std::sin(3 * ph); break;  // pad
+        }
+        addLooped(out, start + i, gain * env * w);
+    }
+}
+
+std::vector<float> music(int rate) {
+    const float beat = 60.0f / kBpm;
+    const float eighth = beat / 2;
+    const std::size_t total = static_cast<std::size_t>(std::lround(kBars * 4 * beat * rate));
+    std::vector<float> s(total, 0.0f);
+    auto at = [&](float seconds) { return static_cast<std::size_t>(std::lround(seconds * rate)); };
+    Noise noise;
+
+    for (int bar = 0; bar < kBars; ++bar) {
+        const Chord& chord = kChords[bar % 4];
+        const float barStart = bar * 4 * beat;
+        // Pad: the triad held through the bar.
+        for (int t : chord.tones) tone(s, rate, at(barStart), 4 * beat, midiToHz(t), 0.045f, 0.12f, 0.25f, 3);
+        // Bass: root on each beat, the fifth on the off-beat of beat 4.
+        for (int b = 0; b < 4; ++b)
+            tone(s, rate, at(barStart + b * beat), beat * 0.9f, midiToHz(chord.bass), 0.32f, 0.005f, 2.5f, 1);
+        tone(s, rate, at(barStart + 3.5f * beat), eighth * 0.9f, midiToHz(chord.bass + 7), 0.25f, 0.005f, 3, 1);
+        // Arpeggio in eighths, an octave up.
+        for (int e = 0; e < 8; ++e) {
+            static constexpr int kPattern[8] = {0, 1, 2, 1, 0, 1, 2, 1};
+            tone(s, rate, at(barStart + e * eighth), eighth * 0.8f, midiToHz(chord.tones[kPattern[e]] + 12), 0.06f,
+                 0.004f, 7, 2);
+        }
+        // Melody.
+        for (int e = 0; e < 8; ++e) {
+            const int note = kMelody[bar][e];
+            if (note < 0) continue;
+            int length = 1;
+            for (int k = e + 1; k < 8 && kMelody[bar][k] == kHold; ++k) ++length;
+            tone(s, rate, at(barStart + e * eighth), length * eighth * 0.95f, midiToHz(note), 0.2f, 0.01f, 1.6f, 0);
+        }
+        // Drums: kick on 1 and 3, snare on 2 and 4, hats on the eighths.
+        for (int b = 0; b < 4; ++b) {
+            const std::size_t start = at(barStart + b * beat);
+            if (b % 2 == 0) {
+                float phase = 0;
+                for (std::size_t i = 0; i < at(0.25f); ++i) {
+                    const float t = static_cast<float>(i) / rate;
+                    phase += 2 * kPi * (48 + 90 * std::exp(-t * 30)) / rate;
+                    addLooped(s, start + i, 0.5f * std::exp(-t * 14) * std::sin(phase));
+                }
+            } else {
+                float bp = 0;
+                for (std::size_t i = 0; i < at(0.18f); ++i) {
+                    const float t = static_cast<float>(i) / rate;
+                    bp += 0.5f * (noise.next() - bp);
+                    addLooped(s, start + i, 0.16f * std::exp(-t * 22) * (bp + 0.4f * std::sin(2 * kPi * 190 * t)));
+                }
+            }
+        }
+        for (int e = 0; e < 8; ++e) {
+            const std::size_t start = at(barStart + e * eighth);
+            float prev = 0;
+            for (std::size_t i = 0; i < at(0.04f); ++i) {
+                const float t = static_cast<float>(i) / rate;
+                const float x = noise.next();
+                addLooped(s, start + i, 0.05f * std::exp(-t * 90) * (x - prev));  // a crude high pass
+                prev = x;
+            }
+        }
+    }
+    normalise(s, 0.55f);
+    return s;
+}
+
+}  // namespace
+
+bool knownClip(std::string_view name) {
+    return std::find(std::begin(kClipNames), std::end(kClipNames), name) != std::end(kClipNames);
+}
+
+std::vector<float> generateClip(std::string_view name, int sampleRate) {
+    const int rate = std::clamp(sampleRate, 8000, 192000);
+    if (name == "click") return click(rate);
+    if (name == "collect") return collect(rate);
+    if (name == "music") return music(rate);
+    return {};
+}
+
+std::vector<float> resample(const std::vector<float>& samples, float pitch) {
+    if (samples.empty() || !(pitch > 0)) return {};
+    if (pitch == 1.0f) return samples;
+    const std::size_t n = samples.size();
+    const std::size_t outN = static_cast<std::size_t>(static_cast<double>(n - 1) / pitch) + 1;
+    std::vector<float> out(outN);
+    for (std::size_t i = 0; i < outN; ++i) {
+        const double pos = static_cast<double>(i) * pitch;
+        const std::size_t k = static_cast<std::size_t>(pos);
+        const float frac = static_cast<float>(pos - static_cast<double>(k));
+        const float a = samples[std::min(k, n - 1)];
+        const float b = samples[std::min(k + 1, n - 1)];
+        out[i] = a + (b - a) * frac;
+    }
+    return out;
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,61 @@
+#include "engine/platform/input_router.hpp"
+
+#include "engine/audio/audio_system.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace engine::platform {
+
+void InputRouter::input() {
+    if (window_ == nullptr) return;
+    events_.clear();
+    window_->pollEvents(events_);
+    for (const auto& e : events_) route(e);
+}
+
+void InputRouter::background(bool away) {
+    if (away) engine_.flushPrefs();
+    if (auto* audio = engine_.system<audio::AudioSystem>()) audio->setPaused(away);
+}
+
+void InputRouter::route(const PlatformEvent& e) {
+    using T = PlatformEvent::Type;
+    ui::UiSystem& ui = ui::UiSystem::of(engine_);
+    switch (e.type) {
+        case T::KeyDown:
+            if (e.key == Key::Count) return;
+            engine_.input.setHeld(e.key, true);
+            ui.keyDown(e.key);
+            return;
+        case T::KeyUp:
+            if (e.key != Key::Count) engine_.input.setHeld(e.key, false);
+            return;
+        case T::PointerDown: ui.pointerDown(e.pointer, e.position); return;
+        case T::PointerMove: ui.pointerMove(e.pointer, e.position); return;
+        case T::PointerUp: ui.pointerUp(e.pointer, e.position); return;
+        case T::TextInput: ui.typeText(e.text); return;
+        case T::TextEditing: ui.editText(e.text); return;
+        case T::FocusLost:
+            // Keys held when the focus goes would stay held forever otherwise.
+            engine_.input.releaseAll();
+            engine_.flushPrefs();
+            Device::of(engine_).setFocused(false);
+            return;
+        case T::FocusGained: Device::of(engine_).setFocused(true); return;
+        case T::Minimised:
+            if (minimised_) return;
+            minimised_ = true;
+            engine_.input.releaseAll();
+            background(true);
+            Device::of(engine_).setFocused(false);
+            return;
+        case T::Restored:
+            if (!minimised_) return;
+            minimised_ = false;
+            background(false);
+            return;
+        case T::Quit: engine_.requestQuit(); return;
+    }
+}
+
+}  // namespace engine::platform

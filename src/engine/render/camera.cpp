@@ -1,0 +1,56 @@
+#include "engine/render/camera.hpp"
+
+#include "engine/engine.hpp"
+#include "engine/render/render_system.hpp"
+
+#include <algorithm>
+
+namespace engine::render {
+
+void Camera::reflect(Reflector& r) {
+    r.field("orthographicSize", orthographicSize_);
+    r.field("backgroundColor", backgroundColor_);
+    r.field("depth", depth_);
+}
+
+void Camera::onCreate() { RenderSystem::of(engine()).add(this); }
+void Camera::onDestroy() {
+    if (auto* rs = engine().system<RenderSystem>()) rs->remove(this);
+}
+
+float Camera::aspect() const {
+    platform::Size s{1080, 1920};
+    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    return static_cast<float>(s.w) / static_cast<float>(std::max(1, s.h));
+}
+
+WorldRect Camera::viewRect() const {
+    const Vec3 p = gameObject().position();
+    const float halfH = std::max(1e-4f, orthographicSize_);
+    const float halfW = halfH * aspect();
+    return {p.x - halfW, p.y - halfH, p.x + halfW, p.y + halfH};
+}
+
+float Camera::pixelsPerUnit() const {
+    platform::Size s{1080, 1920};
+    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    return static_cast<float>(s.h) / (2 * std::max(1e-4f, orthographicSize_));
+}
+
+Vec2 Camera::worldToScreen(Vec3 world) const {
+    platform::Size s{1080, 1920};
+    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    const Vec3 p = gameObject().position();
+    const float ppu = pixelsPerUnit();
+    return {(world.x - p.x) * ppu + s.w / 2.0f, s.h / 2.0f - (world.y - p.y) * ppu};
+}
+
+Vec2 Camera::screenToWorld(Vec2 canvas) const {
+    platform::Size s{1080, 1920};
+    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    const Vec3 p = gameObject().position();
+    const float ppu = pixelsPerUnit();
+    return {p.x + (canvas.x - s.w / 2.0f) / ppu, p.y + (s.h / 2.0f - canvas.y) / ppu};
+}
+
+}  // namespace engine::render

@@ -1,0 +1,93 @@
+#include "engine/render/texture_cache.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace engine::render {
+
+namespace {
+
+/// A resource path may only name a file below the assets folder.
+bool safeResourcePath(const std::string& path) {
+    if (path.empty() || path.size() > 300 || path.front() == '/' || path.front() == '\\') return false;
+    if (path.find(':') != std::string::npos || path.find('\\') != std::string::npos) return false;
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7f) return false;
+    const std::filesystem::path p(path);
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+}  // namespace
+
+TextureCache::~TextureCache() { clear(); }
+
+void TextureCache::attach(platform::Window* window, std::string assetsFolder) {
+    clear();
+    window_ = window;
+    assets_ = std::move(assetsFolder);
+    missing_.clear();
+}
+
+void TextureCache::clear() {
+    if (platform::Window::alive(window_))
+        for (auto& [key, e] : entries_) window_->destroyTexture(e.texture);
+    entries_.clear();
+}
+
+int TextureCache::bucket(float pixels) {
+    if (!(pixels > 16)) return 16;
+    if (pixels >= 4096) return 4096;
+    // Eight steps per octave: at most 1/8 larger than asked for.
+    const float octave = std::exp2(std::floor(std::log2(pixels)));
+    const float step = octave / 8;
+    return static_cast<int>(std::ceil(pixels / step) * step);
+}
+
+std::string TextureCache::fileFor(const std::string& path) const {
+    if (!safeResourcePath(path)) return {};
+    std::error_code ec;
+    for (const char* ext : {".svg", ".png"}) {
+        std::string file = assets_ + "/" + path + ext;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
+
+platform::TextureHandle TextureCache::get(const std::string& path, float pixelWidth, float pixelHeight) {
+    if (window_ == nullptr || path.empty()) return 0;
+    if (missing_.count(path) != 0) return 0;
+    const int w = bucket(pixelWidth);
+    const int h = bucket(pixelHeight);
+    std::string key = path;
+    key += '@';
+    key += std::to_string(w);
+    key += 'x';
+    key += std::to_string(h);
+    ++clock_;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUse = clock_;
+        return it->second.texture;
+    }
+    const std::string file = fileFor(path);
+    std::string error = "no such sprite";
+    platform::TextureHandle t = 0;
+    if (!file.empty()) t = window_->loadImage(file, w, h, error);
+    if (t == 0) {
+        missing_[path] = true;
+        log_.line("RENDER: cannot load sprite \"" + path + "\": " + error);
+        return 0;
+    }
+    if (entries_.size() >= capacity) {
+        auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        window_->destroyTexture(oldest->second.texture);
+        entries_.erase(oldest);
+    }
+    entries_[key] = {t, clock_};
+    return t;
+}
+
+}  // namespace engine::render

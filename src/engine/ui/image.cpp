@@ -1,0 +1,46 @@
+#include "engine/ui/image.hpp"
+
+#include <algorithm>
+
+namespace engine::ui {
+
+namespace {
+FillMethod methodFromName(const std::string& name) {
+    if (name == "horizontal") return FillMethod::Horizontal;
+    if (name == "vertical") return FillMethod::Vertical;
+    if (name == "radial") return FillMethod::Radial;
+    return FillMethod::None;
+}
+}  // namespace
+
+void Image::reflect(Reflector& r) {
+    r.field("sprite", sprite_);
+    r.field("color", color_);
+    r.field("fillAmount", fillAmount_);
+    r.field("fillMethod", fillMethod_);
+    r.field("fillOrigin", fillOrigin_);
+    r.field("fillClockwise", fillClockwise_);
+    r.field("preserveAspect", preserveAspect_);
+    r.field("raycastTarget", raycastTarget_);
+    if (r.reading()) {
+        if (fillMethod_ != "none" && fillMethod_ != "horizontal" && fillMethod_ != "vertical" && fillMethod_ != "radial")
+            r.fail("fillMethod", "expected \"none\", \"horizontal\", \"vertical\" or \"radial\"");
+        if (fillOrigin_ < 0 || fillOrigin_ > 3) r.fail("fillOrigin", "expected 0 to 3");
+        fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
+    }
+}
+
+void Image::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+
+FillMethod Image::fillMethod() const { return methodFromName(fillMethod_); }
+
+void Image::setFillMethod(FillMethod method) {
+    switch (method) {
+        case FillMethod::None: fillMethod_ = "none"; break;
+        case FillMethod::Horizontal: fillMethod_ = "horizontal"; break;
+        case FillMethod::Vertical: fillMethod_ = "vertical"; break;
+        case FillMethod::Radial: fillMethod_ = "radial"; break;
+    }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,543 @@
+#include "engine/ui/ui_system.hpp"
+
+#include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/texture_cache.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/control.hpp"
+#include "engine/ui/dropdown.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/input_field.hpp"
+#include "engine/ui/text.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+namespace {
+
+constexpr std::int64_t kTapPointer = -2;
+constexpr float kPressedShade = 0.78f;
+constexpr float kDisabledFade = 0.5f;
+
+bool hasCanvasAbove(const GameObject& o) {
+    for (const GameObject* p = o.parent(); p != nullptr; p = p->parent())
+        if (p->getComponent<Canvas>() != nullptr) return true;
+    return false;
+}
+
+const GameObject* rootCanvasOf(const GameObject& o) {
+    const GameObject* found = nullptr;
+    for (const GameObject* p = &o; p != nullptr; p = p->parent())
+        if (p->getComponent<Canvas>() != nullptr) found = p;
+    return found;
+}
+
+Color multiply(Color c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
+
+}  // namespace
+
+/// How a canvas's own units map onto the screen canvas.
+struct UiSystem::Space {
+    float screenHeight = 1920;
+    const render::Camera* camera = nullptr;  // world canvases only
+    Vec2 origin;                             // world position of the canvas (world)
+    float unitsPerWorld = 100;               // canvas units per world unit (world)
+
+    /// Canvas units of the screen per unit of this canvas.
+    [[nodiscard]] float scale() const {
+        return camera == nullptr ? 1.0f : camera->pixelsPerUnit() / unitsPerWorld;
+    }
+    [[nodiscard]] platform::RectF toScreen(const UiRect& r) const {
+        if (camera == nullptr) return {r.x, screenHeight - (r.y + r.h), r.w, r.h};
+        const Vec2 topLeft =
+            camera->worldToScreen({origin.x + r.x / unitsPerWorld, origin.y + (r.y + r.h) / unitsPerWorld, 0});
+        const float s = scale();
+        return {topLeft.x, topLeft.y, r.w * s, r.h * s};
+    }
+};
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::of(Engine& engine) {
+    if (auto* existing = engine.system<UiSystem>()) return *existing;
+    return engine.addSystem(std::make_unique<UiSystem>(engine));
+}
+
+void UiSystem::add(Canvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+void UiSystem::remove(Canvas* canvas) { std::erase(canvases_, canvas); }
+
+void UiSystem::sceneUnloading() {
+    presses_.clear();
+    openDropdown_.reset();
+    listPictures_.clear();
+}
+
+std::vector<Canvas*> UiSystem::rootCanvases(bool world) const {
+    std::vector<Canvas*> out;
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled() || hasCanvasAbove(c->gameObject())) continue;
+        if ((c->mode() == Canvas::Mode::World) != world) continue;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
+        return a->order() < b->order();
+    });
+    return out;
+}
+
+// ---- Hit testing -------------------------------------------------------------------------
+
+void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& space, bool root,
+                           std::vector<Target>& out) const {
+    if (!o.activeInHierarchy()) return;
+    UiRect rect = parent;
+    if (root) {
+        rect = canvasRootRect(o, *o.getComponent<Canvas>());
+    } else if (const RectTransform* rt = o.getComponent<RectTransform>()) {
+        rect = rt->resolve(parent);
+    }
+    bool target = false;
+    for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) target = target || image->raycastTarget();
+        else if (const auto* text = dynamic_cast<const Text*>(c.get())) target = target || text->raycastTarget();
+        else if (dynamic_cast<const Control*>(c.get()) != nullptr) target = true;
+    }
+    if (target) out.push_back({&o, space.toScreen(rect)});
+    for (GameObject* child : o.children()) collectFrom(*child, rect, space, false, out);
+}
+
+void UiSystem::collectTargets(std::vector<Target>& out) const {
+    Space space;
+    space.screenHeight = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
+    for (Canvas* c : rootCanvases(false)) collectFrom(c->gameObject(), {}, space, true, out);
+}
+
+GameObject* UiSystem::raycast(Vec2 p) const {
+    std::vector<Target> targets;
+    collectTargets(targets);
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+        if (it->rect.w > 0 && it->rect.h > 0 && it->rect.contains(p)) return it->object;
+    return nullptr;
+}
+
+Control* UiSystem::controlAt(Vec2 p) const {
+    if (openDropdown() != nullptr) return nullptr;
+    GameObject* hit = raycast(p);
+    const GameObject* root = hit != nullptr ? rootCanvasOf(*hit) : nullptr;
+    for (GameObject* o = hit; o != nullptr; o = o->parent()) {
+        for (Control* c : o->getComponents<Control>())
+            if (c->enabled()) return c->acceptsInput() ? c : nullptr;  // a disabled-looking control still blocks
+        if (o == root) break;
+    }
+    return nullptr;
+}
+
+platform::RectF UiSystem::screenRect(const GameObject& object) const {
+    const GameObject* root = rootCanvasOf(object);
+    const UiRect r = rectOf(object);
+    Space space;
+    space.screenHeight = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
+    const Canvas* canvas = root != nullptr ? root->getComponent<Canvas>() : nullptr;
+    if (canvas != nullptr && canvas->mode() == Canvas::Mode::World) {
+        for (const render::Camera* cam : render::RenderSystem::of(engine_).cameras()) {
+            if (!cam->isActiveAndEnabled()) continue;
+            space.camera = cam;
+            space.origin = root->position().xy();
+            space.unitsPerWorld = canvas->pixelsPerUnit();
+            break;
+        }
+    }
+    return space.toScreen(r);
+}
+
+// ---- Pointers ----------------------------------------------------------------------------------
+
+void UiSystem::pointerDown(std::int64_t pointer, Vec2 p) {
+    if (presses_.count(pointer) != 0) pointerUp(pointer, p);  // a lost release
+    if (Dropdown* d = openDropdown()) {
+        const int item = listItemAt(p);
+        if (item < 0) {
+            d->close();  // a tap outside the list closes it and does nothing else
+            openDropdown_.reset();
+            return;
+        }
+        presses_[pointer] = {ObjectRef(), item};
+        return;
+    }
+    Control* c = controlAt(p);
+    if (InputField* f = focused(); f != nullptr && c != f) focus(nullptr);
+    if (c == nullptr) return;
+    ++c->pressCount_;
+    presses_[pointer] = {c->gameObject().ref(), -1};
+}
+
+void UiSystem::pointerMove(std::int64_t pointer, Vec2 p) {
+    (void)pointer;
+    (void)p;
+}
+
+void UiSystem::pointerUp(std::int64_t pointer, Vec2 p) {
+    auto it = presses_.find(pointer);
+    if (it == presses_.end()) return;
+    const Press press = it->second;
+    presses_.erase(it);
+    if (press.listItem >= 0) {
+        Dropdown* d = openDropdown();
+        if (d != nullptr && listItemAt(p) == press.listItem) {
+            openDropdown_.reset();
+            d->select(press.listItem);
+        }
+        return;
+    }
+    GameObject* o = press.control.get();
+    if (o == nullptr) return;
+    Control* c = o->getComponent<Control>();
+    if (c == nullptr) return;
+    if (c->pressCount_ > 0) --c->pressCount_;
+    // The release must land on the control that was pressed.
+    if (controlAt(p) == c) c->click();
+}
+
+void UiSystem::tap(Vec2 p) {
+    pointerDown(kTapPointer, p);
+    pointerUp(kTapPointer, p);
+}
+
+bool UiSystem::clickObject(GameObject& object) {
+    Control* c = nullptr;
+    for (Control* candidate : object.getComponents<Control>())
+        if (candidate->enabled()) {
+            c = candidate;
+            break;
+        }
+    if (c == nullptr) {
+        engine_.log.line("UI: " + object.path() + " has no button, dropdown or input field to click");
+        return false;
+    }
+    if (!c->acceptsInput()) {
+        engine_.log.line("UI: " + object.path() + " does not take clicks now (inactive or not interactable)");
+        return false;
+    }
+    if (InputField* f = focused(); f != nullptr && f != c) focus(nullptr);
+    if (Dropdown* d = openDropdown(); d != nullptr && d != c) {
+        d->close();
+        openDropdown_.reset();
+    }
+    return c->click();
+}
+
+// ---- Keyboard ---------------------------------------------------------------------------------------
+
+void UiSystem::keyDown(Key key) {
+    if (key == Key::Escape) {
+        if (Dropdown* d = openDropdown()) {
+            d->close();
+            openDropdown_.reset();
+            return;
+        }
+    }
+    InputField* f = focused();
+    if (f == nullptr) return;
+    if (key == Key::Return || key == Key::Escape) f->endEdit();
+    else if (key == Key::Backspace) f->backspace();
+}
+
+void UiSystem::typeText(const std::string& utf8) {
+    if (InputField* f = focused()) {
+        f->setComposition({});
+        f->type(utf8);
+    }
+}
+
+void UiSystem::editText(const std::string& utf8) {
+    if (InputField* f = focused()) f->setComposition(utf8);
+}
+
+InputField* UiSystem::focused() const {
+    GameObject* o = focused_.get();
+    if (o == nullptr) return nullptr;
+    InputField* f = o->getComponent<InputField>();
+    return f != nullptr && f->focused_ ? f : nullptr;
+}
+
+void UiSystem::focus(InputField* field) {
+    InputField* old = focused();
+    if (old == field) return;
+    focused_ = field != nullptr ? field->gameObject().ref() : ObjectRef();
+    if (field != nullptr) {
+        field->focused_ = true;
+        if (window_ != nullptr) window_->startTextInput(screenRect(field->gameObject()));
+    } else if (window_ != nullptr) {
+        window_->stopTextInput();
+    }
+    if (old != nullptr && old->focused_) old->endEdit();
+}
+
+// ---- Dropdown list --------------------------------------------------------------------------------------
+
+void UiSystem::openList(Dropdown* dropdown) {
+    if (Dropdown* d = openDropdown(); d != nullptr && d != dropdown) d->close();
+    if (focused() != nullptr) focus(nullptr);
+    if (dropdown == nullptr || dropdown->options().empty()) {
+        openDropdown_.reset();
+        return;
+    }
+    dropdown->open_ = true;
+    openDropdown_ = dropdown->gameObject().ref();
+    listPictures_.clear();
+}
+
+Dropdown* UiSystem::openDropdown() const {
+    GameObject* o = openDropdown_.get();
+    if (o == nullptr) return nullptr;
+    Dropdown* d = o->getComponent<Dropdown>();
+    return d != nullptr && d->isOpen() && d->isActiveAndEnabled() ? d : nullptr;
+}
+
+platform::RectF UiSystem::listItemRect(int index) const {
+    const Dropdown* d = openDropdown();
+    if (d == nullptr) return {};
+    const float screenH = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
+    const platform::RectF box = screenRect(d->gameObject());
+    const int n = static_cast<int>(d->options().size());
+    float itemH = d->itemHeight();
+    if (itemH * n > screenH) itemH = screenH / static_cast<float>(std::max(1, n));
+    const float listH = itemH * n;
+    float y = box.y + box.h;  // below the caption when it fits, else above, else from the bottom
+    if (y + listH > screenH) y = box.y - listH;
+    if (y < 0) y = std::max(0.0f, screenH - listH);
+    return {box.x, y + index * itemH, box.w, itemH};
+}
+
+int UiSystem::listItemAt(Vec2 p) const {
+    const Dropdown* d = openDropdown();
+    if (d == nullptr) return -1;
+    for (int i = 0; i < static_cast<int>(d->options().size()); ++i)
+        if (listItemRect(i).contains(p)) return i;
+    return -1;
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------------------
+
+namespace {
+
+/// The pressed and disabled looks of a control's own image.
+Color controlTint(const GameObject& o, Color c) {
+    for (const Control* control : o.getComponents<Control>()) {
+        if (!control->enabled()) continue;
+        if (!control->interactable()) return multiply(c, 1, kDisabledFade);
+        if (control->pressed()) return multiply(c, kPressedShade, 1);
+        break;
+    }
+    return c;
+}
+
+void drawImage(platform::Window& window, render::TextureCache& textures, const Image& image, platform::RectF dst,
+               Color tint) {
+    if (tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    const float px = window.pixelScale();
+    platform::TextureHandle t = 0;
+    if (!image.sprite().empty()) {
+        t = textures.get(image.sprite(), dst.w * px, dst.h * px);
+        if (t == 0) return;
+    } else {
+        t = window.whiteTexture();
+    }
+    const platform::Size ts = window.textureSize(t);
+    if (ts.w <= 0 || ts.h <= 0) return;
+    if (image.preserveAspect() && !image.sprite().empty()) {
+        const float aspect = static_cast<float>(ts.w) / static_cast<float>(ts.h);
+        if (dst.w / dst.h > aspect) {
+            const float w = dst.h * aspect;
+            dst = {dst.x + (dst.w - w) / 2, dst.y, w, dst.h};
+        } else {
+            const float h = dst.w / aspect;
+            dst = {dst.x, dst.y + (dst.h - h) / 2, dst.w, h};
+        }
+    }
+    const float f = image.fillAmount();
+    const FillMethod method = image.fillMethod();
+    if (method == FillMethod::None || f >= 1) {
+        window.draw(t, nullptr, dst, tint);
+        return;
+    }
+    if (f <= 0) return;
+    const float tw = static_cast<float>(ts.w);
+    const float th = static_cast<float>(ts.h);
+    if (method == FillMethod::Horizontal) {
+        const bool fromRight = image.fillOrigin() == 1;
+        const platform::RectF src{fromRight ? tw * (1 - f) : 0, 0, tw * f, th};
+        window.draw(t, &src, {fromRight ? dst.x + dst.w * (1 - f) : dst.x, dst.y, dst.w * f, dst.h}, tint);
+        return;
+    }
+    if (method == FillMethod::Vertical) {
+        const bool fromTop = image.fillOrigin() == 1;
+        const platform::RectF src{0, fromTop ? 0 : th * (1 - f), tw, th * f};
+        window.draw(t, &src, {dst.x, fromTop ? dst.y : dst.y + dst.h * (1 - f), dst.w, dst.h * f}, tint);
+        return;
+    }
+    // Radial: a fan of triangles from the centre, swept clockwise (as seen) from
+    // the origin edge, with a vertex at every corner it passes.
+    const float cx = dst.x + dst.w / 2;
+    const float cy = dst.y + dst.h / 2;
+    const float hw = dst.w / 2;
+    const float hh = dst.h / 2;
+    constexpr float kTau = 6.2831853f;
+    const float start = static_cast<float>(image.fillOrigin()) * (kTau / 4);  // 0 top, then right, bottom, left
+    const float sweep = f * kTau;
+    const float dir = image.fillClockwise() ? 1.0f : -1.0f;
+    std::vector<float> offsets{0, sweep};
+    for (float cornerX : {hw, -hw}) {
+        for (float cornerY : {hh, -hh}) {
+            float a = std::atan2(cornerX, -cornerY);  // seen angle, clockwise from the top
+            float off = dir * (a - start);
+            off = std::fmod(std::fmod(off, kTau) + kTau, kTau);
+            if (off > 0 && off < sweep) offsets.push_back(off);
+        }
+    }
+    std::sort(offsets.begin(), offsets.end());
+    std::vector<platform::Vertex> v;
+    std::vector<int> idx;
+    v.push_back({{cx, cy}, {0.5f, 0.5f}, tint});
+    for (float off : offsets) {
+        const float a = start + dir * off;
+        const float dx = std::sin(a);
+        const float dy = -std::cos(a);
+        const float k = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f,
+                                 std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
+        const float x = cx + dx * k;
+        const float y = cy + dy * k;
+        v.push_back({{x, y}, {(x - dst.x) / dst.w, (y - dst.y) / dst.h}, tint});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) {
+        idx.push_back(0);
+        idx.push_back(i);
+        idx.push_back(i + 1);
+    }
+    window.drawGeometry(t, v, idx);
+}
+
+void drawTextIn(platform::Window& window, platform::TextureHandle t, const platform::RectF& box, TextAnchor anchor,
+                Color tint) {
+    if (t == 0 || tint.a <= 0) return;
+    const float px = window.pixelScale();
+    const platform::Size ts = window.textureSize(t);
+    const float w = ts.w / px;
+    const float h = ts.h / px;
+    float x = box.x + (box.w - w) / 2;
+    if (anchor.column == platform::TextAlign::Left) x = box.x;
+    else if (anchor.column == platform::TextAlign::Right) x = box.x + box.w - w;
+    float y = box.y + (box.h - h) / 2;
+    if (anchor.row == TextAnchor::Row::Upper) y = box.y;
+    else if (anchor.row == TextAnchor::Row::Lower) y = box.y + box.h - h;
+    window.draw(t, nullptr, {x, y, w, h}, tint);
+}
+
+}  // namespace
+
+void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures, GameObject& o, const UiRect& parent,
+                        const Space& space, bool root) {
+    if (!o.activeInHierarchy()) return;
+    UiRect rect = parent;
+    if (root) rect = canvasRootRect(o, *o.getComponent<Canvas>());
+    else if (const RectTransform* rt = o.getComponent<RectTransform>()) rect = rt->resolve(parent);
+    const platform::RectF box = space.toScreen(rect);
+    const float px = window.pixelScale();
+    const float scale = space.scale();
+
+    for (const auto& component : o.components()) {
+        Component* c = component.get();
+        if (!c->enabled()) continue;
+        if (auto* image = dynamic_cast<Image*>(c)) {
+            drawImage(window, textures, *image, box, controlTint(o, image->color()));
+        } else if (auto* text = dynamic_cast<Text*>(c)) {
+            if (text->text().empty() || text->color().a <= 0) continue;
+            const int pixels = std::max(1, static_cast<int>(std::lround(text->fontSize() * scale * px)));
+            const int wrap = text->wrap() ? std::max(1, static_cast<int>(std::floor(box.w * px))) : 0;
+            drawTextIn(window, text->texture(window, pixels, wrap), box, text->anchor(), text->color());
+        } else if (auto* field = dynamic_cast<InputField*>(c)) {
+            const bool empty = field->text().empty() && field->composition().empty();
+            const std::string shown = empty ? field->placeholder() : field->text() + field->composition();
+            const float pad = field->fontSize() * scale * 0.35f;
+            const platform::RectF inner{box.x + pad, box.y, std::max(0.0f, box.w - 2 * pad), box.h};
+            const int pixels = std::max(1, static_cast<int>(std::lround(field->fontSize() * scale * px)));
+            const platform::TextureHandle t =
+                field->picture_.get(window, shown, pixels, false, 0, platform::TextAlign::Left);
+            const float textW = t != 0 ? window.textureSize(t).w / px : 0;
+            // Keep the end of a long text (where the caret is) in view.
+            const float shift = textW > inner.w ? textW - inner.w : 0;
+            window.setClip(inner);
+            drawTextIn(window, t, {inner.x - shift, inner.y, inner.w + shift, inner.h},
+                       {TextAnchor::Row::Middle, platform::TextAlign::Left},
+                       empty ? field->placeholderColor() : field->textColor());
+            const bool caretOn = std::fmod(engine_.time.unscaledTime, 1.06) < 0.53;
+            if (field->focused() && caretOn) {
+                const float caretH = field->fontSize() * scale * 1.1f;
+                const float caretX = inner.x + (empty ? 0 : textW - shift);
+                window.fillRect({caretX, box.y + (box.h - caretH) / 2, std::max(2.0f, 3 * scale), caretH},
+                                field->textColor());
+            }
+            window.setClip(std::nullopt);
+        }
+    }
+    for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, false);
+}
+
+void UiSystem::drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera) {
+    for (Canvas* c : rootCanvases(true)) {
+        Space space;
+        space.screenHeight = static_cast<float>(window.canvasSize().h);
+        space.camera = &camera;
+        space.origin = c->gameObject().position().xy();
+        space.unitsPerWorld = c->pixelsPerUnit();
+        drawTree(window, textures, c->gameObject(), {}, space, true);
+    }
+}
+
+void UiSystem::drawScreen(platform::Window& window, render::TextureCache& textures) {
+    Space space;
+    space.screenHeight = static_cast<float>(window.canvasSize().h);
+    for (Canvas* c : rootCanvases(false)) drawTree(window, textures, c->gameObject(), {}, space, true);
+    drawList(window);
+}
+
+void UiSystem::drawList(platform::Window& window) {
+    Dropdown* d = openDropdown();
+    if (d == nullptr) return;
+    const platform::Size canvas = window.canvasSize();
+    // Shade the screen: the list is the only thing that takes a tap now.
+    window.fillRect({0, 0, static_cast<float>(canvas.w), static_cast<float>(canvas.h)}, {0, 0, 0, 0.3f});
+    const auto& options = d->options();
+    if (listPictures_.size() != options.size()) listPictures_ = std::vector<TextPicture>(options.size());
+    const int n = static_cast<int>(options.size());
+    const platform::RectF first = listItemRect(0);
+    const platform::RectF last = listItemRect(n - 1);
+    const platform::RectF panel{first.x, first.y, first.w, last.y + last.h - first.y};
+    window.fillRect({panel.x - 3, panel.y - 3, panel.w + 6, panel.h + 6}, {0.17f, 0.14f, 0.25f, 1});
+    window.fillRect(panel, {1, 1, 1, 1});
+    const float px = window.pixelScale();
+    const int pixels = std::max(1, static_cast<int>(std::lround(d->fontSize() * px)));
+    for (int i = 0; i < n; ++i) {
+        const platform::RectF item = listItemRect(i);
+        if (i == d->value()) window.fillRect(item, {0.78f, 0.88f, 1, 1});
+        if (i > 0) window.fillRect({item.x, item.y, item.w, 2}, {0.85f, 0.85f, 0.88f, 1});
+        const platform::TextureHandle t =
+            listPictures_[static_cast<std::size_t>(i)].get(window, options[static_cast<std::size_t>(i)], pixels, false,
+                                                           0, platform::TextAlign::Left);
+        const float pad = d->fontSize() * 0.5f;
+        window.setClip(item);
+        drawTextIn(window, t, {item.x + pad, item.y, item.w - 2 * pad, item.h},
+                   {TextAnchor::Row::Middle, platform::TextAlign::Left}, {0.1f, 0.1f, 0.1f, 1});
+        window.setClip(std::nullopt);
+    }
+}
+
+}  // namespace engine::ui
