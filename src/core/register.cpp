@@ -1,16 +1,27 @@
 #include "core/register.hpp"
 
+#include "core/fill_value_number.hpp"
 #include "core/match_kind_choice.hpp"
+#include "core/open_url.hpp"
 #include "core/quit_game.hpp"
+#include "core/switch_scenes.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/registry.hpp"
+#include "services/review/rating_dialog.hpp"
 
 namespace core {
 
 void registerCoreComponents(engine::Registry& registry) {
     registry.add<UniversalManager>("UniversalManager").op("PolicyAgreement", &UniversalManager::PolicyAgreement);
+    registry.add<SwitchScenes>("SwitchScenes")
+        .op("SwitchScene", &SwitchScenes::SwitchScene)
+        .op("SwitchToCurrScene", &SwitchScenes::SwitchToCurrScene);
+    registry.add<OpenUrl>("OpenUrl").op("OpenThisUrl", &OpenUrl::OpenThisUrl);
+    registry.add<FillValueNumber>("FillValueNumber");
     registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::Quit);
     registry.add<MatchKindChoice>("MatchKindChoice").op("SetBotHuman", &MatchKindChoice::SetBotHuman);
+    // The review SDK's dialog comes with the manager that asks for it.
+    services::review::registerReviewComponents(registry);
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/universal_manager.hpp"
 
 #include "core/pref_keys.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "services/core/services_core.hpp"
 #include "services/review/review_service.hpp"
 
@@ -9,7 +10,21 @@ namespace core {
 namespace {
 constexpr int kMapCount = 6;
 constexpr const char* kAdsObject = "AdsManager";
+
+engine::audio::AudioSource* sharedSound(const char* name) {
+    if (UniversalManager::Instance == nullptr) return nullptr;
+    engine::GameObject* audios = UniversalManager::Instance->gameObject().findChild("Audios");
+    engine::GameObject* sound = audios != nullptr ? audios->findChild(name) : nullptr;
+    return sound != nullptr ? sound->getComponent<engine::audio::AudioSource>() : nullptr;
+}
 }  // namespace
+
+engine::audio::AudioSource* UniversalManager::clickSound() { return sharedSound("ButtonClick"); }
+engine::audio::AudioSource* UniversalManager::collectSound() { return sharedSound("CollectItem"); }
+
+void UniversalManager::playClick() {
+    if (auto* click = clickSound()) click->play();
+}
 
 void UniversalManager::resetClassState() {
     Instance = nullptr;

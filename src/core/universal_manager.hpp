@@ -11,6 +11,10 @@
 
 #include <vector>
 
+namespace engine::audio {
+class AudioSource;
+}
+
 namespace core {
 
 class UniversalManager : public engine::Behaviour {
@@ -30,6 +34,13 @@ public:
     /// Names of the two match scenes; the review cadence skips changes into them.
     static constexpr const char* kDuelScene = "CollectBags";
     static constexpr const char* kBotScene = "CollectBags-AI";
+
+    /// The shared sounds under the manager's "Audios" ("ButtonClick", "CollectItem"),
+    /// found by name each time; nullptr when there is no manager or the scene lacks them.
+    [[nodiscard]] static engine::audio::AudioSource* clickSound();
+    [[nodiscard]] static engine::audio::AudioSource* collectSound();
+    /// Plays the click sound if there is one (silent while "Audios" is switched off).
+    static void playClick();
 
     // ---- Operations ---------------------------------------------------------------
     /// The policy panel's answer: 1 accepted, 0 declined; other values only mark

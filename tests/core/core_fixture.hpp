@@ -1,10 +1,13 @@
-// A fresh headless engine with every game component registered and the game's
-// own scene table, for the application core's tests. Class-wide state of the
+// A fresh headless engine (no window, no sound) with every game component
+// registered and the game's own scene table, for the application core's tests. Class-wide state of the
 // manager is reset first: many engines run in one test process.
 #pragma once
 
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/platform/presentation.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "services/review/review_service.hpp"
 #include "support/recorder.hpp"
 
@@ -17,6 +20,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 struct CoreEngine : testing_support::QuietEngine {
     CoreEngine() {
         core::UniversalManager::resetClassState();
+        engine::platform::installPresentation(*this);
         app::registerAllComponents(registry);
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
@@ -31,6 +35,12 @@ struct CoreEngine : testing_support::QuietEngine {
 
     [[nodiscard]] engine::GameObject& manager() const { return core::UniversalManager::Instance->gameObject(); }
     [[nodiscard]] engine::GameObject* adsObject() const { return manager().findChild("AdsManager"); }
+
+    /// Clicks the button at `path` as a tap would; false when it did not act.
+    bool click(const std::string& path) {
+        engine::GameObject* o = findByPath(path);
+        return o != nullptr && engine::ui::UiSystem::of(*this).clickObject(*o);
+    }
 
     /// The review SDK with every step held until the test completes it.
     services::review::ReviewService& scriptedReviews() {

@@ -1,5 +1,9 @@
 #include "services/review/review_service.hpp"
 
+#include "engine/platform/window.hpp"
+#include "engine/render/render_system.hpp"
+#include "services/review/rating_dialog.hpp"
+
 namespace services::review {
 
 class ReviewService::Client : public ReviewClient {
@@ -14,7 +18,14 @@ private:
 
 ReviewService& ReviewService::of(engine::Engine& engine) {
     if (auto* existing = engine.system<ReviewService>()) return *existing;
-    return engine.addSystem(std::make_unique<ReviewService>());
+    ReviewService& service = engine.addSystem(std::make_unique<ReviewService>());
+    // In a window the store's dialog appears; headless runs and tests go without.
+    const auto* render = engine.system<engine::render::RenderSystem>();
+    if (render != nullptr && render->window() != nullptr && !render->window()->headless()) {
+        engine::Engine* e = &engine;
+        service.setPresenter([e](engine::Future<ReviewError> done) { showRatingDialog(*e, std::move(done)); });
+    }
+    return service;
 }
 
 std::unique_ptr<ReviewClient> ReviewService::createClient() { return std::make_unique<Client>(*this); }

@@ -1,0 +1,13 @@
+#include "core/open_url.hpp"
+
+#include "core/universal_manager.hpp"
+#include "engine/platform/device.hpp"
+
+namespace core {
+
+void OpenUrl::OpenThisUrl(const std::string& link) {
+    UniversalManager::playClick();
+    (void)engine::platform::Device::of(engine()).openUrl(link);
+}
+
+}  // namespace core

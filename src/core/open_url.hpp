@@ -1,0 +1,17 @@
+// OpenUrl: the link buttons' operation. The device opens https addresses only;
+// anything else is refused there with a diagnostic line.
+#pragma once
+
+#include "engine/engine.hpp"
+
+#include <string>
+
+namespace core {
+
+class OpenUrl : public engine::Behaviour {
+public:
+    /// Plays the click, then asks the device to open `link`.
+    void OpenThisUrl(const std::string& link);
+};
+
+}  // namespace core
