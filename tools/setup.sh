@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever the build needs that this Debian 12 machine lacks, then
 # configures and builds one CMake preset (default: debug).
-#   tools/setup.sh [debug|release|asan]
+#   tools/setup.sh [debug|release|asan|fuzz]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
@@ -10,6 +10,8 @@ packages=(cmake ninja-build g++ pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
           libbox2d-dev libsqlite3-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+# libFuzzer comes with clang's runtime libraries.
+if [ "$preset" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the release preset and runs every benchmark in bench/, printing each
+# figure beside its baseline and its goal (tools/bench_goals.json).
+#   tools/bench.sh [extra Google Benchmark options, e.g. --benchmark_filter=prefs]
+# Exit status 1 when a figure misses its goal. The raw results are kept in
+# build/release/bench.json. MAZEBAGS_BUILD_DIR=DIR builds there instead (and skips
+# installing packages); MAZEBAGS_BENCH_REPETITIONS sets the repetitions (default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${MAZEBAGS_BUILD_DIR:-build/release}"
+if [ -z "${MAZEBAGS_BUILD_DIR:-}" ]; then
+    tools/setup.sh release
+else
+    cmake --preset release -B "$build" >/dev/null
+    cmake --build "$build" -j"${MAZEBAGS_JOBS:-2}"
+fi
+
+results="$build/bench.json"
+# Repetitions interleaved at random, so a figure and its baseline share the
+# machine's ups and downs; medians are reported.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bench/mazebags_bench" \
+    --benchmark_repetitions="${MAZEBAGS_BENCH_REPETITIONS:-5}" \
+    --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results" --benchmark_out_format=json \
+    --benchmark_format=console "$@" > "$build/bench.txt"
+python3 tools/bench_report.py "$results" tools/bench_goals.json

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Soak run: many consecutive headless bot matches in ONE game process, each new
+match started from the end panel of the last, while resident memory is sampled.
+
+    soak.py GAME [--matches 1000] [--warmup 50] [--max-growth-kb 1024] ...
+
+The game runs `--headless --scene 4` (the bot match) with a generated script
+that clicks the end panel's replay button every --click-every frames; a click on
+a control that is not showing does nothing, so the next match starts as soon as
+the panel appears. Matches are counted live from the match counter the game
+keeps in its save (GlobalPlayPressed, +1 at every match start), read from the
+save while the game runs. Headless runs are deterministic for a seed, so a
+short trial run first measures how many frames a match lasts, and the soak run
+gets enough frames for --matches matches and a tenth more.
+
+Checks, each printed with its figures:
+  - the game ends normally (exit code 0; under AddressSanitizer a leak report
+    turns into a non-zero exit code, so this is also the LeakSanitizer check);
+  - at least --matches matches were started;
+  - with --check-rss: resident memory after the last match is less than
+    --max-growth-kb above resident memory once --warmup matches were played.
+Exit status 0 when every check passed."""
+
+import argparse
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def rss_kb(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+class Counter:
+    """Reads the match counter from the save while the game writes it."""
+
+    def __init__(self, path, key):
+        self.path, self.key, self.db = path, key, None
+
+    def read(self):
+        try:
+            if self.db is None:
+                if not os.path.exists(self.path):
+                    return None
+                self.db = sqlite3.connect(f"file:{self.path}?mode=ro", uri=True, timeout=0.2)
+            row = self.db.execute("SELECT ival FROM prefs WHERE key = ? AND kind = 0", (self.key,)).fetchone()
+            return row[0] if row else 0
+        except sqlite3.Error:
+            return None  # the table is not there yet, or the file is busy: try again later
+
+
+def write_script(path, frames, every, button):
+    with open(path, "w") as f:
+        f.write(f"# soak: click {button} every {every} frames\n")
+        for frame in range(every, frames, every):
+            f.write(f"{frame} click {button}\n")
+
+
+def play(args, frames, work, report):
+    """Runs the game for `frames` frames; returns (exit code, samples, matches started)."""
+    save = os.path.join(work, "prefs.db")
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(save + suffix):
+            os.remove(save + suffix)
+    script = os.path.join(work, "soak.script")
+    write_script(script, frames, args.click_every, args.replay_button)
+    cmd = [args.game, "--headless", "--frames", str(frames), "--scene", str(args.scene), "--seed", str(args.seed),
+           "--prefs", save, "--script", script, "--log", os.path.join(work, "game.log")]
+    for kv in args.set:
+        cmd += ["--set", kv]
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=work)
+    if report:
+        print("soak: " + " ".join(cmd), flush=True)
+    started = time.time()
+    with open(os.path.join(work, "game.err"), "w") as err:
+        game = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=err)
+        counter = Counter(save, args.counter_key)
+        samples = []  # (seconds, matches started, rss kB)
+        last_print = started
+        while game.poll() is None:
+            rss = rss_kb(game.pid)
+            matches = counter.read() or 0
+            if rss is not None:
+                samples.append((time.time() - started, matches, rss))
+            if report and time.time() - last_print >= 30:
+                last_print = time.time()
+                print(f"  {last_print - started:6.0f} s  matches {matches:5d}  rss {rss} kB", flush=True)
+            time.sleep(args.sample_seconds)
+    return game.returncode, samples, Counter(save, args.counter_key).read() or 0
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("game", help="the mazebags binary")
+    ap.add_argument("--matches", type=int, default=1000)
+    ap.add_argument("--warmup", type=int, default=50, help="matches played before the memory baseline is taken")
+    ap.add_argument("--max-growth-kb", type=int, default=1024)
+    ap.add_argument("--check-rss", action="store_true", help="check memory growth (not under a sanitizer)")
+    ap.add_argument("--scene", type=int, default=4, help="build index of the bot match scene")
+    ap.add_argument("--replay-button", default="Canvas/EndPanel/Replay",
+                    help="object path of the end panel's button that starts the next match")
+    ap.add_argument("--click-every", type=int, default=30, help="frames between clicks on the replay button")
+    ap.add_argument("--frames-per-match", type=int, default=0,
+                    help="frames to allow per match (default: measured by a short first run)")
+    ap.add_argument("--counter-key", default="GlobalPlayPressed")
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--set", action="append", default=["CollectThreshold=3", "BotDifficultyLevel=2"],
+                    help="KEY=INT preferences for the match (default: 3 bags, hard bot)")
+    ap.add_argument("--sample-seconds", type=float, default=0.25)
+    args = ap.parse_args()
+
+    work = tempfile.mkdtemp(prefix="mazebags-soak-")
+    per_match = args.frames_per_match
+    if per_match <= 0:
+        # Runs are deterministic for a seed: a short run tells how long matches last.
+        trial = 20 * 3600
+        code, _, started = play(args, trial, work, report=False)
+        if code != 0 or started < 2:
+            print(f"soak: a trial of {trial} frames started {started} matches (exit code {code}): the bot match, "
+                  f"its end panel or the replay button ({args.replay_button}) is missing; files in {work}")
+            return 1
+        per_match = trial // (started - 1) + args.click_every
+        print(f"soak: about {trial // (started - 1)} frames per match (trial of {trial} frames)", flush=True)
+    frames = int(args.matches * per_match * 1.1)
+
+    started_at = time.time()
+    code, samples, final = play(args, frames, work, report=True)
+    elapsed = time.time() - started_at
+
+    ok = True
+    print(f"soak: {elapsed:.0f} s, {frames} frames, {final} matches started, exit code {code}")
+    if samples:
+        print(f"  rss at start {samples[0][2]} kB, peak {max(s[2] for s in samples)} kB, at the end {samples[-1][2]} kB")
+    if code != 0:
+        ok = False
+        print(f"FAIL: the game ended with exit code {code} (a LeakSanitizer report makes it 23); see {work}/game.err")
+    if final < args.matches:
+        ok = False
+        print(f"FAIL: only {final} of {args.matches} matches started; the log is {work}/game.log")
+    if args.check_rss:
+        warm = next((s for s in samples if s[1] >= args.warmup), None)
+        if warm is None:
+            ok = False
+            print(f"FAIL: fewer than {args.warmup} matches: no memory baseline")
+        else:
+            end = samples[-1]
+            growth = end[2] - warm[2]
+            verdict = "ok" if growth < args.max_growth_kb else "FAIL"
+            print(f"  rss after {warm[1]} matches {warm[2]} kB, after {end[1]} matches {end[2]} kB: "
+                  f"growth {growth} kB (limit {args.max_growth_kb} kB) {verdict}")
+            ok = ok and growth < args.max_growth_kb
+    if ok:
+        shutil.rmtree(work, ignore_errors=True)
+        print("soak: passed")
+    else:
+        print(f"soak: files kept in {work}")
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
