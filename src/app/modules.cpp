@@ -5,16 +5,17 @@
 #include "engine/physics/physics.hpp"
 #include "engine/platform/presentation.hpp"
 #include "engine/registry.hpp"
+#include "match/register.hpp"
 
 namespace app {
 
 void registerAllComponents(engine::Registry& registry) {
-    (void)registry;
     // One line per module, engine modules first, then the game's.
     engine::registerPresentationComponents(registry);
     engine::registerPhysicsComponents(registry);
     engine::registerNavComponents(registry);
     core::registerCoreComponents(registry);
+    match::registerMatchComponents(registry);
 }
 
 }  // namespace app

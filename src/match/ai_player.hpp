@@ -1,0 +1,31 @@
+// The bot: runs with the path agent to the current bag at the stored difficulty
+// and scores as player 2.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/refs.hpp"
+
+namespace match {
+
+class GameManager;
+class gameplayUI;
+
+class aiPlayer : public engine::Behaviour {
+public:
+    void reflect(engine::Reflector& r) override;
+    void reflectClassState(engine::Reflector& r) override;
+    /// Starts after the match controller, whose set-up places the first bag.
+    [[nodiscard]] int startOrder() const override { return 100; }
+
+    /// Points the path agent at the controller's current bag.
+    void DestinationUpdate();
+
+    /// Class-wide: whether the bot is visible to the camera (read by the match camera).
+    static bool visibility;
+
+    engine::ComponentRef<GameManager> gmAccess;
+    engine::ComponentRef<gameplayUI> gpuiAccess;
+    int difficulty = 0;
+};
+
+}  // namespace match

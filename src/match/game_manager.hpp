@@ -1,0 +1,62 @@
+// The match controller: sets up the chosen map, places the pawns and the bag
+// spots on drawn pipes, holds the scores, places a new bag after each pickup and
+// hands the winner to the HUD. One per match scene.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/refs.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace match {
+
+class gameplayUI;
+class aiPlayer;
+class playerControl;
+
+class GameManager : public engine::Behaviour {
+public:
+    void reflect(engine::Reflector& r) override;
+    /// Starts before the pawns and the bot, which read what the set-up placed.
+    [[nodiscard]] int startOrder() const override { return -100; }
+
+    void onCreate() override;
+    void onStart() override;
+    void onLateFrame(float dt) override;
+
+    /// Activates map `levelNo`, places the pawns and the instantiation points.
+    void MapSettings(int levelNo);
+    /// Places the next bag at another instantiation point (nothing once decided).
+    void InstantiateCollectible();
+    /// Announces the winner once a score has reached the threshold.
+    void WinnerPanel();
+
+    // Scene-set references.
+    engine::ComponentRef<gameplayUI> gpuiAccess;
+    engine::ComponentRef<aiPlayer> aiPlayerAccess;
+    engine::ComponentRef<playerControl> player1Access;
+    engine::ComponentRef<playerControl> player2Access;
+    engine::ObjectRef p1Canvas, p2Canvas, aiCanvas;
+    std::vector<engine::ObjectRef> collectibles;
+    engine::ObjectRef maps;
+
+    // Match state; the collectors add to the scores (the bot counts as player 2).
+    engine::ObjectRef collectible;
+    std::int32_t bagsCollected1 = 0;
+    std::int32_t bagsCollected2 = 0;
+    std::int32_t collectThreshold = 3;
+    bool gameFinished = false;
+
+    // Set-up state, kept for inspection and dumps.
+    engine::ObjectRef currMapHolder, currPipeHolder, currXPipeHolder, currInstPointHolder;
+    std::vector<engine::ObjectRef> mapsList, pipesList, instPointsList, playerList, usedLocPipes;
+    std::int32_t ranLocPicker = 0;
+    std::int32_t storeLocPicker = 0;
+    std::int32_t ranCollPicker = 0;
+    std::int32_t botHumanIndexNo = 0;
+    engine::ObjectRef p1T, p2T, aiT;
+};
+
+}  // namespace match

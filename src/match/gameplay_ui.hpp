@@ -1,0 +1,45 @@
+// The match HUD and results screen: names, score lines, each player's display
+// and control strips, the pause toggle, the winner and margin, the end panel's
+// and the review panel's buttons. It shows the controller's state; it owns none.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/math.hpp"
+#include "engine/refs.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace match {
+
+class GameManager;
+
+class gameplayUI : public engine::Behaviour {
+public:
+    void reflect(engine::Reflector& r) override;
+    void onStart() override;
+
+    /// Refreshes both score lines; the pickup calls it after adding the point.
+    void ScoreCountUpdate();
+    /// Shows the results panel for player 1 or 2.
+    void WinnerAnnouncement(int playerId);
+    /// 0 prepare the next match, 1 pause toggle, 2 time scale back to 1.
+    void EndPanelCommands(int index);
+    /// 0 rated, 1 rated and open the store page, 2 later.
+    void RatingLiked(int index);
+
+    engine::ComponentRef<GameManager> gmAccess;
+    std::string p1Name;
+    std::string p2Name;
+    engine::ObjectRef p1NameDisplay, p2NameDisplay, winnerName, scoreGap, p1Score, p2Score;
+    engine::ObjectRef winnerPanel, reviewPanel, pauseButton;
+    engine::Color cyanDark{0, 0.45f, 0.5f, 1};
+    engine::Color orangeDark{0.75f, 0.35f, 0, 1};
+    engine::ObjectRef p1Display, p1Controller, p2Display, p2Controller;
+    bool gamePaused = false;
+    std::int64_t easyModePerf = 0;
+    std::int64_t mediumModePerf = 0;
+    std::int64_t hardModePerf = 0;
+};
+
+}  // namespace match

@@ -1,0 +1,27 @@
+#include "match/register.hpp"
+
+#include "engine/registry.hpp"
+#include "match/ai_player.hpp"
+#include "match/game_manager.hpp"
+#include "match/gameplay_ui.hpp"
+#include "match/player_control.hpp"
+
+namespace match {
+
+void registerMatchComponents(engine::Registry& registry) {
+    // Controller and HUD.
+    registry.add<GameManager>("GameManager");
+    registry.add<gameplayUI>("gameplayUI")
+        .op("EndPanelCommands", &gameplayUI::EndPanelCommands)
+        .op("RatingLiked", &gameplayUI::RatingLiked);
+
+    // Pawns, bot, camera and target indicator.
+    registry.add<playerControl>("playerControl")
+        .op("PressedUp", &playerControl::PressedUp)
+        .op("PressedDown", &playerControl::PressedDown)
+        .op("PressedLeft", &playerControl::PressedLeft)
+        .op("PressedRight", &playerControl::PressedRight);
+    registry.add<aiPlayer>("aiPlayer");
+}
+
+}  // namespace match

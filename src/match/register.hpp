@@ -1,0 +1,12 @@
+// Registers the match's components and their bindable operations.
+#pragma once
+
+namespace engine {
+class Registry;
+}
+
+namespace match {
+
+void registerMatchComponents(engine::Registry& registry);
+
+}  // namespace match
