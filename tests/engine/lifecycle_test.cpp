@@ -86,6 +86,7 @@ TEST(Lifecycle, WeakReferenceReadsEmptyOnceDestroyed) {
     GameObject& holder = e.createObject("Holder");
     auto& rec = holder.addComponent<Recorder>();
     rec.buddy = target.ref();
+    const engine::ObjectId targetId = target.id();
     ComponentRef<Recorder> recRef(&rec);
 
     e.destroy(&target);
@@ -95,7 +96,7 @@ TEST(Lifecycle, WeakReferenceReadsEmptyOnceDestroyed) {
 
     // The freed slot is reused; the old reference must not see the newcomer.
     GameObject& newcomer = e.createObject("Newcomer");
-    EXPECT_EQ(newcomer.id().index, target.ref().id().index);
+    EXPECT_EQ(newcomer.id().index, targetId.index);
     EXPECT_EQ(rec.buddy.get(), nullptr);
     EXPECT_EQ(recRef.get(), &rec);
     e.destroy(&holder);
