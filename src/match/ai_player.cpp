@@ -1,12 +1,78 @@
 #include "match/ai_player.hpp"
 
+#include "core/pref_keys.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/engine.hpp"
+#include "engine/nav/nav.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "match/appearance.hpp"
+#include "match/game_manager.hpp"
+#include "match/gameplay_ui.hpp"
+#include "match/tags.hpp"
+
 namespace match {
 
 bool aiPlayer::visibility = false;
 
-// Placeholder bodies until the bot lands.
-void aiPlayer::reflect(engine::Reflector& r) { (void)r; }
+void aiPlayer::reflect(engine::Reflector& r) {
+    r.field("gmAccess", gmAccess);
+    r.field("gpuiAccess", gpuiAccess);
+    r.field("difficulty", difficulty);
+}
+
 void aiPlayer::reflectClassState(engine::Reflector& r) { r.field("visibility", visibility); }
-void aiPlayer::DestinationUpdate() {}
+
+void aiPlayer::onCreate() { difficulty = engine().prefs.getInt(core::keys::kBotDifficulty, 0); }
+
+void aiPlayer::onStart() {
+    DestinationUpdate();
+    applyDifficulty();
+    sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
+    const std::string name = engine().prefs.getString(core::keys::kPlayer2Skin, core::keys::kDefaultPlayer2Skin);
+    if (sprRend != nullptr) applyAppearance(*sprRend, name);
+}
+
+void aiPlayer::applyDifficulty() {
+    // The log lines are the ones the game has always written for each level;
+    // they name an older speed scale, not the speed set here.
+    struct Level {
+        float maxSpeed;
+        const char* line;
+    };
+    static constexpr Level kLevels[] = {{1.2f, "speed 1.5"}, {1.6f, "speed 2.0"}, {2.0f, "speed 2.5"}};
+    if (difficulty < 0 || difficulty > 2) return;
+    const Level& level = kLevels[difficulty];
+    if (auto* agent = gameObject().getComponent<engine::PathAgent>()) agent->setMaxSpeed(level.maxSpeed);
+    engine().log.line(level.line);
+}
+
+void aiPlayer::DestinationUpdate() {
+    auto* destination = gameObject().getComponent<engine::PathDestination>();
+    GameManager* gm = gmAccess.get();
+    if (destination == nullptr || gm == nullptr) return;
+    destination->setTarget(gm->collectible);
+}
+
+void aiPlayer::onTrigger(engine::GameObject& other) {
+    // The bot follows its path, not the map's turn triggers.
+    if (other.tag() != tags::kBag) return;
+    engine().destroy(&other);
+    const float pitch = engine().random.range(0.9f, 0.99f);
+    if (auto* sound = core::UniversalManager::collectSound()) {
+        sound->setPitch(pitch);
+        sound->play();
+    }
+    GameManager* gm = gmAccess.get();
+    if (gm != nullptr) ++gm->bagsCollected2;
+    if (auto* hud = gpuiAccess.get()) hud->ScoreCountUpdate();
+    if (gm != nullptr) {
+        gm->WinnerPanel();
+        gm->InstantiateCollectible();
+    }
+}
+
+void aiPlayer::onVisible() { visibility = true; }
+void aiPlayer::onInvisible() { visibility = false; }
 
 }  // namespace match

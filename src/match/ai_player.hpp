@@ -5,6 +5,10 @@
 #include "engine/component.hpp"
 #include "engine/refs.hpp"
 
+namespace engine::render {
+class SpriteRenderer;
+}
+
 namespace match {
 
 class GameManager;
@@ -17,6 +21,12 @@ public:
     /// Starts after the match controller, whose set-up places the first bag.
     [[nodiscard]] int startOrder() const override { return 100; }
 
+    void onCreate() override;
+    void onStart() override;
+    void onTrigger(engine::GameObject& other) override;
+    void onVisible() override;
+    void onInvisible() override;
+
     /// Points the path agent at the controller's current bag.
     void DestinationUpdate();
 
@@ -26,6 +36,12 @@ public:
     engine::ComponentRef<GameManager> gmAccess;
     engine::ComponentRef<gameplayUI> gpuiAccess;
     int difficulty = 0;
+
+private:
+    void applyDifficulty();
+
+    // The renderer on the bot's own object, found at start.
+    engine::render::SpriteRenderer* sprRend = nullptr;
 };
 
 }  // namespace match

@@ -1,15 +1,143 @@
 #include "match/player_control.hpp"
 
+#include "core/pref_keys.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/engine.hpp"
+#include "engine/input.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "match/appearance.hpp"
+#include "match/game_manager.hpp"
+#include "match/gameplay_ui.hpp"
+#include "match/tags.hpp"
+
 namespace match {
 
 bool playerControl::visibility = false;
 
-// Placeholder bodies until the pawn lands.
-void playerControl::reflect(engine::Reflector& r) { (void)r; }
+void playerControl::reflect(engine::Reflector& r) {
+    r.field("gmAccess", gmAccess);
+    r.field("gpuiAccess", gpuiAccess);
+    r.field("PlayerId", PlayerId);
+    r.field("speed", speed);
+    r.field("p1Up", p1Up);
+    r.field("p1Down", p1Down);
+    r.field("p1Left", p1Left);
+    r.field("p1Right", p1Right);
+    r.field("p2Up", p2Up);
+    r.field("p2Down", p2Down);
+    r.field("p2Left", p2Left);
+    r.field("p2Right", p2Right);
+}
+
 void playerControl::reflectClassState(engine::Reflector& r) { r.field("visibility", visibility); }
-void playerControl::PressedUp(int playerId) { (void)playerId; }
-void playerControl::PressedDown(int playerId) { (void)playerId; }
-void playerControl::PressedLeft(int playerId) { (void)playerId; }
-void playerControl::PressedRight(int playerId) { (void)playerId; }
+
+void playerControl::onStart() {
+    sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
+    std::string name;
+    if (PlayerId == 1)
+        name = engine().prefs.getString(core::keys::kPlayer1Skin, core::keys::kDefaultPlayer1Skin);
+    else if (PlayerId == 2)
+        name = engine().prefs.getString(core::keys::kPlayer2Skin, core::keys::kDefaultPlayer2Skin);
+    else
+        return;
+    if (sprRend != nullptr) applyAppearance(*sprRend, name);
+}
+
+engine::Vec2 playerControl::heading() const {
+    using engine::Key;
+    const engine::Input& in = engine().input;
+    // Up before left before down before right: a held key beats a flag only when
+    // its direction comes first, which is what lets a tap set a heading that a
+    // held key overrides for as long as it is held.
+    if (PlayerId == 1) {
+        if (in.held(Key::W) || p1Up) return {0, 1};
+        if (in.held(Key::A) || p1Left) return {-1, 0};
+        if (in.held(Key::S) || p1Down) return {0, -1};
+        if (in.held(Key::D) || p1Right) return {1, 0};
+    } else if (PlayerId == 2) {
+        if (in.held(Key::I) || p2Up) return {0, 1};
+        if (in.held(Key::J) || p2Left) return {-1, 0};
+        if (in.held(Key::K) || p2Down) return {0, -1};
+        if (in.held(Key::L) || p2Right) return {1, 0};
+    }
+    return {0, 0};
+}
+
+void playerControl::onPhysicsStep(float dt) {
+    const engine::Vec2 dir = heading();
+    if (dir.x == 0 && dir.y == 0) return;
+    // Only the transform moves; the physics world sweeps the body along that
+    // move in this step, so walls stop the pawn however it was steered.
+    const float step = static_cast<float>(speed) * dt;
+    gameObject().translate({dir.x * step, dir.y * step, 0});
+}
+
+playerControl::Flags playerControl::flagsOf(int playerId) {
+    if (playerId == 1) return {&p1Up, &p1Down, &p1Left, &p1Right};
+    if (playerId == 2) return {&p2Up, &p2Down, &p2Left, &p2Right};
+    return {nullptr, nullptr, nullptr, nullptr};
+}
+
+void playerControl::setOnly(int playerId, bool up, bool down, bool left, bool right) {
+    const Flags f = flagsOf(playerId);
+    if (f.up == nullptr) return;
+    *f.up = up;
+    *f.down = down;
+    *f.left = left;
+    *f.right = right;
+}
+
+void playerControl::PressedUp(int playerId) { setOnly(playerId, true, false, false, false); }
+void playerControl::PressedDown(int playerId) { setOnly(playerId, false, true, false, false); }
+void playerControl::PressedLeft(int playerId) { setOnly(playerId, false, false, true, false); }
+void playerControl::PressedRight(int playerId) { setOnly(playerId, false, false, false, true); }
+
+void playerControl::onTrigger(engine::GameObject& other) {
+    const std::string& tag = other.tag();
+    const Flags f = flagsOf(PlayerId);
+    // A turn trigger turns a pawn that crosses its axis (or stands) and leaves
+    // one that already runs along it, whichever way.
+    if (f.up != nullptr) {
+        const bool alongX = *f.left || *f.right;
+        const bool alongY = *f.up || *f.down;
+        if (tag == tags::kTurnLeft) {
+            if (!alongX) setOnly(PlayerId, false, false, true, false);
+        } else if (tag == tags::kTurnRight) {
+            if (!alongX) setOnly(PlayerId, false, false, false, true);
+        } else if (tag == tags::kTurnUp) {
+            if (!alongY) setOnly(PlayerId, true, false, false, false);
+        } else if (tag == tags::kTurnDown) {
+            if (!alongY) setOnly(PlayerId, false, true, false, false);
+        }
+    }
+    if (tag == tags::kBag) pickUp(other);
+}
+
+void playerControl::pickUp(engine::GameObject& bag) {
+    // Drawn even when the scene has no sound, so a seed gives the same match with
+    // or without the shared audio objects.
+    const float pitch = engine().random.range(1.5f, 1.6f);
+    if (auto* sound = core::UniversalManager::collectSound()) {
+        sound->setPitch(pitch);
+        sound->play();
+    }
+    GameManager* gm = gmAccess.get();
+    if (gm != nullptr) {
+        if (PlayerId == 1)
+            ++gm->bagsCollected1;
+        else if (PlayerId == 2)
+            ++gm->bagsCollected2;
+    }
+    if (auto* hud = gpuiAccess.get()) hud->ScoreCountUpdate();
+    engine().destroy(&bag);
+    if (gm != nullptr) {
+        gm->WinnerPanel();
+        gm->InstantiateCollectible();
+    }
+}
+
+void playerControl::onVisible() { visibility = true; }
+void playerControl::onInvisible() { visibility = false; }
 
 }  // namespace match

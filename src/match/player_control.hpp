@@ -4,7 +4,14 @@
 #pragma once
 
 #include "engine/component.hpp"
+#include "engine/math.hpp"
 #include "engine/refs.hpp"
+
+#include <cstdint>
+
+namespace engine::render {
+class SpriteRenderer;
+}
 
 namespace match {
 
@@ -15,6 +22,12 @@ class playerControl : public engine::Behaviour {
 public:
     void reflect(engine::Reflector& r) override;
     void reflectClassState(engine::Reflector& r) override;
+
+    void onStart() override;
+    void onPhysicsStep(float dt) override;
+    void onTrigger(engine::GameObject& other) override;
+    void onVisible() override;
+    void onInvisible() override;
 
     // On-screen direction buttons, bound with the pressing player's number.
     void PressedUp(int playerId);
@@ -28,6 +41,30 @@ public:
     engine::ComponentRef<GameManager> gmAccess;
     engine::ComponentRef<gameplayUI> gpuiAccess;
     int PlayerId = 1;
+    /// World units per second.
+    std::int32_t speed = 0;
+
+    // Sticky headings, one set per player; at most one flag of a set is true.
+    bool p1Up = false, p1Down = false, p1Left = false, p1Right = false;
+    bool p2Up = false, p2Down = false, p2Left = false, p2Right = false;
+
+    /// The heading this physics step would take (zero when standing still).
+    [[nodiscard]] engine::Vec2 heading() const;
+
+private:
+    struct Flags {
+        bool* up;
+        bool* down;
+        bool* left;
+        bool* right;
+    };
+    /// The flag set of player 1 or 2; all null for any other number.
+    Flags flagsOf(int playerId);
+    void setOnly(int playerId, bool up, bool down, bool left, bool right);
+    void pickUp(engine::GameObject& bag);
+
+    // The renderer on the pawn's own object, found at start.
+    engine::render::SpriteRenderer* sprRend = nullptr;
 };
 
 }  // namespace match

@@ -2,9 +2,11 @@
 
 #include "engine/registry.hpp"
 #include "match/ai_player.hpp"
+#include "match/camera_view_setup.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
 #include "match/player_control.hpp"
+#include "match/target_indicator.hpp"
 
 namespace match {
 
@@ -21,7 +23,9 @@ void registerMatchComponents(engine::Registry& registry) {
         .op("PressedDown", &playerControl::PressedDown)
         .op("PressedLeft", &playerControl::PressedLeft)
         .op("PressedRight", &playerControl::PressedRight);
-    registry.add<aiPlayer>("aiPlayer");
+    registry.add<aiPlayer>("aiPlayer").op("DestinationUpdate", &aiPlayer::DestinationUpdate);
+    registry.add<CameraViewSetup>("CameraViewSetup");
+    registry.add<targetIndicator>("targetIndicator");
 }
 
 }  // namespace match

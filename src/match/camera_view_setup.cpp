@@ -1,0 +1,66 @@
+#include "match/camera_view_setup.hpp"
+
+#include "core/pref_keys.hpp"
+#include "engine/engine.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "match/ai_player.hpp"
+#include "match/player_control.hpp"
+
+#include <array>
+
+namespace match {
+
+namespace {
+
+// The camera looks at the maze from in front of it.
+constexpr float kCameraZ = -10;
+
+bool rendererVisible(const engine::GameObject& object) {
+    const auto* renderer = object.getComponent<engine::render::SpriteRenderer>();
+    return renderer != nullptr && renderer->isVisible();
+}
+
+}  // namespace
+
+void CameraViewSetup::reflect(engine::Reflector& r) {
+    r.field("player1T", player1T);
+    r.field("player2T", player2T);
+    r.field("aiPlayerT", aiPlayerT);
+}
+
+float CameraViewSetup::zoomFor(int mapIndex) {
+    // Each map is drawn to fill the band between the two players' HUD strips.
+    static constexpr std::array<float, 6> kZoom{6, 8, 9, 6.5f, 7.5f, 8};
+    if (mapIndex < 0 || mapIndex >= static_cast<int>(kZoom.size())) return -1;
+    return kZoom[static_cast<std::size_t>(mapIndex)];
+}
+
+void CameraViewSetup::onStart() {
+    mainCam = gameObject().getComponent<engine::render::Camera>();
+    const float zoom = zoomFor(engine().prefs.getInt(core::keys::kMapIndex, 0));
+    if (mainCam != nullptr && zoom > 0) mainCam->setOrthographicSize(zoom);
+}
+
+void CameraViewSetup::onFrame(float dt) {
+    (void)dt;
+    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, 0);
+    const engine::GameObject* one = player1T.get();
+    if (one == nullptr) return;
+    if (kind == 1) {
+        const engine::GameObject* two = player2T.get();
+        if (two != nullptr && rendererVisible(*one) && rendererVisible(*two)) centreOn(*one, *two);
+    } else if (kind == 0) {
+        // One player pawn in a bot match, so the class-wide flags speak for it.
+        const engine::GameObject* bot = aiPlayerT.get();
+        if (bot != nullptr && aiPlayer::visibility && playerControl::visibility) centreOn(*one, *bot);
+    }
+}
+
+void CameraViewSetup::centreOn(const engine::GameObject& a, const engine::GameObject& b) {
+    const engine::Vec3 p1 = a.position();
+    const engine::Vec3 p2 = b.position();
+    gameObject().setPosition({p2.x + (p1.x - p2.x) * 0.5f, p2.y + (p1.y - p2.y) * 0.5f, kCameraZ});
+}
+
+}  // namespace match

@@ -1,0 +1,23 @@
+// A pointer that turns toward the bag on the map and hides once the bag is
+// near. Its graphics are its children; it never moves its own object.
+#pragma once
+
+#include "engine/component.hpp"
+#include "engine/refs.hpp"
+
+namespace match {
+
+class GameManager;
+
+class targetIndicator : public engine::Behaviour {
+public:
+    void reflect(engine::Reflector& r) override;
+    void onFrame(float dt) override;
+
+    engine::ObjectRef target;
+    engine::ComponentRef<GameManager> gmAccess;
+    /// Nearer than this (world units) the pointer is hidden.
+    float hideDistance = 0;
+};
+
+}  // namespace match
