@@ -8,7 +8,7 @@ namespace engine {
 using nlohmann::json;
 
 void Reflector::fail(const std::string& name, const std::string& message) {
-    if (errors_ != nullptr) errors_->push_back({file_, pointer_ + "/fields/" + name, message});
+    if (errors_ != nullptr) errors_->push_back({file_, pointer_ + "/fields/" + pointerToken(name), message});
 }
 
 json Reflector::encodeValue(float v) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -43,6 +44,19 @@ struct SceneDef {
     std::vector<ObjectDef> objects;
     std::vector<ObjectDef> templates;
 };
+
+/// One key as a JSON pointer token ("~" and "/" escaped), so a pointer to a key
+/// with a slash in it still names that key.
+inline std::string pointerToken(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
 
 /// A problem found in a file: which file, where in it, and what is wrong.
 struct LoadError {

@@ -14,7 +14,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string at(const std::string& pointer, const std::string& key) { return pointer + "/" + key; }
+std::string at(const std::string& pointer, const std::string& key) { return pointer + "/" + pointerToken(key); }
 
 bool finite(const json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
 
@@ -167,7 +167,7 @@ std::optional<SceneDef> decodeScene(const json& doc, const std::string& file, st
     SceneDef scene;
     scene.file = file;
     for (const auto& [key, value] : doc.items()) {
-        const std::string p = "/" + key;
+        const std::string p = "/" + pointerToken(key);
         if (key == "name") {
             if (!value.is_string()) d.error(p, "expected a string");
             else scene.name = value.get<std::string>();

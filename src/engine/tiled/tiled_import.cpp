@@ -28,22 +28,8 @@ constexpr double kMaxCoordinate = 1.0e7;
 constexpr double kMinPixelsPerUnit = 1.0e-3;
 constexpr double kMaxPixelsPerUnit = 1.0e6;
 
-std::string escapeToken(std::string_view token) {
-    std::string out;
-    out.reserve(token.size());
-    for (char c : token) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
 
-std::string at(const std::string& pointer, std::string_view key) { return pointer + "/" + escapeToken(key); }
+std::string at(const std::string& pointer, std::string_view key) { return pointer + "/" + pointerToken(key); }
 std::string at(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
 
 const char* kindOf(const json& value) {
