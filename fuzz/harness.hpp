@@ -30,8 +30,7 @@ std::string commandLineInput(std::string_view bytes);
 std::string prefsInput(std::string_view bytes);
 
 /// A --script file: parsed, and when it only gives input and is short, played
-/// into an empty engine. Built only once the script parser is in the tree
-/// (MAZEBAGS_FUZZ_SCRIPT).
+/// into an empty engine.
 std::string scriptInput(std::string_view bytes);
 
 }  // namespace fuzzing

@@ -1,4 +1,4 @@
-// The script target, built once the script parser is in (see CMakeLists.txt).
+// The script target: the --script parser and player.
 #include "harness.hpp"
 
 #include "engine/engine.hpp"
@@ -28,8 +28,10 @@ std::string scriptInput(std::string_view bytes) {
         if (line < 1 || static_cast<std::size_t>(line) > lines) return "a refusal names a line that is not there: " + error;
         return {};
     }
-    if (actions.empty() || !(actions[0] == sentinel)) return "parsing replaced what the caller had";
-    actions.erase(actions.begin());
+    // A parsed script replaces what the caller had, in frame order.
+    if (!std::is_sorted(actions.begin(), actions.end(),
+                        [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; }))
+        return "parsed actions out of frame order";
     bool writesFiles = false;
     for (const auto& a : actions) {
         if (a.frame < 0 || a.frame > engine::script::kMaxScriptFrame) return "an action outside the frames a script may name";

@@ -427,7 +427,7 @@ bool Engine::loadSceneNow(int buildIndex, std::vector<LoadError>* errorsOut) {
 }
 
 void Engine::unloadScene() {
-    for (auto& s : systems_) s->sceneUnloading();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading();
     for (auto* o : std::vector<GameObject*>(sceneRoots_)) destroy(o);
     flushDestroyed();
     for (auto* t : std::vector<GameObject*>(templates_)) freeDetached(*t);
@@ -450,7 +450,7 @@ bool Engine::loadSceneDef(const SceneDef& def, int buildIndex, std::vector<LoadE
     activeScene_ = {def.name, buildIndex};
     for (auto* t : templates) adopt(*t, true);
     for (auto* r : roots) adopt(*r);
-    for (auto& s : systems_) s->sceneLoaded();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneLoaded();
     activeSceneChanged.emit(left, activeScene_);
     // What the new objects destroyed while being created (a second copy of a
     // singleton) is gone before anyone looks at the new scene.
@@ -558,7 +558,7 @@ void Engine::runPhysicsSteps() {
         ++steps;
         ++time.stepCount;
         forEachActive([&](Component& c) { c.onPhysicsStep(time.fixedDeltaTime); });
-        for (auto& s : systems_) s->physicsStep(time.fixedDeltaTime);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(time.fixedDeltaTime);
     }
 }
 
@@ -568,15 +568,17 @@ void Engine::runFrame(float realSeconds) {
     time.unscaledTime += realSeconds;
     time.time += time.deltaTime;
 
-    for (auto& s : systems_) s->input();
+    // Systems by index: one may bring another to life mid-loop (UiSystem::of from a
+    // scripted click), and a range loop would then read a reallocated vector.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();
     runStarts();
     runPhysicsSteps();
     forEachActive([&](Component& c) { c.onFrame(time.deltaTime); });
     resumeRoutines();
-    for (auto& s : systems_) s->agents(time.deltaTime);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->agents(time.deltaTime);
     forEachActive([&](Component& c) { c.onLateFrame(time.deltaTime); });
-    for (auto& s : systems_) s->visibility();
-    for (auto& s : systems_) s->draw();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->visibility();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
     prefs.commit();
     ++time.frameCount;

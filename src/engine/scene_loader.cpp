@@ -392,7 +392,7 @@ bool buildScene(Engine& engine, const SceneDef& def, std::vector<GameObject*>& r
         for (const auto& [key, value] : fields.items()) {
             (void)value;
             if (std::find(r.visited().begin(), r.visited().end(), key) == r.visited().end())
-                errors.push_back({p.file, p.def->pointer + "/fields/" + key,
+                errors.push_back({p.file, p.def->pointer + "/fields/" + pointerToken(key),
                                   "\"" + std::string(p.component->typeName()) + "\" has no field \"" + key + "\""});
         }
     }

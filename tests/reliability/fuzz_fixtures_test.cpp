@@ -26,9 +26,7 @@ const Target kTargets[] = {
     {"tiled", fuzzing::tiledInput},
     {"command_line", fuzzing::commandLineInput},
     {"prefs", fuzzing::prefsInput},
-#ifdef MAZEBAGS_FUZZ_SCRIPT
     {"script", fuzzing::scriptInput},
-#endif
 };
 
 std::vector<fs::path> filesIn(const fs::path& dir) {
