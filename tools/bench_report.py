@@ -68,15 +68,17 @@ def main(argv):
         base = figures[figure].get("baseline")
         ratio = ours / base if ours is not None and base else None
         goal = goals.get(figure, {})
-        goal_text, verdict = "-", ""
+        texts, misses = [], []
         if "max_ns" in goal:
-            goal_text = "<= " + pretty(goal["max_ns"])
-            ok = ours is not None and ours <= goal["max_ns"]
-            verdict = "ok" if ok else ("MISSED" if ours is None else f"MISSED by {ours / goal['max_ns']:.2f}x")
-        elif "max_ratio" in goal:
-            goal_text = f"<= {goal['max_ratio']:.2f}x baseline"
-            ok = ratio is not None and ratio <= goal["max_ratio"]
-            verdict = "ok" if ok else ("MISSED" if ratio is None else f"MISSED by {ratio / goal['max_ratio']:.2f}x")
+            texts.append("<= " + pretty(goal["max_ns"]))
+            if ours is None or ours > goal["max_ns"]:
+                misses.append("MISSED" if ours is None else f"MISSED by {ours / goal['max_ns']:.2f}x")
+        if "max_ratio" in goal:
+            texts.append(f"<= {goal['max_ratio']:.2f}x baseline")
+            if ratio is None or ratio > goal["max_ratio"]:
+                misses.append("MISSED ratio" if ratio is None else f"MISSED ratio by {ratio / goal['max_ratio']:.2f}x")
+        goal_text = ", ".join(texts) if texts else "-"
+        verdict = "; ".join(misses) if misses else ("ok" if texts else "")
         if verdict.startswith("MISSED"):
             missed.append(figure)
         rows.append((figure, pretty(ours), pretty(base), f"{ratio:.2f}x" if ratio is not None else "-", goal_text, verdict))

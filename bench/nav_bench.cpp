@@ -1,0 +1,359 @@
+// Path-finding costs: one A* query on generated mazes of 32 x 32 and 128 x 128
+// cells, and a scan of each of the game's maze maps.
+//
+// Baselines in the same binary:
+//   - A* as the textbook writes it (std::unordered_map for costs and parents,
+//     std::priority_queue with lazy deletion), on the same grid with the same
+//     costs, neighbours, heuristic and tie-break, answering the same queries;
+//     both are checked to find paths of equal cost before anything is timed.
+//   - a scan as a physics-query grid graph does it: one overlap query of the
+//     agent's circle against the Box2D world per cell.
+//
+// Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
+#include "engine/engine.hpp"
+#include "engine/nav/nav.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/tiled/tiled_import.hpp"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <queue>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using engine::nav::GridPathfinder;
+using engine::nav::NavGrid;
+
+// ---- Generated mazes ------------------------------------------------------------
+
+/// A maze of corridors one cell wide (a depth-first carve over the odd cells),
+/// with one wall in twelve between corridors knocked out so that, as in the
+/// game's maps, there is more than one way round.
+NavGrid makeMaze(int size, unsigned seed) {
+    NavGrid grid;
+    grid.reset(size, size, {0, 0}, 1.0f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) grid.setWalkable(x, y, false);
+    std::mt19937 rng(seed);
+    const int cells = (size - 1) / 2;
+    std::vector<char> seen(static_cast<std::size_t>(cells * cells), 0);
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    seen[0] = 1;
+    grid.setWalkable(1, 1, true);
+    const int dx[4] = {1, -1, 0, 0};
+    const int dy[4] = {0, 0, 1, -1};
+    while (!stack.empty()) {
+        const auto [cx, cy] = stack.back();
+        int options[4];
+        int count = 0;
+        for (int d = 0; d < 4; ++d) {
+            const int nx = cx + dx[d];
+            const int ny = cy + dy[d];
+            if (nx >= 0 && ny >= 0 && nx < cells && ny < cells && !seen[static_cast<std::size_t>(ny * cells + nx)])
+                options[count++] = d;
+        }
+        if (count == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const int d = options[rng() % static_cast<unsigned>(count)];
+        const int nx = cx + dx[d];
+        const int ny = cy + dy[d];
+        seen[static_cast<std::size_t>(ny * cells + nx)] = 1;
+        grid.setWalkable(2 * cx + 1 + dx[d], 2 * cy + 1 + dy[d], true);
+        grid.setWalkable(2 * nx + 1, 2 * ny + 1, true);
+        stack.emplace_back(nx, ny);
+    }
+    for (int y = 1; y + 1 < size; ++y)
+        for (int x = 1; x + 1 < size; ++x)
+            if ((x + y) % 2 == 1 && rng() % 12 == 0) grid.setWalkable(x, y, true);
+    grid.computeComponents();
+    return grid;
+}
+
+struct Query {
+    int start;
+    int goal;
+};
+
+/// Pairs of walkable cells in one region, drawn the same way for both searches.
+std::vector<Query> makeQueries(const NavGrid& grid, int count, unsigned seed) {
+    std::vector<int> open;
+    for (int y = 0; y < grid.height(); ++y)
+        for (int x = 0; x < grid.width(); ++x)
+            if (grid.walkable(grid.node(x, y))) open.push_back(grid.node(x, y));
+    std::mt19937 rng(seed);
+    std::vector<Query> queries;
+    while (static_cast<int>(queries.size()) < count) {
+        const int a = open[rng() % open.size()];
+        const int b = open[rng() % open.size()];
+        if (a != b && grid.component(a) == grid.component(b)) queries.push_back({a, b});
+    }
+    return queries;
+}
+
+// ---- The textbook A* --------------------------------------------------------------
+
+/// Cost of the cheapest path, or UINT32_MAX. Same moves as GridPathfinder with
+/// diagonals: 10 straight, 14 diagonal when both cells beside it are open.
+std::uint32_t textbookAStar(const NavGrid& grid, int start, int goal, std::vector<int>& path) {
+    path.clear();
+    const int stride = grid.stride();
+    auto heuristic = [&](int node) {
+        const auto dx = static_cast<std::uint32_t>(std::abs(node % stride - goal % stride));
+        const auto dy = static_cast<std::uint32_t>(std::abs(node / stride - goal / stride));
+        return 10 * std::max(dx, dy) + 4 * std::min(dx, dy);
+    };
+    struct Open {
+        std::uint32_t f;
+        std::uint32_t g;
+        int node;
+        bool operator>(const Open& o) const { return f != o.f ? f > o.f : g < o.g; }
+    };
+    std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
+    std::unordered_map<int, std::uint32_t> cost;
+    std::unordered_map<int, int> parent;
+    std::unordered_map<int, bool> closed;
+    cost[start] = 0;
+    open.push({heuristic(start), 0, start});
+    const int straight[4] = {1, -1, stride, -stride};
+    const int diagonal[4][3] = {{stride + 1, 1, stride},
+                                {stride - 1, -1, stride},
+                                {-stride + 1, 1, -stride},
+                                {-stride - 1, -1, -stride}};
+    auto relax = [&](int from, int to, std::uint32_t g) {
+        if (closed.count(to) != 0) return;
+        const auto known = cost.find(to);
+        if (known != cost.end() && known->second <= g) return;
+        cost[to] = g;
+        parent[to] = from;
+        open.push({g + heuristic(to), g, to});
+    };
+    while (!open.empty()) {
+        const Open top = open.top();
+        open.pop();
+        if (closed[top.node]) continue;
+        closed[top.node] = true;
+        if (top.node == goal) {
+            for (int at = goal; at != start; at = parent[at]) path.push_back(at);
+            path.push_back(start);
+            std::reverse(path.begin(), path.end());
+            return top.g;
+        }
+        for (int step : straight)
+            if (grid.walkable(top.node + step)) relax(top.node, top.node + step, top.g + 10);
+        for (const auto& d : diagonal)
+            if (grid.walkable(top.node + d[0]) && grid.walkable(top.node + d[1]) && grid.walkable(top.node + d[2]))
+                relax(top.node, top.node + d[0], top.g + 14);
+    }
+    return UINT32_MAX;
+}
+
+struct MazeCase {
+    NavGrid grid;
+    std::vector<Query> queries;
+    std::string problem;
+};
+
+const MazeCase& maze(int size) {
+    static std::unordered_map<int, MazeCase> cases;
+    auto found = cases.find(size);
+    if (found != cases.end()) return found->second;
+    MazeCase c;
+    c.grid = makeMaze(size, 1234u + static_cast<unsigned>(size));
+    c.queries = makeQueries(c.grid, 256, 99u);
+    GridPathfinder finder;
+    std::vector<int> ours;
+    std::vector<int> theirs;
+    for (const Query& q : c.queries) {
+        const bool found = finder.search(c.grid, q.start, q.goal, true, ours);
+        const std::uint32_t textbook = textbookAStar(c.grid, q.start, q.goal, theirs);
+        if (!found || textbook != finder.cost()) {
+            c.problem = "the two searches disagree on a path's cost";
+            break;
+        }
+    }
+    return cases.emplace(size, std::move(c)).first->second;
+}
+
+void AStarOurs(benchmark::State& state, int size) {
+    const MazeCase& c = maze(size);
+    if (!c.problem.empty()) {
+        state.SkipWithError(c.problem.c_str());
+        return;
+    }
+    GridPathfinder finder;
+    finder.prepare(c.grid);
+    std::vector<int> path;
+    path.reserve(c.grid.nodeCount());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Query& q = c.queries[i++ % c.queries.size()];
+        benchmark::DoNotOptimize(finder.search(c.grid, q.start, q.goal, true, path));
+        benchmark::DoNotOptimize(path.data());
+    }
+    state.counters["cells"] = static_cast<double>(c.grid.width() * c.grid.height());
+}
+
+void AStarTextbook(benchmark::State& state, int size) {
+    const MazeCase& c = maze(size);
+    if (!c.problem.empty()) {
+        state.SkipWithError(c.problem.c_str());
+        return;
+    }
+    std::vector<int> path;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Query& q = c.queries[i++ % c.queries.size()];
+        benchmark::DoNotOptimize(textbookAStar(c.grid, q.start, q.goal, path));
+        benchmark::DoNotOptimize(path.data());
+    }
+}
+
+
+// ---- Scanning a match map ---------------------------------------------------------
+
+/// Keeps the colliders: the renderers belong to a module the scan never reads.
+void keepColliders(engine::ObjectDef& o) {
+    std::erase_if(o.components, [](const engine::ComponentDef& c) {
+        return c.type != "BoxCollider2D" && c.type != "CircleCollider2D" && c.type != "Rigidbody2D";
+    });
+    for (auto& child : o.children) keepColliders(child);
+}
+
+/// An engine holding one of the game's maps, read through the Tiled importer,
+/// with a graph over it as the bot match sets one up: cells on the tiles, two
+/// cells of open ground round the map, the bot's radius as clearance.
+struct MapScene {
+    engine::Engine e;
+    engine::GridGraph* graph = nullptr;
+    std::string problem;
+
+    explicit MapScene(int number) {
+        e.log.setEcho(false);
+        engine::registerPhysicsComponents(e.registry);
+        engine::registerNavComponents(e.registry);
+        engine::nav::install(e);
+        const std::string file = "map" + std::to_string(number) + ".json";
+        std::ifstream in(std::string(MAZEBAGS_DATA_DIR) + "/scenes/maps/" + file);
+        const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        std::vector<engine::LoadError> errors;
+        auto map = engine::importTiledMap(doc, file, errors);
+        if (!map) {
+            problem = "cannot import " + file;
+            return;
+        }
+        keepColliders(*map);
+        engine::SceneDef scene;
+        scene.name = "bench";
+        scene.objects.push_back(*map);
+        if (!e.loadSceneDef(scene, 0, &errors)) {
+            problem = "cannot load " + file;
+            return;
+        }
+        int columns = 0;
+        int rows = 0;
+        for (const auto& layer : doc["layers"])
+            if (layer["type"] == "tilelayer") {
+                columns = layer["width"];
+                rows = layer["height"];
+            }
+        graph = &e.createObject("Graph").addComponent<engine::GridGraph>();
+        graph->setSize(columns + 4, rows + 4);
+        graph->setCellSize(0.5f);
+        graph->setAgentRadius(0.2f);
+        e.system<engine::PhysicsWorld>()->applyPending();
+        graph->scan();
+        if (graph->grid().walkableCount() == 0) problem = "the scan found no floor in " + file;
+    }
+};
+
+void ScanMapOurs(benchmark::State& state, int number) {
+    MapScene scene(number);
+    if (!scene.problem.empty()) {
+        state.SkipWithError(scene.problem.c_str());
+        return;
+    }
+    for (auto _ : state) scene.graph->scan();
+    state.counters["cells"] = static_cast<double>(scene.graph->grid().width() * scene.graph->grid().height());
+    state.counters["fixtures"] = static_cast<double>(scene.e.system<engine::PhysicsWorld>()->fixtureCount());
+}
+
+/// One overlap query of the agent's circle per cell against the solid fixtures
+/// of static bodies, into the same grid.
+void ScanMapBaseline(benchmark::State& state, int number) {
+    MapScene scene(number);
+    if (!scene.problem.empty()) {
+        state.SkipWithError(scene.problem.c_str());
+        return;
+    }
+    b2World& world = scene.e.system<engine::PhysicsWorld>()->box2d();
+    const NavGrid& shape = scene.graph->grid();
+    NavGrid grid;
+    const float radius = scene.graph->agentRadius();
+
+    struct Overlap : b2QueryCallback {
+        b2CircleShape circle;
+        b2Transform at;
+        bool hit = false;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->IsSensor() || f->GetBody()->GetType() != b2_staticBody) return true;
+            hit = b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform());
+            return !hit;
+        }
+    } query;
+    query.circle.m_radius = radius;
+    query.at.SetIdentity();
+
+    for (auto _ : state) {
+        grid.reset(shape.width(), shape.height(), shape.origin(), shape.cellSize());
+        for (int y = 0; y < grid.height(); ++y) {
+            for (int x = 0; x < grid.width(); ++x) {
+                const engine::Vec2 c = grid.center(grid.node(x, y));
+                query.at.p.Set(c.x, c.y);
+                query.hit = false;
+                b2AABB box;
+                box.lowerBound.Set(c.x - radius, c.y - radius);
+                box.upperBound.Set(c.x + radius, c.y + radius);
+                world.QueryAABB(&query, box);
+                if (query.hit) grid.setWalkable(x, y, false);
+            }
+        }
+        grid.computeComponents();
+        benchmark::DoNotOptimize(grid.walkableData());
+    }
+    // What each found, to compare by eye: the physics query tests the true circle,
+    // ours the box grown by the radius, so they may differ by a corner cell or two.
+    state.counters["walkable"] = grid.walkableCount();
+    state.counters["walkable_ours"] = shape.walkableCount();
+}
+
+// Registered by hand so that the figure's name carries the size, not an argument
+// suffix after "/ours".
+const bool registered = [] {
+    for (int size : {32, 128}) {
+        const std::string figure = "nav/astar_" + std::to_string(size) + "x" + std::to_string(size);
+        benchmark::RegisterBenchmark((figure + "/ours").c_str(), AStarOurs, size)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((figure + "/baseline").c_str(), AStarTextbook, size)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (int number = 1; number <= 6; ++number) {
+        const std::string figure = "nav/scan_map" + std::to_string(number);
+        benchmark::RegisterBenchmark((figure + "/ours").c_str(), ScanMapOurs, number)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((figure + "/baseline").c_str(), ScanMapBaseline, number)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+}  // namespace

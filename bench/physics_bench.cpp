@@ -1,0 +1,220 @@
+// One physics step of a match-like scene: two pawns running through a maze of
+// about 500 wall tiles (each its own box fixture on the wall layer's one body,
+// as the map importer builds an unmerged layer), past five trigger boxes.
+//
+// Baseline: a bare Box2D world with the same bodies and fixtures, stepped with
+// the same settings, the pawns driven by velocity and read back as our bridge
+// does, and a contact listener that only records sensor entries. What is left
+// between the two is the bridge's own work: syncing poses with transforms and
+// delivering trigger contacts to behaviours.
+//
+// Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
+#include "engine/engine.hpp"
+#include "engine/physics/physics.hpp"
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kTile = 0.5f;
+constexpr int kSize = 31;          // tiles on a side
+constexpr float kPawnRadius = 0.2f;
+constexpr float kPawnSpeed = 3.0f;  // world units per second
+constexpr int kTurnEvery = 45;      // steps between reversals
+
+/// A maze of corridors one tile wide; true marks a wall tile.
+std::vector<bool> mazeWalls() {
+    std::vector<bool> wall(kSize * kSize, true);
+    auto open = [&](int x, int y) { wall[static_cast<std::size_t>(y * kSize + x)] = false; };
+    const int cells = (kSize - 1) / 2;
+    std::vector<char> seen(static_cast<std::size_t>(cells * cells), 0);
+    std::vector<std::pair<int, int>> stack{{0, 0}};
+    seen[0] = 1;
+    open(1, 1);
+    std::mt19937 rng(7);
+    const int dx[4] = {1, -1, 0, 0};
+    const int dy[4] = {0, 0, 1, -1};
+    while (!stack.empty()) {
+        const auto [cx, cy] = stack.back();
+        int options[4];
+        int count = 0;
+        for (int d = 0; d < 4; ++d) {
+            const int nx = cx + dx[d];
+            const int ny = cy + dy[d];
+            if (nx >= 0 && ny >= 0 && nx < cells && ny < cells && !seen[static_cast<std::size_t>(ny * cells + nx)])
+                options[count++] = d;
+        }
+        if (count == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const int d = options[rng() % static_cast<unsigned>(count)];
+        const int nx = cx + dx[d];
+        const int ny = cy + dy[d];
+        seen[static_cast<std::size_t>(ny * cells + nx)] = 1;
+        open(2 * cx + 1 + dx[d], 2 * cy + 1 + dy[d]);
+        open(2 * nx + 1, 2 * ny + 1);
+        stack.emplace_back(nx, ny);
+    }
+    return wall;
+}
+
+struct Layout {
+    std::vector<b2Vec2> walls;     // tile centres
+    b2Vec2 pawns[2];
+    b2Vec2 pawnVelocity[2];
+    b2Vec2 triggers[5];
+};
+
+b2Vec2 tileCentre(int x, int y) {
+    return {(static_cast<float>(x) + 0.5f - kSize * 0.5f) * kTile, (static_cast<float>(y) + 0.5f - kSize * 0.5f) * kTile};
+}
+
+Layout matchLayout() {
+    const std::vector<bool> wall = mazeWalls();
+    Layout l;
+    std::vector<std::pair<int, int>> floor;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (wall[static_cast<std::size_t>(y * kSize + x)])
+                l.walls.push_back(tileCentre(x, y));
+            else
+                floor.emplace_back(x, y);
+        }
+    // Pawns on floor tiles far apart, one running across, one up and down; the
+    // triggers (a bag and four turn triggers) on floor tiles spread over the maze.
+    const auto p0 = floor[floor.size() / 5];
+    const auto p1 = floor[floor.size() * 4 / 5];
+    l.pawns[0] = tileCentre(p0.first, p0.second);
+    l.pawns[1] = tileCentre(p1.first, p1.second);
+    l.pawnVelocity[0] = {kPawnSpeed, 0};
+    l.pawnVelocity[1] = {0, kPawnSpeed};
+    for (int i = 0; i < 5; ++i) {
+        const auto t = floor[floor.size() * static_cast<std::size_t>(2 * i + 1) / 10 + 1];
+        l.triggers[i] = tileCentre(t.first, t.second);
+    }
+    return l;
+}
+
+/// Runs like a pawn: a translation of velocity x step every step, turned round
+/// every kTurnEvery steps so it keeps meeting walls and triggers.
+b2Vec2 velocityAt(const Layout& l, int pawn, long step) {
+    const float sign = (step / kTurnEvery) % 2 == 0 ? 1.0f : -1.0f;
+    return sign * l.pawnVelocity[pawn];
+}
+
+void StepOurs(benchmark::State& state) {
+    const Layout l = matchLayout();
+    engine::Engine e;
+    e.log.setEcho(false);
+    engine::PhysicsWorld& world = engine::physics::install(e);
+    engine::GameObject& walls = e.createObject("walls");
+    for (const b2Vec2& w : l.walls) {
+        auto& box = walls.addComponent<engine::BoxCollider2D>();
+        box.setSize({kTile, kTile});
+        box.setOffset({w.x, w.y});
+    }
+    engine::GameObject* pawns[2];
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject& p = e.createObject("Player" + std::to_string(i + 1));
+        p.setTag("Player");
+        p.setPosition({l.pawns[i].x, l.pawns[i].y, 0});
+        p.addComponent<engine::Rigidbody2D>().setFixedRotation(true);
+        p.addComponent<engine::CircleCollider2D>().setRadius(kPawnRadius);
+        pawns[i] = &p;
+    }
+    for (int i = 0; i < 5; ++i) {
+        engine::GameObject& t = e.createObject("Trigger" + std::to_string(i));
+        t.setTag(i == 0 ? "Collectible" : "Turn");
+        t.setPosition({l.triggers[i].x, l.triggers[i].y, 0});
+        auto& box = t.addComponent<engine::BoxCollider2D>();
+        box.setSize({kTile, kTile});
+        box.setTrigger(true);
+    }
+    world.physicsStep(kStep);  // builds every body and fixture
+    if (world.fixtureCount() != l.walls.size() + 7) {
+        state.SkipWithError("the scene did not build the fixtures it should");
+        return;
+    }
+    long step = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            const b2Vec2 v = velocityAt(l, i, step);
+            pawns[i]->translate({v.x * kStep, v.y * kStep, 0});
+        }
+        world.physicsStep(kStep);
+        ++step;
+    }
+    state.counters["fixtures"] = static_cast<double>(world.fixtureCount());
+}
+BENCHMARK(StepOurs)->Name("physics/step_match_scene/ours")->Unit(benchmark::kMicrosecond);
+
+struct SensorEntries : b2ContactListener {
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> entries;
+    void BeginContact(b2Contact* c) override {
+        if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor())
+            entries.emplace_back(c->GetFixtureA(), c->GetFixtureB());
+    }
+};
+
+void StepBareBox2d(benchmark::State& state) {
+    const Layout l = matchLayout();
+    b2World world(b2Vec2(0, 0));
+    SensorEntries listener;
+    world.SetContactListener(&listener);
+
+    b2BodyDef wallDef;
+    b2Body* wallBody = world.CreateBody(&wallDef);
+    for (const b2Vec2& w : l.walls) {
+        b2PolygonShape box;
+        box.SetAsBox(kTile * 0.5f, kTile * 0.5f, w, 0);
+        wallBody->CreateFixture(&box, 0);
+    }
+    b2Body* pawns[2];
+    for (int i = 0; i < 2; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = l.pawns[i];
+        def.fixedRotation = true;
+        def.bullet = true;
+        def.allowSleep = false;
+        pawns[i] = world.CreateBody(&def);
+        b2CircleShape circle;
+        circle.m_radius = kPawnRadius;
+        pawns[i]->CreateFixture(&circle, 1.0f);
+    }
+    for (int i = 0; i < 5; ++i) {
+        b2BodyDef def;
+        def.position = l.triggers[i];
+        b2Body* body = world.CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(kTile * 0.5f, kTile * 0.5f);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.isSensor = true;
+        body->CreateFixture(&fixture);
+    }
+    long step = 0;
+    float x = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) pawns[i]->SetLinearVelocity(velocityAt(l, i, step));
+        listener.entries.clear();
+        world.Step(kStep, 8, 3);
+        for (b2Body* p : pawns) {
+            x += p->GetPosition().x;
+            p->SetLinearVelocity(b2Vec2_zero);
+        }
+        benchmark::DoNotOptimize(listener.entries.data());
+        ++step;
+    }
+    benchmark::DoNotOptimize(x);
+}
+BENCHMARK(StepBareBox2d)->Name("physics/step_match_scene/baseline")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
