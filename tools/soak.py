@@ -9,9 +9,10 @@ that clicks the end panel's replay button every --click-every frames; a click on
 a control that is not showing does nothing, so the next match starts as soon as
 the panel appears. Matches are counted live from the match counter the game
 keeps in its save (GlobalPlayPressed, +1 at every match start), read from the
-save while the game runs. Headless runs are deterministic for a seed, so a
-short trial run first measures how many frames a match lasts, and the soak run
-gets enough frames for --matches matches and a tenth more.
+save while the game runs, or from the line the match set-up writes to the log
+once per match ("Pipes Count: "), whichever is larger. Headless runs are
+deterministic for a seed, so a short trial run first measures how many frames
+a match lasts, and the soak run gets enough frames for --matches matches and a tenth more.
 
 Checks, each printed with its figures:
   - the game ends normally (exit code 0; under AddressSanitizer a leak report
@@ -60,6 +61,27 @@ class Counter:
             return None  # the table is not there yet, or the file is busy: try again later
 
 
+class LogCounter:
+    """Counts the match set-ups in the game's log as the log grows."""
+
+    def __init__(self, path, marker):
+        self.path, self.marker, self.offset, self.count, self.tail = path, marker.encode(), 0, 0, b""
+
+    def read(self):
+        try:
+            with open(self.path, "rb") as f:
+                f.seek(self.offset)
+                chunk = f.read()
+        except OSError:
+            return self.count
+        self.offset += len(chunk)
+        text = self.tail + chunk
+        cut = text.rfind(b"\n") + 1
+        self.count += text[:cut].count(self.marker)
+        self.tail = text[cut:]
+        return self.count
+
+
 def write_script(path, frames, every, button):
     with open(path, "w") as f:
         f.write(f"# soak: click {button} every {every} frames\n")
@@ -75,8 +97,9 @@ def play(args, frames, work, report):
             os.remove(save + suffix)
     script = os.path.join(work, "soak.script")
     write_script(script, frames, args.click_every, args.replay_button)
+    log = os.path.join(work, "game.log")
     cmd = [args.game, "--headless", "--frames", str(frames), "--scene", str(args.scene), "--seed", str(args.seed),
-           "--prefs", save, "--script", script, "--log", os.path.join(work, "game.log")]
+           "--prefs", save, "--script", script, "--log", log]
     for kv in args.set:
         cmd += ["--set", kv]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=work)
@@ -86,18 +109,19 @@ def play(args, frames, work, report):
     with open(os.path.join(work, "game.err"), "w") as err:
         game = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=err)
         counter = Counter(save, args.counter_key)
+        setups = LogCounter(log, args.log_marker)
         samples = []  # (seconds, matches started, rss kB)
         last_print = started
         while game.poll() is None:
             rss = rss_kb(game.pid)
-            matches = counter.read() or 0
+            matches = max(counter.read() or 0, setups.read())
             if rss is not None:
                 samples.append((time.time() - started, matches, rss))
             if report and time.time() - last_print >= 30:
                 last_print = time.time()
                 print(f"  {last_print - started:6.0f} s  matches {matches:5d}  rss {rss} kB", flush=True)
             time.sleep(args.sample_seconds)
-    return game.returncode, samples, Counter(save, args.counter_key).read() or 0
+    return game.returncode, samples, max(Counter(save, args.counter_key).read() or 0, setups.read())
 
 
 def main():
@@ -114,6 +138,8 @@ def main():
     ap.add_argument("--frames-per-match", type=int, default=0,
                     help="frames to allow per match (default: measured by a short first run)")
     ap.add_argument("--counter-key", default="GlobalPlayPressed")
+    ap.add_argument("--log-marker", default="Pipes Count: ",
+                    help="a log line the match set-up writes once per match")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--set", action="append", default=["CollectThreshold=3", "BotDifficultyLevel=2"],
                     help="KEY=INT preferences for the match (default: 3 bags, hard bot)")

@@ -39,6 +39,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         const char* scene;
         int buildIndex;
         std::optional<int> matchKind;  // what the button stored under BotHumanIndexNo
+        const char* opener = nullptr;  // a button that shows the one to click (a match's pause)
     };
     const std::vector<Case> cases = {
         {0, "Canvas/Menu/Duel", "CollectBags", 3, 1},
@@ -47,8 +48,8 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         {0, "Canvas/Menu/Shop", "Shop", 2, std::nullopt},
         {1, "Canvas/Menu/Back", "Home", 0, std::nullopt},
         {2, "Canvas/Menu/Back", "Home", 0, std::nullopt},
-        {3, "Canvas/Menu/Back", "Home", 0, std::nullopt},
-        {4, "Canvas/Menu/Back", "Home", 0, std::nullopt},
+        {3, "Canvas/WinnerPanel/Card/Home", "Home", 0, std::nullopt, "Canvas/Pause"},
+        {4, "Canvas/WinnerPanel/Card/Home", "Home", 0, std::nullopt, "Canvas/Pause"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " in scene " + std::to_string(c.from));
@@ -59,6 +60,9 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         ASSERT_NE(clickSound, nullptr);
         const engine::SceneInfo before = e.activeScene();
 
+        if (c.opener != nullptr) {
+            ASSERT_TRUE(e.click(c.opener));
+        }
         ASSERT_TRUE(e.click(c.button));
         EXPECT_EQ(e.activeScene().buildIndex, before.buildIndex) << "the load waits for the end of the frame";
         EXPECT_EQ(clickSound->playCount(), 1);
