@@ -64,12 +64,12 @@ Values readUntouched(const std::string& path, std::string& problem) {
         return held;
     }
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
         sqlite3_step(check) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (text == nullptr || std::string(text) != "ok") problem = "quick_check: " + std::string(text ? text : "?");
+        if (text == nullptr || std::string(text) != "ok") problem = "integrity_check: " + std::string(text ? text : "?");
     } else {
-        problem = std::string("quick_check failed: ") + sqlite3_errmsg(db);
+        problem = std::string("integrity_check failed: ") + sqlite3_errmsg(db);
     }
     sqlite3_finalize(check);
     sqlite3_stmt* all = nullptr;

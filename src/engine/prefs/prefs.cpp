@@ -52,14 +52,16 @@ bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
-    // Opening succeeds on any bytes at all; the check reads every page.
+    // Opening succeeds on any bytes at all; the check reads every page. The full
+    // check, not the quick one: rows out of key order pass the quick check, and
+    // then an update misses the stored row and the stale copy wins on reload.
     sqlite3_stmt* check = nullptr;
     bool sound = false;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
         if (sqlite3_step(check) == SQLITE_ROW) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
             sound = text != nullptr && std::string_view(text) == "ok";
-            if (!sound) problem = text != nullptr ? text : "quick_check failed";
+            if (!sound) problem = text != nullptr ? text : "integrity check failed";
         } else {
             problem = sqlite3_errmsg(db_);
         }
