@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <utility>
 
@@ -54,6 +56,54 @@ std::string findFont(const std::string& given, const char* env, const char* file
         if (std::filesystem::exists(path, ec)) return path;
     }
     return {};
+}
+
+/// Rewrites the root element of an SVG so that it rasterises at exactly `w` x `h`
+/// pixels, stretched on one axis when that differs from the picture's own shape
+/// (SDL_image alone keeps the aspect, and a panel drawn wide would be a small
+/// square picture blurred across). False when the root is not understood.
+bool stretchSvg(std::string& text, int w, int h) {
+    const std::size_t open = text.find("<svg");
+    if (open == std::string::npos) return false;
+    const std::size_t close = text.find('>', open);
+    if (close == std::string::npos) return false;
+    std::string tag = text.substr(open, close - open);
+    auto attribute = [&tag](const char* name, std::string& value) {
+        const std::string key = std::string(" ") + name + "=";
+        const std::size_t at = tag.find(key);
+        if (at == std::string::npos) return false;
+        const std::size_t q = at + key.size();
+        if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) return false;
+        const std::size_t end = tag.find(tag[q], q + 1);
+        if (end == std::string::npos) return false;
+        value = tag.substr(q + 1, end - q - 1);
+        tag.erase(at, end + 1 - at);
+        return true;
+    };
+    std::string width, height, viewBox, ignored;
+    const bool hasW = attribute("width", width);
+    const bool hasH = attribute("height", height);
+    attribute("preserveAspectRatio", ignored);
+    if (!attribute("viewBox", viewBox)) {
+        // Without a view box the own size says what the drawing spans.
+        if (!hasW || !hasH) return false;
+        for (const std::string* v : {&width, &height})
+            if (v->empty() || v->find_first_not_of("0123456789.") != std::string::npos) return false;
+        viewBox = "0 0 " + width + " " + height;
+    }
+    tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" viewBox=\"" + viewBox +
+           "\" preserveAspectRatio=\"none\"";
+    text.replace(open, close - open, tag);
+    return true;
+}
+
+bool readFile(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    out = all.str();
+    return out.size() < (8u << 20);
 }
 
 std::vector<const Window*>& liveWindows() {
@@ -419,10 +469,20 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
     SDL_Surface* surface = nullptr;
     const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     if (svg) {
-        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-        if (rw != nullptr) {
-            surface = IMG_LoadSizedSVG_RW(rw, std::clamp(pixelWidth, 0, 4096), std::clamp(pixelHeight, 0, 4096));
-            SDL_RWclose(rw);
+        const int w = std::clamp(pixelWidth, 0, 4096);
+        const int h = std::clamp(pixelHeight, 0, 4096);
+        std::string text;
+        if (w > 0 && h > 0 && readFile(file, text) && stretchSvg(text, w, h)) {
+            if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+                surface = IMG_LoadSVG_RW(rw);
+                SDL_RWclose(rw);
+            }
+        }
+        if (surface == nullptr) {
+            if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+                surface = IMG_LoadSizedSVG_RW(rw, w, h);
+                SDL_RWclose(rw);
+            }
         }
     } else {
         surface = IMG_Load(file.c_str());
@@ -497,13 +557,20 @@ void Window::beginFrame(Color clear) {
     m.updateViewport();
     m.records.clear();
     SDL_RenderSetClipRect(m.renderer, nullptr);
-    // Letterbox bars black, the canvas in the clear colour.
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer);
     const SDL_Color c = toSdl(clear);
-    SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
     const SDL_FRect all = m.toPixels({0, 0, static_cast<float>(m.options.canvasWidth),
                                       static_cast<float>(m.options.canvasHeight)});
+    // A canvas that covers the whole output (headless, or a window of its aspect)
+    // needs one clear; otherwise the letterbox bars are black around it.
+    if (all.x <= 0 && all.y <= 0 && all.x + all.w >= static_cast<float>(m.outputW) &&
+        all.y + all.h >= static_cast<float>(m.outputH)) {
+        SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(m.renderer);
+        return;
+    }
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
     SDL_RenderFillRectF(m.renderer, &all);
 }
 
@@ -583,6 +650,7 @@ void Window::endFrame() {
     if (!m.open) return;
     ++m.stats.framesDrawn;
     if (m.window != nullptr) SDL_RenderPresent(m.renderer);
+    else SDL_RenderFlush(m.renderer);  // an off-screen canvas is complete here
 }
 
 bool Window::saveScreenshot(const std::string& path, std::string& error) {

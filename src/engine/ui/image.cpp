@@ -30,7 +30,9 @@ void Image::reflect(Reflector& r) {
     }
 }
 
-void Image::setFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) { fillAmount_ = amount >= 0 ? std::min(amount, 1.0f) : 0.0f; }
+
+void Image::setFillOrigin(int origin) { fillOrigin_ = std::clamp(origin, 0, 3); }
 
 FillMethod Image::fillMethod() const { return methodFromName(fillMethod_); }
 

@@ -28,13 +28,16 @@ public:
     [[nodiscard]] const std::string& sprite() const { return sprite_; }
     void setColor(Color c) { color_ = c; }
     [[nodiscard]] Color color() const { return color_; }
-    /// Clamped to 0..1.
+    /// Clamped to 0..1 (not a number: 0).
     void setFillAmount(float amount);
     [[nodiscard]] float fillAmount() const { return fillAmount_; }
     [[nodiscard]] FillMethod fillMethod() const;
     void setFillMethod(FillMethod method);
     [[nodiscard]] int fillOrigin() const { return fillOrigin_; }
+    /// Clamped to 0..3.
+    void setFillOrigin(int origin);
     [[nodiscard]] bool fillClockwise() const { return fillClockwise_; }
+    void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
     [[nodiscard]] bool preserveAspect() const { return preserveAspect_; }
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on) { raycastTarget_ = on; }

@@ -52,7 +52,7 @@ void InputField::onDisable() {
     if (focused_) {
         focused_ = false;
         composition_.clear();
-        if (auto* ui = engine().system<UiSystem>(); ui != nullptr && ui->focused() == this) ui->focus(nullptr);
+        if (auto* ui = engine().system<UiSystem>()) ui->releaseFocus(*this);
     }
 }
 
@@ -88,7 +88,7 @@ void InputField::endEdit() {
     if (focused_) {
         focused_ = false;
         composition_.clear();
-        if (auto* ui = engine().system<UiSystem>(); ui != nullptr && ui->focused() == this) ui->focus(nullptr);
+        if (auto* ui = engine().system<UiSystem>()) ui->releaseFocus(*this);
     }
     const std::vector<Binding> bindings = onEndEdit_;
     for (Binding b : bindings) {

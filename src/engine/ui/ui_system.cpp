@@ -281,6 +281,12 @@ void UiSystem::focus(InputField* field) {
     if (old != nullptr && old->focused_) old->endEdit();
 }
 
+void UiSystem::releaseFocus(InputField& field) {
+    if (focused_.get() != &field.gameObject()) return;
+    focused_.reset();
+    if (window_ != nullptr) window_->stopTextInput();
+}
+
 // ---- Dropdown list --------------------------------------------------------------------------------------
 
 void UiSystem::openList(Dropdown* dropdown) {
@@ -415,7 +421,11 @@ void drawImage(platform::Window& window, render::TextureCache& textures, const I
                                  std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
         const float x = cx + dx * k;
         const float y = cy + dy * k;
-        v.push_back({{x, y}, {(x - dst.x) / dst.w, (y - dst.y) / dst.h}, tint});
+        // Texture coordinates stay half a texel inside the edges: the software
+        // renderer drops a triangle that samples on the texture's far edge.
+        const float u = 0.5f / tw + (x - dst.x) / dst.w * (1 - 1 / tw);
+        const float w = 0.5f / th + (y - dst.y) / dst.h * (1 - 1 / th);
+        v.push_back({{x, y}, {u, w}, tint});
     }
     for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) {
         idx.push_back(0);

@@ -68,6 +68,9 @@ public:
     void editText(const std::string& utf8);
     void focus(InputField* field);
     [[nodiscard]] InputField* focused() const;
+    /// The field's edit is over (ended or dropped): it gives the focus back and the
+    /// keyboard's text input stops, without ending the edit a second time.
+    void releaseFocus(InputField& field);
 
     // ---- Dropdown list ------------------------------------------------------------------
     void openList(Dropdown* dropdown);

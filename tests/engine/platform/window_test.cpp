@@ -1,0 +1,151 @@
+// The SDL seam as SDL reports things: a touch arrives once (as a finger, not again
+// as a mouse click), keys by scancode, F11 and Alt+Enter toggle fullscreen, and
+// minimising reaches the engine as one notice.
+#include "engine/platform/window.hpp"
+#include "support/presentation_rig.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+using engine::platform::PlatformEvent;
+using engine::platform::Window;
+using T = PlatformEvent::Type;
+
+namespace {
+
+class SeamTest : public ::testing::Test {
+protected:
+    void open(bool headless) {
+        engine::platform::WindowOptions o;
+        o.headless = headless;
+        std::string error;
+        ASSERT_TRUE(window_.open(o, error)) << error;
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    std::vector<PlatformEvent> poll() {
+        std::vector<PlatformEvent> out;
+        window_.pollEvents(out);
+        return out;
+    }
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static SDL_Event key(Uint32 type, SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.mod = mod;
+        return e;
+    }
+
+    Window window_;
+};
+
+}  // namespace
+
+TEST_F(SeamTest, ATouchArrivesOnceAsAFingerAndTheMouseStaysTheMouse) {
+    open(true);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 7;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.5f;
+    push(finger);
+    // SDL's own mouse copy of the same touch.
+    SDL_Event copy{};
+    copy.type = SDL_MOUSEBUTTONDOWN;
+    copy.button.which = SDL_TOUCH_MOUSEID;
+    copy.button.button = SDL_BUTTON_LEFT;
+    copy.button.x = 270;
+    copy.button.y = 960;
+    push(copy);
+    SDL_Event second = finger;
+    second.tfinger.fingerId = 8;
+    second.tfinger.x = 0.75f;
+    push(second);
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.which = 0;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 100;
+    mouse.button.y = 200;
+    push(mouse);
+
+    const auto events = poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, T::PointerDown);
+    EXPECT_EQ(events[0].pointer, 7);
+    EXPECT_FLOAT_EQ(events[0].position.x, 270);
+    EXPECT_FLOAT_EQ(events[0].position.y, 960);
+    EXPECT_EQ(events[1].pointer, 8);
+    EXPECT_FLOAT_EQ(events[1].position.x, 810);
+    EXPECT_EQ(events[2].pointer, engine::platform::kMousePointer);
+    EXPECT_FLOAT_EQ(events[2].position.x, 100);
+}
+
+TEST_F(SeamTest, KeysAreReportedByTheirPlaceOnTheKeyboard) {
+    open(true);
+    // The key in the place of W on a US board, whatever letter it carries here.
+    SDL_Event w = key(SDL_KEYDOWN, SDL_SCANCODE_W);
+    w.key.keysym.sym = SDLK_z;
+    push(w);
+    push(key(SDL_KEYUP, SDL_SCANCODE_L));
+    push(key(SDL_KEYDOWN, SDL_SCANCODE_F5));  // not one the game names
+    const auto events = poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, T::KeyDown);
+    EXPECT_EQ(events[0].key, engine::Key::W);
+    EXPECT_EQ(events[1].type, T::KeyUp);
+    EXPECT_EQ(events[1].key, engine::Key::L);
+    EXPECT_EQ(events[2].key, engine::Key::Count);
+}
+
+TEST_F(SeamTest, F11AndAltEnterToggleFullscreen) {
+    open(false);  // a real window, on the dummy display
+    window_.setFullscreen(true);
+    if (!window_.fullscreen()) GTEST_SKIP() << "this display cannot go fullscreen";
+    window_.setFullscreen(false);
+    ASSERT_FALSE(window_.fullscreen());
+
+    push(key(SDL_KEYDOWN, SDL_SCANCODE_F11));
+    push(key(SDL_KEYUP, SDL_SCANCODE_F11));
+    poll();
+    EXPECT_TRUE(window_.fullscreen());
+    push(key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    poll();
+    EXPECT_FALSE(window_.fullscreen());
+    // A held key repeating does not flip it back and forth.
+    SDL_Event repeat = key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    repeat.key.repeat = 1;
+    push(repeat);
+    poll();
+    EXPECT_FALSE(window_.fullscreen());
+    // Return alone is only a key.
+    push(key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    const auto events = poll();
+    EXPECT_FALSE(window_.fullscreen());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].key, engine::Key::Return);
+}
+
+TEST_F(SeamTest, MinimisingAndGoingToTheBackgroundReachTheEngine) {
+    open(true);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+    SDL_Event away{};
+    away.type = SDL_APP_WILLENTERBACKGROUND;
+    push(away);
+    const auto events = poll();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].type, T::Minimised);
+    EXPECT_EQ(events[1].type, T::Restored);
+    EXPECT_EQ(events[2].type, T::FocusLost);
+    EXPECT_EQ(events[3].type, T::Minimised);
+}
