@@ -10,6 +10,9 @@
 #include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/presentation.hpp"
+#include "engine/render/tilemap_renderer.hpp"
+#include "engine/scene_loader.hpp"
+#include "engine/tiled/tiled_import.hpp"
 #include "match/ai_player.hpp"
 #include "match/player_control.hpp"
 #include "support/recorder.hpp"
@@ -17,7 +20,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pawns_testing {
@@ -168,9 +175,6 @@ inline json mapContainer(const std::vector<std::pair<float, float>>& pipes, int 
                  {{"name", "points"}, {"children", pts}}}}}}}};
 }
 
-}  // namespace pawns_testing
-
-namespace pawns_testing {
 
 /// A controller wired to the usual object names; `extra` adds or overrides fields.
 inline json controller(json extra = json::object()) {
@@ -189,5 +193,70 @@ inline json openGraph(float cx, float cy, int w, int h) {
              {{{"type", "GridGraph"},
                {"fields", {{"center", {cx, cy}}, {"width", w}, {"height", h}, {"cellSize", 0.5}}}}}}};
 }
+
+
+/// Loads a scene whose objects may name the game's maps ("map": "maps/map1.json"),
+/// imported from the game's scene folder as the game's own loader does.
+inline bool loadWithMaps(PawnEngine& e, const json& objects, const json& templates = json::array()) {
+    json scene{{"name", "Test"}, {"objects", objects}, {"templates", templates}};
+    std::vector<engine::LoadError> errors;
+    auto def = engine::parseScene(scene.dump(), "test.json", errors);
+    std::function<void(engine::ObjectDef&)> importIn = [&](engine::ObjectDef& o) {
+        for (auto it = o.components.begin(); it != o.components.end();) {
+            if (it->type != "@map") {
+                ++it;
+                continue;
+            }
+            std::string text;
+            const std::string file = it->fields["file"].get<std::string>();
+            it = o.components.erase(it);
+            if (!engine::readTextFile(std::string(MAZEBAGS_DATA_DIR "/scenes/") + file, text)) {
+                ADD_FAILURE() << "cannot read " << file;
+                continue;
+            }
+            auto map = engine::importTiledMap(json::parse(text), file, errors);
+            if (map)
+                for (auto& child : map->children) o.children.push_back(std::move(child));
+        }
+        for (auto& c : o.children) importIn(c);
+    };
+    if (def)
+        for (auto& o : def->objects) importIn(o);
+    if (def && errors.empty()) e.loadSceneDef(*def, 0, &errors);
+    for (const auto& err : errors) ADD_FAILURE() << err.text();
+    return def.has_value() && errors.empty();
+}
+
+/// The six maps in index order, each inactive until the controller picks one.
+inline json allMaps() {
+    json maps = json::array();
+    for (int i = 1; i <= 6; ++i)
+        maps.push_back({{"name", "map" + std::to_string(i)}, {"active", false}, {"map", "maps/map" + std::to_string(i) + ".json"}});
+    return {{"name", "Maps"}, {"children", maps}};
+}
+
+/// The maze of a loaded map as cells: which are walls, and where their centres lie.
+struct Maze {
+    const engine::render::TilemapRenderer* walls = nullptr;
+    explicit Maze(const engine::GameObject& map) {
+        if (const engine::GameObject* layer = map.child(2))
+            walls = layer->getComponent<engine::render::TilemapRenderer>();
+    }
+    [[nodiscard]] float tile() const { return walls->tileSize(); }
+    [[nodiscard]] std::pair<int, int> cellAt(engine::Vec3 p) const {
+        return {static_cast<int>(std::floor(p.x / tile() + walls->columns() / 2.0)),
+                static_cast<int>(std::floor(walls->rows() / 2.0 - p.y / tile()))};
+    }
+    [[nodiscard]] bool open(int c, int r) const {
+        return c >= 0 && r >= 0 && c < walls->columns() && r < walls->rows() && walls->cell(c, r) == 0;
+    }
+    [[nodiscard]] engine::Vec2 centre(int c, int r) const {
+        return {(static_cast<float>(c) - walls->columns() / 2.0f + 0.5f) * tile(),
+                (walls->rows() / 2.0f - static_cast<float>(r) - 0.5f) * tile()};
+    }
+    [[nodiscard]] int openSides(int c, int r) const {
+        return open(c - 1, r) + open(c + 1, r) + open(c, r - 1) + open(c, r + 1);
+    }
+};
 
 }  // namespace pawns_testing

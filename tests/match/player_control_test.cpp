@@ -266,3 +266,77 @@ TEST(Pawn, ReportsOnScreenThroughTheClassWideFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sent off from every pipe of every map in every direction and never steered
+// again, a pawn keeps to the corridors (never into a wall, not even partly) and
+// comes to rest only where a corridor ends or meets another, never in a bend:
+// the triggers turn it and the physics world stops it.
+class PawnOnMap : public ::testing::TestWithParam<int> {};
+
+TEST_P(PawnOnMap, FollowsTheCorridorsAndStopsOnlyAtEndsAndJunctions) {
+    const int mapIndex = GetParam();
+    const std::string file = "maps/map" + std::to_string(mapIndex + 1) + ".json";
+    pawns_testing::PawnEngine e;
+    ASSERT_TRUE(pawns_testing::loadWithMaps(
+        e, json::array({{{"name", "Map"}, {"map", file}}, pawns_testing::pawn("Pawn", 1, 0, 0)})));
+    const engine::GameObject& map = e.object("Map");
+    const pawns_testing::Maze maze(map);
+    ASSERT_NE(maze.walls, nullptr);
+    std::vector<engine::Vec3> starts;
+    for (const engine::GameObject* group : map.child(0)->children())
+        for (const engine::GameObject* pipe : group->children()) starts.push_back(pipe->position());
+    ASSERT_FALSE(starts.empty());
+
+    auto& pawn = e.component<match::playerControl>("Pawn");
+    auto& body = e.component<engine::Rigidbody2D>("Pawn");
+    for (const engine::Vec3& start : starts) {
+        for (const char* button : {"PressedUp", "PressedDown", "PressedLeft", "PressedRight"}) {
+            SCOPED_TRACE(::testing::Message() << "from " << start.x << "," << start.y << " " << button);
+            pawn.PressedUp(1);
+            pawn.p1Up = false;
+            body.teleport(start);
+            e.steps(2);
+            ASSERT_TRUE(e.press("Pawn", "playerControl", button, 1));
+            engine::Vec3 last = e.object("Pawn").position();
+            const auto [sc, sr] = maze.cellAt(start);
+            const std::string b = button;
+            const bool way = b == "PressedUp"     ? maze.open(sc, sr - 1)
+                             : b == "PressedDown" ? maze.open(sc, sr + 1)
+                             : b == "PressedLeft" ? maze.open(sc - 1, sr)
+                                                  : maze.open(sc + 1, sr);
+            float farthest = 0;
+            int still = 0;
+            for (int i = 0; i < 1000 && still < 5; ++i) {
+                e.steps(1);
+                const engine::Vec3 p = e.object("Pawn").position();
+                const auto [c, r] = maze.cellAt(p);
+                ASSERT_TRUE(maze.open(c, r)) << "inside a wall at " << p.x << "," << p.y;
+                // Clearance to the walls beside the cell: a corridor is a tile, the pawn 0.4 across.
+                const engine::Vec2 mid = maze.centre(c, r);
+                const float slack = maze.tile() / 2 - 0.2f + 0.01f;
+                const bool clear = (maze.open(c - 1, r) || p.x - mid.x >= -slack) &&
+                                   (maze.open(c + 1, r) || p.x - mid.x <= slack) &&
+                                   (maze.open(c, r - 1) || p.y - mid.y <= slack) &&
+                                   (maze.open(c, r + 1) || p.y - mid.y >= -slack);
+                ASSERT_TRUE(clear) << "into a wall beside cell " << c << "," << r << " at " << p.x << "," << p.y;
+                still = (std::abs(p.x - last.x) < 1e-4f && std::abs(p.y - last.y) < 1e-4f) ? still + 1 : 0;
+                last = p;
+                farthest = std::max(farthest, (p - start).length());
+            }
+            if (way) {
+                EXPECT_GE(farthest, maze.tile()) << "an open way, yet the pawn did not get going";
+            }
+            if (still < 5) continue;  // round a loop for good: fine
+            const auto [c, r] = maze.cellAt(last);
+            const bool bend = maze.openSides(c, r) == 2 && maze.open(c - 1, r) != maze.open(c + 1, r);
+            EXPECT_FALSE(bend) << "came to rest in the bend at cell " << c << "," << r;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMaps, PawnOnMap, ::testing::Range(0, 6),
+                         [](const auto& info) { return "map" + std::to_string(info.param + 1); });
+
+}  // namespace
