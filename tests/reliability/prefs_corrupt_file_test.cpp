@@ -97,6 +97,8 @@ const Damage kDamages[] = {
          std::ofstream(db.string() + "-shm", std::ios::binary) << garbage(32768, 6);
      },
      true},
+    {"a header asking for a newer writer (the file opens read-only, so nothing would be saved)",
+     [](const fs::path& db) { overwrite(db, 18, std::string(1, '\x03')); }, true},
     {"a stray -wal that belongs to no save",
      [](const fs::path& db) { std::ofstream(db.string() + "-wal", std::ios::binary) << garbage(5000, 7); }, false},
     {"an empty file (SQLite reads it as an empty save)", [](const fs::path& db) { fs::resize_file(db, 0); }, false},

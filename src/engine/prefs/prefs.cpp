@@ -76,6 +76,13 @@ bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
         !exec(db_, kSchema, problem)) {
         return false;
     }
+    // A header that asks for a newer writer (or a file the system will not let us
+    // write) opens read-only: every commit would fail and nothing the player earns
+    // would be kept, so such a save is set aside like a damaged one.
+    if (sqlite3_db_readonly(db_, "main") != 0) {
+        problem = "the file opens read-only";
+        return false;
+    }
 
     // Load everything; a row of unexpected shape means the file is not ours.
     Map loaded;
