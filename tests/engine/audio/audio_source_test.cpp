@@ -1,0 +1,113 @@
+// Sounds: an object switched off is silent, pitch changes speed, the music loops,
+// and the background pauses every voice of a real (dummy) device.
+#include "engine/audio/audio_source.hpp"
+#include "engine/audio/audio_system.hpp"
+#include "engine/audio/clips.hpp"
+#include "engine/platform/audio_out.hpp"
+#include "support/presentation_rig.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using engine::audio::AudioSource;
+using testing_support::PresentationRig;
+
+namespace {
+
+const char* kScene = R"({"name": "S", "objects": [
+  {"name": "Music", "components": [{"type": "AudioSource", "fields": {"clip": "music", "loop": true, "playOnStart": true}}]},
+  {"name": "Chime", "components": [{"type": "AudioSource", "fields": {"clip": "collect"}}]},
+  {"name": "Fast", "components": [{"type": "AudioSource", "fields": {"clip": "collect", "pitch": 2}}]},
+  {"name": "Off", "active": false, "components": [{"type": "AudioSource", "fields": {"clip": "click"}}]}]})";
+
+void runSeconds(PresentationRig& rig, float seconds) {
+    for (float t = 0; t < seconds; t += testing_support::kFrame) rig.frame();
+}
+
+}  // namespace
+
+TEST(AudioClips, AreMadeForTheDeviceRateAndPitchResamples) {
+    for (int rate : {44100, 48000}) {
+        SCOPED_TRACE(rate);
+        for (auto name : engine::audio::kClipNames) {
+            const auto samples = engine::audio::generateClip(name, rate);
+            ASSERT_FALSE(samples.empty()) << name;
+            float peak = 0;
+            for (float s : samples) peak = std::max(peak, std::fabs(s));
+            EXPECT_GT(peak, 0.05f) << name << " is too quiet to hear";
+            EXPECT_LE(peak, 1.0f) << name << " clips";
+        }
+        const auto music = engine::audio::generateClip("music", rate);
+        EXPECT_GT(music.size(), static_cast<std::size_t>(rate) * 8) << "a tune, not a jingle";
+        EXPECT_LT(std::fabs(music.front() - music.back()), 0.05f) << "the loop joins without a click";
+        const auto chime = engine::audio::generateClip("collect", rate);
+        EXPECT_NEAR(static_cast<double>(engine::audio::resample(chime, 2).size()), chime.size() / 2.0, 2);
+        EXPECT_NEAR(static_cast<double>(engine::audio::resample(chime, 0.5f).size()), chime.size() * 2.0, 2);
+    }
+    EXPECT_TRUE(engine::audio::generateClip("thunder", 48000).empty());
+}
+
+TEST(AudioSource, AnObjectSwitchedOffIsSilent) {
+    PresentationRig rig;
+    ASSERT_TRUE(rig.load(kScene));
+    auto& music = rig.component<AudioSource>("Music");
+    auto& chime = rig.component<AudioSource>("Chime");
+    auto& fast = rig.component<AudioSource>("Fast");
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FALSE(chime.isPlaying());
+
+    chime.play();
+    fast.play();
+    const float length = engine::audio::AudioSystem::of(rig.engine).clipLength("collect");
+    ASSERT_GT(length, 0.1f);
+    runSeconds(rig, length * 0.75f);
+    EXPECT_TRUE(chime.isPlaying());
+    EXPECT_FALSE(fast.isPlaying()) << "twice the pitch, half the length";
+    runSeconds(rig, length * 0.5f);
+    EXPECT_FALSE(chime.isPlaying());
+    EXPECT_TRUE(music.isPlaying()) << "the music loops";
+
+    rig.object("Music").setActive(false);
+    EXPECT_FALSE(music.isPlaying());
+    music.play();
+    EXPECT_FALSE(music.isPlaying());
+    EXPECT_EQ(music.playCount(), 1);
+    rig.object("Music").setActive(true);  // plays on start each time it comes back
+    EXPECT_TRUE(music.isPlaying());
+    music.setEnabled(false);
+    EXPECT_FALSE(music.isPlaying());
+
+    auto& off = rig.component<AudioSource>("Off");
+    off.play();
+    EXPECT_FALSE(off.isPlaying());
+    EXPECT_EQ(off.playCount(), 0);
+}
+
+TEST(AudioSource, TheBackgroundPausesTheDeviceAndMuteSilencesAtOnce) {
+    // Never a real sound card in a test run.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    engine::platform::AudioOut out;
+    std::string error;
+    if (!out.open(error)) GTEST_SKIP() << "no audio device: " << error;
+    {
+        PresentationRig rig;
+        engine::audio::AudioSystem::of(rig.engine).attach(&out);
+        ASSERT_TRUE(rig.load(kScene));
+        auto& music = rig.component<AudioSource>("Music");
+        ASSERT_TRUE(music.isPlaying());
+        auto& audio = engine::audio::AudioSystem::of(rig.engine);
+        audio.setPaused(true);
+        // A sound started while away waits with the rest.
+        rig.component<AudioSource>("Chime").play();
+        EXPECT_TRUE(audio.paused());
+        audio.setPaused(false);
+        EXPECT_TRUE(music.isPlaying());
+        music.setMute(true);
+        EXPECT_TRUE(music.mute());
+        EXPECT_TRUE(music.isPlaying()) << "muted is silent, not stopped";
+        rig.object("Music").setActive(false);
+        EXPECT_FALSE(music.isPlaying());
+    }
+}
