@@ -57,6 +57,10 @@ def main(argv):
 
     figures = {}
     for name, ns in times.items():
+        # Options such as UseRealTime() add a suffix after the role.
+        for suffix in ("/real_time", "/manual_time"):
+            if name.endswith(suffix):
+                name = name[: -len(suffix)]
         figure, _, role = name.rpartition("/")
         if role not in ("ours", "baseline"):
             figure, role = name, "ours"
