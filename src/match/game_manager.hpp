@@ -57,6 +57,18 @@ public:
     std::int32_t ranCollPicker = 0;
     std::int32_t botHumanIndexNo = 0;
     engine::ObjectRef p1T, p2T, aiT;
+
+private:
+    /// One diagnostic line for each part of the scene the match needs and lacks.
+    void reportMissingParts();
+    /// Moves each label canvas just above its pawn for the kind of match.
+    void placeLabels();
+    /// Appends the children of `holder` to `out`, in child order.
+    static void appendChildren(const engine::GameObject& holder, std::vector<engine::ObjectRef>& out);
+    /// Whether `pipe` already holds a pawn start or a bag spot.
+    [[nodiscard]] bool pipeUsed(const engine::ObjectRef& pipe) const;
+    /// Puts a pawn (or a bag spot) on `target`, as a jump rather than a sweep through the maze.
+    static void moveOnto(engine::GameObject& mover, engine::Vec3 target);
 };
 
 }  // namespace match

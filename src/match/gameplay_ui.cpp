@@ -1,13 +1,184 @@
 #include "match/gameplay_ui.hpp"
 
+#include "core/pref_keys.hpp"
+#include "core/store_page.hpp"
+#include "engine/engine.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/text.hpp"
+#include "match/game_manager.hpp"
+
+#include <string>
+
 namespace match {
 
-// Placeholder bodies until the HUD lands.
-void gameplayUI::reflect(engine::Reflector& r) { (void)r; }
-void gameplayUI::onStart() {}
-void gameplayUI::ScoreCountUpdate() {}
-void gameplayUI::WinnerAnnouncement(int playerId) { (void)playerId; }
-void gameplayUI::EndPanelCommands(int index) { (void)index; }
-void gameplayUI::RatingLiked(int index) { (void)index; }
+namespace {
+
+constexpr int kBotMode = 0;
+constexpr int kDuelMode = 1;
+
+constexpr const char* kBotName = "Bot-QRN";
+constexpr const char* kDefaultP1Name = "Player 1";
+constexpr const char* kDefaultP2Name = "Player 2";
+
+// Strip geometry in canvas units: both strips sit this far inside the screen edge.
+constexpr float kStripInset = 5.0f;
+constexpr float kDisplayStripHeight = 237.5f;
+constexpr float kControlStripHeight = 152.3162f;
+
+// Setup values: 1 puts a player's display at the top and controls at the bottom.
+constexpr int kDisplayTop = 1;
+constexpr int kDisplayBottom = 0;
+
+void show(const engine::ObjectRef& object, bool on) {
+    if (engine::GameObject* o = object.get()) o->setActive(on);
+}
+
+std::string scoreLine(int bags, int threshold) {
+    return "Score: " + std::to_string(bags) + "/" + std::to_string(threshold);
+}
+
+}  // namespace
+
+void gameplayUI::reflect(engine::Reflector& r) {
+    r.field("gmAccess", gmAccess);
+    r.field("p1Name", p1Name);
+    r.field("p2Name", p2Name);
+    r.field("p1NameDisplay", p1NameDisplay);
+    r.field("p2NameDisplay", p2NameDisplay);
+    r.field("winnerName", winnerName);
+    r.field("scoreGap", scoreGap);
+    r.field("p1Score", p1Score);
+    r.field("p2Score", p2Score);
+    r.field("winnerPanel", winnerPanel);
+    r.field("reviewPanel", reviewPanel);
+    r.field("pauseButton", pauseButton);
+    r.field("cyanDark", cyanDark);
+    r.field("orangeDark", orangeDark);
+    r.field("p1Display", p1Display);
+    r.field("p1Controller", p1Controller);
+    r.field("p2Display", p2Display);
+    r.field("p2Controller", p2Controller);
+    r.field("gamePaused", gamePaused);
+    r.field("easyModePerf", easyModePerf);
+    r.field("mediumModePerf", mediumModePerf);
+    r.field("hardModePerf", hardModePerf);
+}
+
+void gameplayUI::setText(const engine::ObjectRef& widget, const std::string& text) const {
+    engine::GameObject* o = widget.get();
+    if (o == nullptr) return;
+    if (auto* t = o->getComponent<engine::ui::Text>()) t->setText(text);
+}
+
+void gameplayUI::onStart() {
+    auto& prefs = engine().prefs;
+    const int kind = prefs.getInt(core::keys::kBotHumanIndex, kBotMode);
+    if (kind == kBotMode || kind == kDuelMode) {
+        p1Name = prefs.getString(core::keys::kP1Name, kDefaultP1Name);
+        p2Name = kind == kBotMode ? std::string(kBotName) : prefs.getString(core::keys::kP2Name, kDefaultP2Name);
+        setText(p1NameDisplay, p1Name);
+        setText(p2NameDisplay, p2Name);
+    } else {
+        setText(p1NameDisplay, "");
+        setText(p2NameDisplay, "");
+    }
+    show(winnerPanel, false);
+
+    if (const GameManager* gm = gmAccess.get()) {
+        setText(p1Score, scoreLine(0, gm->collectThreshold));
+        setText(p2Score, scoreLine(0, gm->collectThreshold));
+        engine().log.line("ScoreUpdate");
+    }
+
+    easyModePerf = prefs.getInt(core::keys::kEasyModePerf, 0);
+    mediumModePerf = prefs.getInt(core::keys::kMediumModePerf, 0);
+    hardModePerf = prefs.getInt(core::keys::kHardModePerf, 0);
+
+    dockStrips(prefs.getInt(core::keys::kPlayer1Setup, kDisplayTop), p1Display, p1Controller);
+    dockStrips(prefs.getInt(core::keys::kPlayer2Setup, kDisplayBottom), p2Display, p2Controller);
+}
+
+void gameplayUI::dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const {
+    if (setup != kDisplayTop && setup != kDisplayBottom) return;
+    auto dock = [](const engine::ObjectRef& strip, bool top, float height) {
+        engine::GameObject* o = strip.get();
+        auto* rect = o != nullptr ? o->getComponent<engine::ui::RectTransform>() : nullptr;
+        if (rect == nullptr) return;
+        if (top)
+            rect->dockTop(kStripInset, height);
+        else
+            rect->dockBottom(kStripInset, height);
+    };
+    const bool displayOnTop = setup == kDisplayTop;
+    dock(display, displayOnTop, kDisplayStripHeight);
+    dock(controller, !displayOnTop, kControlStripHeight);
+}
+
+void gameplayUI::ScoreCountUpdate() {
+    const GameManager* gm = gmAccess.get();
+    if (gm == nullptr) return;
+    setText(p1Score, scoreLine(gm->bagsCollected1, gm->collectThreshold));
+    setText(p2Score, scoreLine(gm->bagsCollected2, gm->collectThreshold));
+}
+
+void gameplayUI::WinnerAnnouncement(int playerId) {
+    show(winnerPanel, true);
+    show(pauseButton, false);
+    if (playerId != 1 && playerId != 2) return;
+
+    const GameManager* gm = gmAccess.get();
+    const int bags1 = gm != nullptr ? gm->bagsCollected1 : 0;
+    const int bags2 = gm != nullptr ? gm->bagsCollected2 : 0;
+    const int gap = playerId == 2 ? bags2 - bags1 : bags1 - bags2;
+    setText(winnerName, playerId == 2 ? p2Name : p1Name);
+    setText(scoreGap, "Won by " + std::to_string(gap) + (gap <= 1 ? " point!" : " points!"));
+    if (engine::GameObject* o = winnerName.get())
+        if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
+}
+
+void gameplayUI::EndPanelCommands(int index) {
+    auto& time = engine().time;
+    switch (index) {
+        case 0:
+            // Getting the next match ready; the button's scene switch follows.
+            time.timeScale = 1;
+            break;
+        case 1:
+            if (gamePaused) {
+                setText(winnerName, "");
+                setText(scoreGap, "");
+                gamePaused = false;
+                time.timeScale = 1;
+                show(winnerPanel, false);
+            } else {
+                setText(winnerName, "Paused");
+                setText(scoreGap, "");
+                gamePaused = true;
+                time.timeScale = 0;
+                show(winnerPanel, true);
+            }
+            break;
+        case 2:
+            time.timeScale = 1;
+            break;
+        default:
+            break;
+    }
+}
+
+void gameplayUI::RatingLiked(int index) {
+    if (index < 0 || index > 2) return;
+    if (index != 2) engine().prefs.setInt(core::keys::kReviewRating, 1);
+    show(reviewPanel, false);
+    if (index == 1) (void)engine::platform::Device::of(engine()).openUrl(std::string(core::kStorePageUrl));
+}
+
+void gameplayUI::AchorPositioner(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max,
+                                 engine::Vec2 pivot) {
+    rct.setAnchorMin(min);
+    rct.setAnchorMax(max);
+    rct.setPivot(pivot);
+}
 
 }  // namespace match

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine::ui {
+class RectTransform;
+}
+
 namespace match {
 
 class GameManager;
@@ -27,6 +31,8 @@ public:
     void EndPanelCommands(int index);
     /// 0 rated, 1 rated and open the store page, 2 later.
     void RatingLiked(int index);
+    /// Sets a rectangle's anchors and pivot in one call (layout helper for code).
+    void AchorPositioner(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max, engine::Vec2 pivot);
 
     engine::ComponentRef<GameManager> gmAccess;
     std::string p1Name;
@@ -40,6 +46,11 @@ public:
     std::int64_t easyModePerf = 0;
     std::int64_t mediumModePerf = 0;
     std::int64_t hardModePerf = 0;
+
+private:
+    void setText(const engine::ObjectRef& widget, const std::string& text) const;
+    /// Docks a player's display and control strips by that player's setup value.
+    void dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const;
 };
 
 }  // namespace match

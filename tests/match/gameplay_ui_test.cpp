@@ -1,0 +1,288 @@
+// The match HUD: names and score lines, the winner and margin, the pause
+// toggle, the end panel's buttons, the review panel and the strips' docking,
+// on the real match scenes and on a small scene whose strips start parked.
+#include "match/match_fixture.hpp"
+
+#include "core/pref_keys.hpp"
+#include "core/store_page.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/ui/rect_transform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using match_testing::kBotScene;
+using match_testing::kDuelScene;
+using match_testing::kFrame;
+using match_testing::MatchEngine;
+using match_testing::SceneSpec;
+using match_testing::smallScene;
+namespace keys = core::keys;
+
+namespace {
+
+engine::ui::UiRect rectAt(const MatchEngine& e, const std::string& path) { return engine::ui::rectOf(e.object(path)); }
+
+/// A finger on the middle of the object, as a player taps it: the topmost control there acts.
+void tapOn(MatchEngine& e, const std::string& path) {
+    auto& ui = engine::ui::UiSystem::of(e);
+    const auto r = ui.screenRect(e.object(path));
+    ui.tap({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+bool overlap(const engine::ui::UiRect& a, const engine::ui::UiRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+TEST(GameplayUI, StartShowsNamesAndEmptyScoresForTheKindOfMatch) {
+    struct Case {
+        int scene;
+        std::optional<int> kind;
+        std::optional<std::string> p1, p2;
+        std::optional<int> threshold;
+        std::string wantP1, wantP2, wantScore;
+    };
+    const std::vector<Case> cases = {
+        {kBotScene, std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Player 1", "Bot-QRN", "Score: 0/3"},
+        {kBotScene, 0, "Ann", "Bob", 5, "Ann", "Bot-QRN", "Score: 0/5"},
+        {kDuelScene, 1, std::nullopt, std::nullopt, 10, "Player 1", "Player 2", "Score: 0/10"},
+        {kDuelScene, 1, "Ann", "Bob", std::nullopt, "Ann", "Bob", "Score: 0/3"},
+        {kDuelScene, 5, "Ann", "Bob", 20, "", "", "Score: 0/20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wantP1 + " / " + c.wantP2);
+        MatchEngine e;
+        if (c.kind) e.prefs.setInt(keys::kBotHumanIndex, *c.kind);
+        if (c.p1) e.prefs.setString(keys::kP1Name, *c.p1);
+        if (c.p2) e.prefs.setString(keys::kP2Name, *c.p2);
+        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold, *c.threshold);
+        e.start(c.scene);
+        const std::string second = c.scene == kBotScene ? "AILabel/Name" : "P2Label/Name";
+        EXPECT_EQ(e.text("P1Label/Name"), c.wantP1);
+        EXPECT_EQ(e.text(second), c.wantP2);
+        EXPECT_EQ(e.text("Canvas/P1Display/Score"), c.wantScore);
+        EXPECT_EQ(e.text("Canvas/P2Display/Score"), c.wantScore);
+        EXPECT_EQ(e.lineCount("ScoreUpdate"), 1);
+        EXPECT_FALSE(e.object("Canvas/WinnerPanel").activeSelf());
+        EXPECT_FALSE(e.object("Canvas/ReviewPanel").activeSelf());
+        EXPECT_TRUE(e.object("Canvas/Pause").activeSelf());
+
+        match::GameManager& gm = e.gm();
+        gm.bagsCollected1 = 2;
+        gm.bagsCollected2 = 1;
+        e.hud().ScoreCountUpdate();
+        const std::string of = "/" + std::to_string(gm.collectThreshold);
+        EXPECT_EQ(e.text("Canvas/P1Display/Score"), "Score: 2" + of);
+        EXPECT_EQ(e.text("Canvas/P2Display/Score"), "Score: 1" + of);
+    }
+}
+
+TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
+    struct Case {
+        int playerId, bags1, bags2;
+        std::string wantName, wantGap;
+        int colour;  // 1 cyan, 2 orange, 0 untouched
+    };
+    const std::vector<Case> cases = {
+        {1, 3, 2, "Ann", "Won by 1 point!", 1},   {1, 5, 1, "Ann", "Won by 4 points!", 1},
+        {2, 1, 3, "Bob", "Won by 2 points!", 2},  {2, 2, 3, "Bob", "Won by 1 point!", 2},
+        {1, 3, 3, "Ann", "Won by 0 point!", 1},   {2, 0, 20, "Bob", "Won by 20 points!", 2},
+        {7, 3, 0, "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.playerId) + ": " + std::to_string(c.bags1) + "-" + std::to_string(c.bags2));
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, 1);
+        e.prefs.setString(keys::kP1Name, "Ann");
+        e.prefs.setString(keys::kP2Name, "Bob");
+        e.start(kDuelScene);
+        match::gameplayUI& hud = e.hud();
+        auto* name = e.object("Canvas/WinnerPanel/Card/WinnerName").getComponent<engine::ui::Text>();
+        const engine::Color sceneColour = name->color();
+        e.gm().bagsCollected1 = c.bags1;
+        e.gm().bagsCollected2 = c.bags2;
+
+        hud.WinnerAnnouncement(c.playerId);
+
+        EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
+        EXPECT_FALSE(e.object("Canvas/Pause").activeSelf());
+        EXPECT_EQ(name->text(), c.wantName);
+        EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/ScoreGap"), c.wantGap);
+        const engine::Color want = c.colour == 1 ? hud.cyanDark : c.colour == 2 ? hud.orangeDark : sceneColour;
+        EXPECT_EQ(name->color(), want);
+    }
+}
+
+TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
+    MatchEngine e;
+    e.prefs.setInt(keys::kBotHumanIndex, 1);
+    e.start(kDuelScene);
+    match::gameplayUI& hud = e.hud();
+    const std::string name = "Canvas/WinnerPanel/Card/WinnerName";
+    const std::string gap = "Canvas/WinnerPanel/Card/ScoreGap";
+
+    tapOn(e, "Canvas/Pause");
+    EXPECT_EQ(e.text(name), "Paused");
+    EXPECT_EQ(e.text(gap), "");
+    EXPECT_TRUE(hud.gamePaused);
+    EXPECT_EQ(e.time.timeScale, 0.0f);
+    EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
+    const auto steps = e.time.stepCount;
+    for (int frame = 0; frame < 10; ++frame) e.runFrame(kFrame);
+    EXPECT_EQ(e.time.stepCount, steps) << "no physics step while paused";
+
+    tapOn(e, "Canvas/Pause");  // the pause button stays on top of the panel
+    EXPECT_EQ(e.text(name), "");
+    EXPECT_EQ(e.text(gap), "");
+    EXPECT_FALSE(hud.gamePaused);
+    EXPECT_EQ(e.time.timeScale, 1.0f);
+    EXPECT_FALSE(e.object("Canvas/WinnerPanel").activeSelf());
+
+    // Indices that leave the match put the clock back; unknown ones do nothing.
+    struct Case {
+        int index;
+        float wantScale;
+    };
+    for (const Case& c : std::vector<Case>{{0, 1}, {2, 1}, {3, 0}, {-1, 0}}) {
+        SCOPED_TRACE("index " + std::to_string(c.index));
+        e.time.timeScale = 0;
+        hud.EndPanelCommands(c.index);
+        EXPECT_EQ(e.time.timeScale, c.wantScale);
+        EXPECT_FALSE(hud.gamePaused);
+        EXPECT_FALSE(e.object("Canvas/WinnerPanel").activeSelf());
+    }
+}
+
+TEST(GameplayUI, EndPanelButtonsRestartTheClockAndLeaveOrReloadTheMatch) {
+    struct Case {
+        int scene;
+        const char* button;
+        int wantScene;
+    };
+    const std::vector<Case> cases = {
+        {kDuelScene, "PlayAgain", kDuelScene}, {kDuelScene, "NextMatch", kDuelScene}, {kDuelScene, "Home", 0},
+        {kBotScene, "PlayAgain", kBotScene},   {kBotScene, "NextMatch", kBotScene},   {kBotScene, "Home", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " in scene " + std::to_string(c.scene));
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, c.scene == kDuelScene ? 1 : 0);
+        e.start(c.scene);
+        engine::ObjectRef oldController = e.object("GameManager").ref();
+        ASSERT_TRUE(e.click("Canvas/Pause"));
+        ASSERT_EQ(e.time.timeScale, 0.0f);
+        ASSERT_TRUE(e.click(std::string("Canvas/WinnerPanel/Card/") + c.button));
+        EXPECT_EQ(e.time.timeScale, 1.0f);
+        e.runFrame(kFrame);
+        EXPECT_EQ(e.activeScene().buildIndex, c.wantScene);
+        EXPECT_FALSE(oldController) << "the match starts afresh";
+    }
+}
+
+TEST(GameplayUI, ReviewButtonsStoreTheAnswerAndOpenTheStorePage) {
+    struct Case {
+        const char* button;  // nullptr: an index no button has
+        int index;
+        bool rated, panelHidden, opened;
+    };
+    const std::vector<Case> cases = {
+        {"NoThanks", 0, true, true, false},
+        {"RateNow", 1, true, true, true},
+        {"Later", 2, false, true, false},
+        {nullptr, 3, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index));
+        MatchEngine e;
+        e.start(kBotScene);
+        auto& device = engine::platform::Device::of(e);
+        e.object("Canvas/ReviewPanel").setActive(true);
+        if (c.button != nullptr) {
+            ASSERT_TRUE(e.click(std::string("Canvas/ReviewPanel/Card/") + c.button));
+        } else {
+            e.hud().RatingLiked(c.index);
+        }
+        EXPECT_EQ(e.prefs.has(keys::kReviewRating), c.rated);
+        EXPECT_EQ(e.prefs.getInt(keys::kReviewRating, 0), c.rated ? 1 : 0);
+        EXPECT_EQ(!e.object("Canvas/ReviewPanel").activeSelf(), c.panelHidden);
+        const std::vector<std::string> wantUrls =
+            c.opened ? std::vector<std::string>{std::string(core::kStorePageUrl)} : std::vector<std::string>{};
+        EXPECT_EQ(device.openedUrls(), wantUrls);
+    }
+    EXPECT_EQ(core::kStorePageUrl.size(), 74u);
+    EXPECT_TRUE(engine::platform::Device::acceptableUrl(std::string(core::kStorePageUrl)));
+}
+
+TEST(GameplayUI, EachSetupValueDocksTheStripsToItsEdges) {
+    enum class Edge { Top, Bottom, Unchanged };
+    struct Case {
+        std::optional<int> p1Setup, p2Setup;
+        Edge p1Display, p2Display;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, std::nullopt, Edge::Top, Edge::Bottom},
+        {1, 0, Edge::Top, Edge::Bottom},
+        {0, 1, Edge::Bottom, Edge::Top},
+        {1, 1, Edge::Top, Edge::Top},
+        {0, 0, Edge::Bottom, Edge::Bottom},
+        {7, 2, Edge::Unchanged, Edge::Unchanged},
+        {-1, std::nullopt, Edge::Unchanged, Edge::Bottom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("setups " + std::to_string(c.p1Setup.value_or(-99)) + ", " +
+                     std::to_string(c.p2Setup.value_or(-99)));
+        MatchEngine e;
+        if (c.p1Setup) e.prefs.setInt(keys::kPlayer1Setup, *c.p1Setup);
+        if (c.p2Setup) e.prefs.setInt(keys::kPlayer2Setup, *c.p2Setup);
+        ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
+        const engine::ui::UiRect parked = rectAt(e, "Canvas/P1Display");
+        e.runFrame(kFrame);
+        const engine::ui::UiRect screen = rectAt(e, "Canvas");
+        auto expectStrip = [&](const std::string& path, Edge edge, float height) {
+            SCOPED_TRACE(path);
+            const engine::ui::UiRect r = rectAt(e, path);
+            EXPECT_FLOAT_EQ(r.w, parked.w) << "docking leaves the width";
+            if (edge == Edge::Unchanged) {
+                EXPECT_EQ(r, parked);
+                return;
+            }
+            EXPECT_FLOAT_EQ(r.h, height);
+            const float edgeGap = edge == Edge::Top ? screen.h - (r.y + r.h) : r.y;
+            EXPECT_FLOAT_EQ(edgeGap, 5);
+        };
+        auto opposite = [](Edge edge) {
+            return edge == Edge::Top ? Edge::Bottom : edge == Edge::Bottom ? Edge::Top : Edge::Unchanged;
+        };
+        expectStrip("Canvas/P1Display", c.p1Display, 237.5f);
+        expectStrip("Canvas/P1Controller", opposite(c.p1Display), 152.3162f);
+        expectStrip("Canvas/P2Display", c.p2Display, 237.5f);
+        expectStrip("Canvas/P2Controller", opposite(c.p2Display), 152.3162f);
+    }
+}
+
+TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
+    for (int p1 : {0, 1}) {
+        for (int p2 : {0, 1}) {
+            SCOPED_TRACE("setups " + std::to_string(p1) + ", " + std::to_string(p2));
+            MatchEngine e;
+            e.prefs.setInt(keys::kBotHumanIndex, 1);
+            e.prefs.setInt(keys::kPlayer1Setup, p1);
+            e.prefs.setInt(keys::kPlayer2Setup, p2);
+            e.start(kDuelScene);
+            const engine::ui::UiRect screen = rectAt(e, "Canvas");
+            const std::vector<std::string> parts = {"Canvas/P1Display", "Canvas/P1Controller", "Canvas/P2Display",
+                                                    "Canvas/P2Controller", "Canvas/Pause"};
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const engine::ui::UiRect a = rectAt(e, parts[i]);
+                EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= screen.w && a.y + a.h <= screen.h) << parts[i];
+                for (std::size_t j = i + 1; j < parts.size(); ++j)
+                    EXPECT_FALSE(overlap(a, rectAt(e, parts[j]))) << parts[i] << " and " << parts[j];
+            }
+        }
+    }
+}

@@ -1,0 +1,445 @@
+#!/usr/bin/env python3
+"""Writes the two match scenes from one description, so they cannot drift apart.
+
+    python3 tools/scenegen/match_scenes.py           write scenes/collect_bags.json and
+                                                     scenes/collect_bags_ai.json
+    python3 tools/scenegen/match_scenes.py --check   exit 1 when the files on disk differ
+
+The duel scene ("CollectBags") holds two human pawns; the bot scene
+("CollectBags-AI") holds one human pawn and the bot on "AIplayer" with the
+path-finding graph. Everything else is shared: the controller, the six maps,
+the bag templates, the name labels, the HUD with each player's strips, the
+results/pause panel, the review panel, the camera and the manager's copy.
+
+The pawn, bot, camera and pointer parts are separate functions below; their
+play values (speeds, sizes) are meant to be tuned here.
+
+Screen layout (canvas 1080 x 1920, portrait, two people facing each other
+across the phone): player 1 sits at the bottom edge, player 2 at the top.
+Each player owns one half of the width (player 1 the right half, player 2
+the left half: each one's right hand side), and the HUD docks that player's
+display strip and control strip to the top or bottom edge inside that half.
+The centre column between the halves holds the pause button.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SCENE_DIR = os.path.join(ROOT, "scenes")
+
+MAP_SIZES = [(11, 13), (17, 19), (19, 21), (13, 15), (15, 17), (17, 19)]  # tiles, see tools/mapgen
+TILE = 0.5
+BAG_TAG = "moneyBag-collectible"
+
+# Colours (r, g, b, a).
+WHITE = [1, 1, 1, 1]
+INK = [0.13, 0.12, 0.2, 1]
+BLUE = [0, 0, 1, 1]        # player 1's disk before any appearance is applied
+RED = [1, 0, 0, 1]         # player 2's (and the bot's)
+P1_STRIP = [0.09, 0.3, 0.62, 0.92]
+P1_BUTTON = [0.2, 0.48, 0.9, 1]
+P2_STRIP = [0.62, 0.16, 0.12, 0.92]
+P2_BUTTON = [0.88, 0.33, 0.24, 1]
+CYAN_DARK = [0, 0.45, 0.5, 1]
+ORANGE_DARK = [0.8, 0.38, 0, 1]
+BACKDROP = [0.15, 0.17, 0.24, 1]
+
+# HUD geometry, canvas units.
+STRIP_INSET = 5
+DISPLAY_H = 237.5
+CONTROL_H = 152.3162
+HALF = 0.46  # each player's share of the width; the rest is the centre column
+
+
+# ---- Small builders ---------------------------------------------------------------
+
+def obj(name, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(type_name, **fields):
+    c = {"type": type_name}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def rect(anchor_min, anchor_max, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
+    return comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
+                anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def fill(inset=0):
+    return rect((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
+
+
+def text(value, size, color=WHITE, bold=False, alignment="MiddleCenter"):
+    fields = {"text": value, "fontSize": size, "color": color}
+    if bold:
+        fields["bold"] = True
+    if alignment != "MiddleCenter":
+        fields["alignment"] = alignment
+    return comp("Text", **fields)
+
+
+def image(sprite="", color=WHITE, raycast=True, preserve=False):
+    fields = {"color": color}
+    if sprite:
+        fields["sprite"] = sprite
+    if not raycast:
+        fields["raycastTarget"] = False
+    if preserve:
+        fields["preserveAspect"] = True
+    return comp("Image", **fields)
+
+
+def call(target, component, op, arg=None):
+    b = {"target": target, "component": component, "op": op}
+    if arg is not None:
+        b["int"] = arg
+    return b
+
+
+def button(*bindings):
+    return comp("Button", onClick=list(bindings))
+
+
+def hud_call(op, arg):
+    return call("Canvas", "gameplayUI", op, arg)
+
+
+# ---- The match controller and the maps ------------------------------------------------
+
+def controller(duel):
+    fields = {
+        "gpuiAccess": "Canvas",
+        "player1Access": "Player1",
+        "p1Canvas": "P1Label",
+        "collectibles": ["template:Bag", "template:BagGold"],
+        "maps": "maps",
+    }
+    if duel:
+        fields.update({"player2Access": "Player2", "p2Canvas": "P2Label", "aiPlayerAccess": None, "aiCanvas": None})
+    else:
+        fields.update({"player2Access": None, "p2Canvas": None, "aiPlayerAccess": "AIplayer", "aiCanvas": "AILabel"})
+    return obj("GameManager", [comp("GameManager", **fields)])
+
+
+def map_container():
+    """Child i is map i + 1; all start inactive, the controller shows the chosen one."""
+    maps = []
+    for i, (w, h) in enumerate(MAP_SIZES):
+        floor = comp("TilemapRenderer", columns=w, rows=h, tileSize=TILE, cells=[1] * (w * h),
+                     sprites=["Maze/floor"], sortingOrder=-1)
+        maps.append(obj(f"map{i + 1}", [floor], active=False, map=f"maps/map{i + 1}.json"))
+    return obj("maps", children=maps)
+
+
+def bag_templates():
+    def bag(name, tint):
+        return obj(name, [
+            comp("SpriteRenderer", sprite="Items/bag", color=tint, size=[0.46, 0.46], sortingOrder=3),
+            comp("CircleCollider2D", radius=0.16, isTrigger=True),
+        ], tag=BAG_TAG)
+    return [bag("Bag", WHITE), bag("BagGold", [1, 0.9, 0.55, 1])]
+
+
+# ---- Pawns, bot, pointers and camera (play values tuned here) ----------------------------------
+
+def pointer():
+    """The target indicator: its child dart points along +x; hidden near the bag."""
+    return obj("Pointer", [comp("targetIndicator", gmAccess="GameManager", hideDistance=1.5)], children=[
+        obj("Dart", [comp("SpriteRenderer", sprite="UI/pointer", size=[1.1, 1.1], sortingOrder=5)]),
+    ])
+
+
+def pawn_body(sprite_color):
+    return [
+        comp("SpriteRenderer", sprite="Player/silver_coin", color=sprite_color, size=[0.4, 0.4], sortingOrder=4),
+        comp("Rigidbody2D", bodyType="dynamic", fixedRotation=True, gravityScale=0),
+        # Corridors are one 0.5 tile wide; the turn triggers are laid out for this radius.
+        comp("CircleCollider2D", radius=0.2),
+    ]
+
+
+def human_pawn(name, player_id, color, position):
+    return obj(name, pawn_body(color) + [
+        comp("playerControl", gmAccess="GameManager", gpuiAccess="Canvas", PlayerId=player_id, speed=2),
+    ], children=[pointer()], tag="Player", position=position)
+
+
+def bot_pawn():
+    return obj("AIplayer", pawn_body(RED) + [
+        comp("aiPlayer", gmAccess="GameManager", gpuiAccess="Canvas"),
+        comp("PathAgent", maxSpeed=1.6, graph="PathGraph"),
+        comp("PathDestination"),
+    ], tag="Player", position=[1, 0, 0])
+
+
+def path_graph():
+    """Covers the largest maze with a margin; cell centres on the tile centres.
+
+    The controller scans it once the chosen map is active, so it never scans on its own.
+    """
+    return obj("PathGraph", [comp("GridGraph", width=23, height=25, cellSize=TILE, agentRadius=0.2,
+                                  scanOnStart=False)])
+
+
+def camera(duel):
+    fields = {"player1T": "Player1"}
+    if duel:
+        fields["player2T"] = "Player2"
+    else:
+        fields["aiPlayerT"] = "AIplayer"
+    return obj("Main Camera", [
+        comp("Camera", orthographicSize=6, backgroundColor=BACKDROP),
+        comp("CameraViewSetup", **fields),
+    ], position=[0, 0, -10])
+
+
+def pawns(duel):
+    if duel:
+        return [human_pawn("Player1", 1, BLUE, [-1, 0, 0]), human_pawn("Player2", 2, RED, [1, 0, 0])]
+    return [human_pawn("Player1", 1, BLUE, [-1, 0, 0]), bot_pawn(), path_graph()]
+
+
+# ---- Name labels above the pawns ----------------------------------------------------------------------
+
+def label(name, initial):
+    """A world canvas the controller keeps just above its pawn; the HUD writes the name."""
+    return obj(name, [
+        comp("Canvas", renderMode="world", pixelsPerUnit=100, sortingOrder=1),
+        rect((0.5, 0.5), (0.5, 0.5), size=(150, 30)),
+    ], children=[
+        obj("Backing", [fill(), image("UI/button", [0.08, 0.08, 0.12, 0.55], raycast=False)]),
+        obj("Name", [fill(), text(initial, 19, WHITE, bold=True)]),
+    ])
+
+
+def labels(duel):
+    second = label("P2Label", "Player 2") if duel else label("AILabel", "Bot-QRN")
+    return [label("P1Label", "Player 1"), second]
+
+
+# ---- The HUD ------------------------------------------------------------------------------------------
+
+def column(player):
+    """Horizontal anchors of a player's half: player 1 right, player 2 left."""
+    return (1 - HALF, 1) if player == 1 else (0, HALF)
+
+
+def docked(player, top, height):
+    lo, hi = column(player)
+    y = 1 if top else 0
+    pos = -STRIP_INSET - height / 2 if top else STRIP_INSET + height / 2
+    return rect((lo, y), (hi, y), pos=(0, pos), size=(-2 * STRIP_INSET, height))
+
+
+def display_strip(player, display_on_top, caption):
+    strip = P1_STRIP if player == 1 else P2_STRIP
+    disk = BLUE if player == 1 else RED
+    return obj(f"P{player}Display", [docked(player, display_on_top, DISPLAY_H), image("UI/panel", strip, raycast=False)], children=[
+        obj("Disk", [rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), pos=(28, 0), size=(120, 120)),
+                     image("Player/silver_coin", disk, raycast=False, preserve=True)]),
+        obj("Caption", [rect((0, 0.5), (1, 1), pos=(80, -6), size=(-190, -12)),
+                        text(caption, 34, [1, 1, 1, 0.85], bold=True)]),
+        obj("Score", [rect((0, 0), (1, 0.5), pos=(80, 14), size=(-190, 0)),
+                      text("Score: 0/3", 52, WHITE, bold=True)]),
+    ])
+
+
+def control_strip(player, display_on_top, with_buttons=True):
+    """The four direction buttons, bound with the player's number; docked opposite the display."""
+    colour = P1_BUTTON if player == 1 else P2_BUTTON
+    target = f"Player{player}"
+    buttons = []
+    for i, (name, op, icon) in enumerate([("Left", "PressedLeft", "UI/arrowLeft"), ("Up", "PressedUp", "UI/arrowUp"),
+                                          ("Down", "PressedDown", "UI/arrowDown"),
+                                          ("Right", "PressedRight", "UI/arrowRight")]):
+        x = (i + 0.5) / 4
+        if not with_buttons:
+            break
+        buttons.append(obj(name, [
+            rect((x, 0.5), (x, 0.5), size=(112, 132)),
+            image("UI/button", colour),
+            button(call(target, "playerControl", op, player)),
+        ], children=[obj("Icon", [fill(22), image(icon, WHITE, raycast=False, preserve=True)])]))
+    return obj(f"P{player}Controller", [docked(player, not display_on_top, CONTROL_H),
+                                         image("UI/panel", [0.05, 0.06, 0.1, 0.55], raycast=False)],
+               children=buttons)
+
+
+def panel_button(name, icon, caption, colour, x, *bindings):
+    return obj(name, [rect((x, 0), (x, 0), pivot=(0.5, 0), pos=(0, 60), size=(230, 200)),
+                      image("UI/button", colour), button(*bindings)], children=[
+        obj("Icon", [rect((0, 0.35), (1, 1), size=(0, -20)), image(icon, WHITE, raycast=False, preserve=True)]),
+        obj("Label", [rect((0, 0), (1, 0.35), pos=(0, 8)), text(caption, 30, WHITE, bold=True)]),
+    ])
+
+
+def winner_panel():
+    """Results after a win, and the pause menu (the HUD writes "Paused" in the name line)."""
+    nav = "Navigation"
+    return obj("WinnerPanel", [fill(), image("UI/square", [0.02, 0.02, 0.06, 0.62])], children=[
+        obj("Card", [rect((0.5, 0.5), (0.5, 0.5), size=(860, 700)), image("UI/panel", WHITE)], children=[
+            obj("Trophy", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(150, 150)),
+                           image("UI/trophy", WHITE, raycast=False, preserve=True)]),
+            obj("WinnerName", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -200), size=(-60, 120)),
+                               text("", 84, CYAN_DARK, bold=True)]),
+            obj("ScoreGap", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -320), size=(-60, 70)),
+                             text("", 46, INK)]),
+            panel_button("PlayAgain", "UI/replay", "Play again", [0.2, 0.62, 0.32, 1], 0.2,
+                         hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchToCurrScene")),
+            panel_button("NextMatch", "UI/next", "Next match", [0.16, 0.42, 0.85, 1], 0.5,
+                         hud_call("EndPanelCommands", 0), call(nav, "SwitchScenes", "SwitchToCurrScene")),
+            panel_button("Home", "UI/home", "Home", [0.55, 0.55, 0.6, 1], 0.8,
+                         hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchScene", 0)),
+        ]),
+    ], active=False)
+
+
+def review_panel():
+    def choice(name, caption, colour, y, arg):
+        return obj(name, [rect((0.5, 0), (0.5, 0), pivot=(0.5, 0), pos=(0, y), size=(560, 110)),
+                          image("UI/button", colour), button(hud_call("RatingLiked", arg))],
+                   children=[obj("Label", [fill(), text(caption, 40, WHITE, bold=True)])])
+    return obj("ReviewPanel", [fill(), image("UI/square", [0.02, 0.02, 0.06, 0.62])], children=[
+        obj("Card", [rect((0.5, 0.5), (0.5, 0.5), size=(800, 760)), image("UI/panel", WHITE)], children=[
+            obj("Star", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(130, 130)),
+                         image("UI/star", WHITE, raycast=False, preserve=True)]),
+            obj("Question", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -190), size=(-80, 120)),
+                             text("Enjoying Maze Bags? Rate it in the store!", 42, INK, bold=True)]),
+            choice("RateNow", "Rate now", [0.95, 0.62, 0.1, 1], 290, 1),
+            choice("Later", "Later", [0.55, 0.55, 0.6, 1], 165, 2),
+            choice("NoThanks", "No, thanks", [0.4, 0.4, 0.45, 1], 40, 0),
+        ]),
+    ], active=False)
+
+
+def pause_button():
+    """In the centre column at the top; drawn after the panel so it also resumes."""
+    return obj("Pause", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -STRIP_INSET - 10), size=(78, 78)),
+                         image("UI/circle", [0.05, 0.06, 0.1, 0.7]), button(hud_call("EndPanelCommands", 1))],
+               children=[obj("Icon", [fill(16), image("UI/pause", WHITE, raycast=False, preserve=True)])])
+
+
+def hud(duel):
+    second = "PLAYER 2" if duel else "BOT"
+    ui = comp("gameplayUI", **{
+        "gmAccess": "GameManager",
+        "p1NameDisplay": "P1Label/Name",
+        "p2NameDisplay": ("P2Label" if duel else "AILabel") + "/Name",
+        "winnerName": "Canvas/WinnerPanel/Card/WinnerName",
+        "scoreGap": "Canvas/WinnerPanel/Card/ScoreGap",
+        "p1Score": "Canvas/P1Display/Score",
+        "p2Score": "Canvas/P2Display/Score",
+        "winnerPanel": "Canvas/WinnerPanel",
+        "reviewPanel": "Canvas/ReviewPanel",
+        "pauseButton": "Canvas/Pause",
+        "cyanDark": CYAN_DARK,
+        "orangeDark": ORANGE_DARK,
+        "p1Display": "Canvas/P1Display",
+        "p1Controller": "Canvas/P1Controller",
+        "p2Display": "Canvas/P2Display",
+        "p2Controller": "Canvas/P2Controller",
+    })
+    children = [
+        display_strip(1, True, "PLAYER 1"),
+        control_strip(1, True),
+        display_strip(2, False, second),
+    ]
+    if duel:
+        children.append(control_strip(2, False))
+    else:
+        # The bot takes no buttons: its strip stays in the tree, empty and hidden.
+        strip = control_strip(2, False, with_buttons=False)
+        strip["active"] = False
+        children.append(strip)
+    children += [winner_panel(), pause_button(), review_panel()]
+    return obj("Canvas", [comp("Canvas"), ui], children=children)
+
+
+# ---- What every scene carries -------------------------------------------------------------------------
+
+def navigation():
+    return obj("Navigation", [comp("SwitchScenes")])
+
+
+def manager_copy():
+    return obj("UniversalManager", [comp("UniversalManager")], children=[
+        obj("Audios", children=[
+            obj("ButtonClick", [comp("AudioSource", clip="click", volume=0.8)]),
+            obj("CollectItem", [comp("AudioSource", clip="collect")]),
+        ]),
+        obj("Music", [comp("AudioSource", clip="music", volume=0.45, loop=True, playOnStart=True)]),
+        obj("AdsManager", active=False),
+    ])
+
+
+def scene(duel):
+    objects = [camera(duel), controller(duel), map_container()]
+    objects += pawns(duel)
+    objects += labels(duel)
+    objects += [hud(duel), navigation(), manager_copy()]
+    return {"name": "CollectBags" if duel else "CollectBags-AI", "objects": objects, "templates": bag_templates()}
+
+
+OUTPUTS = [("collect_bags.json", True), ("collect_bags_ai.json", False)]
+
+
+def dump(value, indent=0):
+    """JSON with one key per line, but lists of plain values (vectors, colours, cells) on one line."""
+    pad = " " * (indent + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f"{pad}{json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
+        items = [pad + dump(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+    return json.dumps(value)
+
+
+def render(duel):
+    return dump(scene(duel)) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--check", action="store_true", help="only compare with the files on disk")
+    args = parser.parse_args()
+    stale = []
+    for file, duel in OUTPUTS:
+        path = os.path.join(SCENE_DIR, file)
+        wanted = render(duel)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() != wanted:
+                        stale.append(file)
+            except OSError:
+                stale.append(file)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(wanted)
+    if stale:
+        print("out of date (run tools/scenegen/match_scenes.py): " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
