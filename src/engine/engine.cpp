@@ -190,32 +190,14 @@ GameObject* Engine::findByName(std::string_view name) const {
     return nullptr;
 }
 
-namespace {
-GameObject* walkPath(const std::vector<GameObject*>& roots, std::string_view path) {
-    const auto slash = path.find('/');
-    const std::string_view head = path.substr(0, slash);
-    for (GameObject* root : roots) {
-        if (root->name() != head) continue;
-        GameObject* o = root;
-        std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        while (o != nullptr && !rest.empty()) {
-            const auto s = rest.find('/');
-            o = o->findChild(rest.substr(0, s));
-            rest = s == std::string_view::npos ? std::string_view() : rest.substr(s + 1);
-        }
-        if (o != nullptr) return o;
-    }
-    return nullptr;
-}
-}  // namespace
 
 GameObject* Engine::findByPath(std::string_view path) const {
     constexpr std::string_view kTemplate = "template:";
-    if (path.substr(0, kTemplate.size()) == kTemplate) return walkPath(templates_, path.substr(kTemplate.size()));
-    return walkPath(roots(), path);
+    if (path.substr(0, kTemplate.size()) == kTemplate) return findInRoots(templates_, path.substr(kTemplate.size()));
+    return findInRoots(roots(), path);
 }
 
-GameObject* Engine::findTemplate(std::string_view name) const { return walkPath(templates_, name); }
+GameObject* Engine::findTemplate(std::string_view name) const { return findInRoots(templates_, name); }
 
 void Engine::destroy(GameObject* object) {
     if (object == nullptr || object->pendingDestroy_ || object->isTemplate_) return;

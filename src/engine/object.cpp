@@ -122,4 +122,21 @@ std::unique_ptr<Component> Registry::make(std::string_view name) const {
     return c;
 }
 
+GameObject* findInRoots(const std::vector<GameObject*>& roots, std::string_view path) {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (GameObject* root : roots) {
+        if (root->name() != head) continue;
+        GameObject* o = root;
+        std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        while (o != nullptr && !rest.empty()) {
+            const auto s = rest.find('/');
+            o = o->findChild(rest.substr(0, s));
+            rest = s == std::string_view::npos ? std::string_view() : rest.substr(s + 1);
+        }
+        if (o != nullptr) return o;
+    }
+    return nullptr;
+}
+
 }  // namespace engine

@@ -136,4 +136,8 @@ T* ComponentRef<T>::get() const {
     return o != nullptr ? o->getComponent<T>() : nullptr;
 }
 
+/// The object at `path` (names joined by "/", the first one a root's) among `roots`,
+/// or nullptr. Several roots may share a name: each is tried in order.
+[[nodiscard]] GameObject* findInRoots(const std::vector<GameObject*>& roots, std::string_view path);
+
 }  // namespace engine

@@ -263,23 +263,6 @@ std::optional<SceneDef> readSceneFile(const std::string& folder, const std::stri
 
 namespace {
 
-GameObject* findIn(const std::vector<GameObject*>& roots, std::string_view path) {
-    const auto slash = path.find('/');
-    const std::string_view head = path.substr(0, slash);
-    for (GameObject* root : roots) {
-        if (root->name() != head) continue;
-        GameObject* o = root;
-        std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        while (o != nullptr && !rest.empty()) {
-            const auto s = rest.find('/');
-            o = o->findChild(rest.substr(0, s));
-            rest = s == std::string_view::npos ? std::string_view() : rest.substr(s + 1);
-        }
-        if (o != nullptr) return o;
-    }
-    return nullptr;
-}
-
 class BuildCodec : public RefCodec {
 public:
     BuildCodec(Engine& engine, const std::vector<GameObject*>& roots, const std::vector<GameObject*>& templates)
@@ -299,9 +282,9 @@ public:
         GameObject* o = nullptr;
         constexpr std::string_view kTemplate = "template:";
         if (path.rfind(kTemplate, 0) == 0) {
-            o = findIn(templates_, std::string_view(path).substr(kTemplate.size()));
+            o = findInRoots(templates_, std::string_view(path).substr(kTemplate.size()));
         } else {
-            o = findIn(roots_, path);
+            o = findInRoots(roots_, path);
             if (o == nullptr) o = engine_.findByPath(path);  // objects kept from earlier scenes
         }
         if (o == nullptr) {
@@ -351,10 +334,11 @@ GameObject& buildObject(Engine& engine, const ObjectDef& def, GameObject* parent
     GameObject& o = engine.newDetachedObject(def.name);
     o.setTag(def.tag);
     if (!def.active) o.setActive(false);
+    // Attach first: reparenting keeps the world pose, and a file gives local ones.
+    if (parent != nullptr) engine.reparent(o, parent);
     o.setLocalPosition({def.position[0], def.position[1], def.position[2]});
     o.setLocalRotation(def.rotation);
     o.setLocalScale({def.scale[0], def.scale[1]});
-    if (parent != nullptr) engine.reparent(o, parent);
     const std::string& source = def.file.empty() ? file : def.file;
     for (const auto& c : def.components) {
         auto component = engine.registry.make(c.type);
