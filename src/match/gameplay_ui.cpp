@@ -97,6 +97,17 @@ void gameplayUI::onStart() {
 
     dockStrips(prefs.getInt(core::keys::kPlayer1Setup, kDisplayTop), p1Display, p1Controller);
     dockStrips(prefs.getInt(core::keys::kPlayer2Setup, kDisplayBottom), p2Display, p2Controller);
+
+    engine::ObjectRef self = gameObject().ref();
+    engine::platform::Device::of(engine()).focusLost.subscribe(self, [self] {
+        if (engine::GameObject* o = self.get())
+            if (auto* hud = o->getComponent<gameplayUI>()) hud->pauseOnFocusLost();
+    });
+}
+
+void gameplayUI::pauseOnFocusLost() {
+    // Nobody is watching the maze: stop the clock, and the players come back to the pause menu.
+    if (!gamePaused && !announced_ && isActiveAndEnabled()) EndPanelCommands(1);
 }
 
 void gameplayUI::dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const {
@@ -123,6 +134,7 @@ void gameplayUI::ScoreCountUpdate() {
 }
 
 void gameplayUI::WinnerAnnouncement(int playerId) {
+    announced_ = true;
     show(winnerPanel, true);
     show(pauseButton, false);
     if (playerId != 1 && playerId != 2) return;

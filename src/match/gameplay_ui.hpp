@@ -48,9 +48,13 @@ public:
     std::int64_t hardModePerf = 0;
 
 private:
+    /// A running match pauses when the window loses focus or the app goes to the background.
+    void pauseOnFocusLost();
     void setText(const engine::ObjectRef& widget, const std::string& text) const;
     /// Docks a player's display and control strips by that player's setup value.
     void dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const;
+
+    bool announced_ = false;
 };
 
 }  // namespace match

@@ -286,3 +286,28 @@ TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
         }
     }
 }
+
+TEST(GameplayUI, LosingTheWindowFocusPausesARunningMatchOnly) {
+    struct Case {
+        const char* state;
+        bool wantPaused;
+    };
+    const std::vector<Case> cases = {{"running", true}, {"paused", true}, {"decided", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, 1);
+        e.start(kDuelScene);
+        match::gameplayUI& hud = e.hud();
+        if (std::string(c.state) == "paused") hud.EndPanelCommands(1);
+        if (std::string(c.state) == "decided") hud.WinnerAnnouncement(1);
+        auto& device = engine::platform::Device::of(e);
+
+        device.setFocused(false);
+        EXPECT_EQ(hud.gamePaused, c.wantPaused) << "a paused match stays paused, a decided one is left alone";
+        EXPECT_EQ(e.time.timeScale, c.wantPaused ? 0.0f : 1.0f);
+        EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
+        device.setFocused(true);
+        EXPECT_EQ(hud.gamePaused, c.wantPaused) << "the players resume themselves";
+    }
+}

@@ -292,8 +292,9 @@ def winner_panel():
     nav = "Navigation"
     return obj("WinnerPanel", [fill(), image("UI/square", [0.02, 0.02, 0.06, 0.62])], children=[
         obj("Card", [rect((0.5, 0.5), (0.5, 0.5), size=(860, 700)), image("UI/panel", WHITE)], children=[
-            obj("Trophy", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(150, 150)),
-                           image("UI/trophy", WHITE, raycast=False, preserve=True)]),
+            # The game's bag rather than a trophy: the same card is the pause menu.
+            obj("Emblem", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(150, 150)),
+                           image("Items/bag", WHITE, raycast=False, preserve=True)]),
             obj("WinnerName", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -200), size=(-60, 120)),
                                text("", 84, CYAN_DARK, bold=True)]),
             obj("ScoreGap", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -320), size=(-60, 70)),
