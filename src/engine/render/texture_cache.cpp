@@ -29,6 +29,7 @@ void TextureCache::attach(platform::Window* window, std::string assetsFolder) {
     window_ = window;
     assets_ = std::move(assetsFolder);
     missing_.clear();
+    natural_.clear();
 }
 
 void TextureCache::clear() {
@@ -54,6 +55,21 @@ std::string TextureCache::fileFor(const std::string& path) const {
         if (std::filesystem::is_regular_file(file, ec)) return file;
     }
     return {};
+}
+
+platform::Size TextureCache::naturalSize(const std::string& path) {
+    if (window_ == nullptr || path.empty() || missing_.count(path) != 0) return {};
+    if (auto it = natural_.find(path); it != natural_.end()) return it->second;
+    const std::string file = fileFor(path);
+    std::string error;
+    platform::Size size;
+    if (!file.empty()) {
+        const platform::TextureHandle t = window_->loadImage(file, 0, 0, error);
+        size = window_->textureSize(t);
+        window_->destroyTexture(t);
+    }
+    natural_[path] = size;
+    return size;
 }
 
 platform::TextureHandle TextureCache::get(const std::string& path, float pixelWidth, float pixelHeight) {

@@ -24,6 +24,9 @@ public:
     /// The sprite at `path` rasterised for about `pixelWidth` x `pixelHeight`
     /// device pixels; 0 when it cannot be loaded (logged once per path).
     platform::TextureHandle get(const std::string& path, float pixelWidth, float pixelHeight);
+    /// The sprite's own size in pixels (an SVG's declared size, a PNG's pixels);
+    /// 0 x 0 when it cannot be loaded. Worked out once per path.
+    [[nodiscard]] platform::Size naturalSize(const std::string& path);
     /// The file behind a resource path ("" when none): .svg first, then .png.
     [[nodiscard]] std::string fileFor(const std::string& path) const;
     void clear();
@@ -43,6 +46,7 @@ private:
     std::string assets_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, bool> missing_;
+    std::unordered_map<std::string, platform::Size> natural_;
     std::uint64_t clock_ = 0;
 };
 

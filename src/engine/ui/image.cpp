@@ -21,11 +21,15 @@ void Image::reflect(Reflector& r) {
     r.field("fillOrigin", fillOrigin_);
     r.field("fillClockwise", fillClockwise_);
     r.field("preserveAspect", preserveAspect_);
+    r.field("imageType", imageType_);
+    r.field("sliceBorder", sliceBorder_);
     r.field("raycastTarget", raycastTarget_);
     if (r.reading()) {
         if (fillMethod_ != "none" && fillMethod_ != "horizontal" && fillMethod_ != "vertical" && fillMethod_ != "radial")
             r.fail("fillMethod", "expected \"none\", \"horizontal\", \"vertical\" or \"radial\"");
         if (fillOrigin_ < 0 || fillOrigin_ > 3) r.fail("fillOrigin", "expected 0 to 3");
+        if (imageType_ != "simple" && imageType_ != "sliced") r.fail("imageType", "expected \"simple\" or \"sliced\"");
+        if (!(sliceBorder_ >= 0 && sliceBorder_ <= 0.5f)) r.fail("sliceBorder", "expected 0 to 0.5");
         fillAmount_ = std::clamp(fillAmount_, 0.0f, 1.0f);
     }
 }

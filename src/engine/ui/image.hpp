@@ -7,6 +7,11 @@
 // the right, 2 from the bottom, 3 from the left, turning clockwise unless
 // "fillClockwise" is false.
 //
+// A "sliced" image ("imageType") keeps the corners of its sprite at their own
+// shape and stretches only the edges and the middle between them, so a rounded
+// panel or button stays round at any width. "sliceBorder" is how much of the
+// sprite's shorter side each corner takes (0 to 0.5, default 0.25).
+//
 // Images take clicks ("raycastTarget", default true): a panel's image stops clicks
 // reaching the controls behind it.
 #pragma once
@@ -39,6 +44,9 @@ public:
     [[nodiscard]] bool fillClockwise() const { return fillClockwise_; }
     void setFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
     [[nodiscard]] bool preserveAspect() const { return preserveAspect_; }
+    [[nodiscard]] bool sliced() const { return imageType_ == "sliced"; }
+    void setSliced(bool sliced) { imageType_ = sliced ? "sliced" : "simple"; }
+    [[nodiscard]] float sliceBorder() const { return sliceBorder_; }
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
     void setRaycastTarget(bool on) { raycastTarget_ = on; }
 
@@ -50,6 +58,8 @@ private:
     int fillOrigin_ = 0;
     bool fillClockwise_ = true;
     bool preserveAspect_ = false;
+    std::string imageType_ = "simple";
+    float sliceBorder_ = 0.25f;
     bool raycastTarget_ = true;
 };
 

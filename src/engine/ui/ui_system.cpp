@@ -346,9 +346,46 @@ Color controlTint(const GameObject& o, Color c) {
     return c;
 }
 
+/// Nine pieces: corners at the sprite's own shape, scaled as the sprite would be to
+/// fit the shorter side of `dst`; edges and middle stretched between them.
+/// False when the sprite cannot be sliced (it is then drawn whole).
+bool drawSliced(platform::Window& window, render::TextureCache& textures, const Image& image,
+                const platform::RectF& dst, Color tint) {
+    const platform::Size natural = textures.naturalSize(image.sprite());
+    if (natural.w <= 0 || natural.h <= 0) return false;
+    const float px = window.pixelScale();
+    const float scale = std::min(dst.w / static_cast<float>(natural.w), dst.h / static_cast<float>(natural.h));
+    const platform::TextureHandle t = textures.get(image.sprite(), natural.w * scale * px, natural.h * scale * px);
+    const platform::Size ts = window.textureSize(t);
+    if (ts.w <= 0 || ts.h <= 0) return false;
+    // The corner in texture pixels and on the screen.
+    const float cornerTex = std::floor(image.sliceBorder() * static_cast<float>(std::min(ts.w, ts.h)));
+    const float corner = std::min(cornerTex / static_cast<float>(std::min(ts.w, ts.h)) *
+                                      std::min(natural.w, natural.h) * scale,
+                                  std::min(dst.w, dst.h) / 2);
+    if (cornerTex < 1 || corner <= 0) return false;
+    const float sx[4] = {0, cornerTex, static_cast<float>(ts.w) - cornerTex, static_cast<float>(ts.w)};
+    const float sy[4] = {0, cornerTex, static_cast<float>(ts.h) - cornerTex, static_cast<float>(ts.h)};
+    const float dx[4] = {dst.x, dst.x + corner, dst.x + dst.w - corner, dst.x + dst.w};
+    const float dy[4] = {dst.y, dst.y + corner, dst.y + dst.h - corner, dst.y + dst.h};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const platform::RectF src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            const platform::RectF to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            window.draw(t, &src, to, tint);
+        }
+    }
+    return true;
+}
+
 void drawImage(platform::Window& window, render::TextureCache& textures, const Image& image, platform::RectF dst,
                Color tint) {
     if (tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (image.sliced() && !image.sprite().empty() &&
+        (image.fillMethod() == FillMethod::None || image.fillAmount() >= 1) &&
+        drawSliced(window, textures, image, dst, tint))
+        return;
     const float px = window.pixelScale();
     platform::TextureHandle t = 0;
     if (!image.sprite().empty()) {

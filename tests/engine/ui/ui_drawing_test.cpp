@@ -122,3 +122,45 @@ TEST(UiImage, FillAmountShowsThePartOfTheImageItSays) {
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(UiImage, ASlicedImageKeepsItsCornersAndStretchesTheRest) {
+    PresentationRig rig(PresentationRig::Drawing::Headless);
+    ASSERT_TRUE(rig.drawing());
+    // A square rounded panel drawn five times wider than high.
+    ASSERT_TRUE(rig.load(R"({"name": "S", "objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Panel", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [1000, 200]}},
+           {"type": "Image", "fields": {"sprite": "UI/panel", "imageType": "sliced"}}]}]}]})"));
+    rig.render().setDrawEveryFrame(true);
+    rig.window.setRecording(true);
+    rig.frame();
+    const auto& draws = rig.window.recorded();
+    ASSERT_EQ(draws.size(), 9u);
+    const engine::platform::RectF box{40, 860, 1000, 200};
+    const auto& first = draws.front();
+    const auto& last = draws.back();
+    // Corners: square, a quarter of the shorter side, at the box's corners.
+    EXPECT_NEAR(first.destination.w, 50, 1);
+    EXPECT_NEAR(first.destination.h, 50, 1);
+    EXPECT_EQ(first.destination.x, box.x);
+    EXPECT_EQ(first.destination.y, box.y);
+    EXPECT_NEAR(last.destination.x + last.destination.w, box.x + box.w, 0.5);
+    EXPECT_NEAR(last.destination.y + last.destination.h, box.y + box.h, 0.5);
+    EXPECT_NEAR(last.destination.w, 50, 1);
+    // The pieces tile the box without gaps.
+    float area = 0;
+    for (const auto& d : draws) area += d.destination.w * d.destination.h;
+    EXPECT_NEAR(area, box.w * box.h, 1);
+    // The corner's source is the texture's own corner, as square as it is drawn.
+    ASSERT_TRUE(first.hasSource);
+    EXPECT_EQ(first.source.x, 0);
+    EXPECT_EQ(first.source.w, first.source.h);
+
+    // A fill still draws the whole sprite, cut.
+    auto& image = rig.component<engine::ui::Image>("Canvas/Panel");
+    image.setFillMethod(engine::ui::FillMethod::Horizontal);
+    image.setFillAmount(0.5f);
+    rig.frame();
+    EXPECT_EQ(rig.window.recorded().size(), 1u);
+}
