@@ -14,6 +14,7 @@
 #include "engine/scene_loader.hpp"
 #include "engine/tiled/tiled_import.hpp"
 #include "match/ai_player.hpp"
+#include "match/bag_chaser.hpp"
 #include "match/player_control.hpp"
 #include "support/recorder.hpp"
 
@@ -234,29 +235,5 @@ inline json allMaps() {
         maps.push_back({{"name", "map" + std::to_string(i)}, {"active", false}, {"map", "maps/map" + std::to_string(i) + ".json"}});
     return {{"name", "Maps"}, {"children", maps}};
 }
-
-/// The maze of a loaded map as cells: which are walls, and where their centres lie.
-struct Maze {
-    const engine::render::TilemapRenderer* walls = nullptr;
-    explicit Maze(const engine::GameObject& map) {
-        if (const engine::GameObject* layer = map.child(2))
-            walls = layer->getComponent<engine::render::TilemapRenderer>();
-    }
-    [[nodiscard]] float tile() const { return walls->tileSize(); }
-    [[nodiscard]] std::pair<int, int> cellAt(engine::Vec3 p) const {
-        return {static_cast<int>(std::floor(p.x / tile() + walls->columns() / 2.0)),
-                static_cast<int>(std::floor(walls->rows() / 2.0 - p.y / tile()))};
-    }
-    [[nodiscard]] bool open(int c, int r) const {
-        return c >= 0 && r >= 0 && c < walls->columns() && r < walls->rows() && walls->cell(c, r) == 0;
-    }
-    [[nodiscard]] engine::Vec2 centre(int c, int r) const {
-        return {(static_cast<float>(c) - walls->columns() / 2.0f + 0.5f) * tile(),
-                (walls->rows() / 2.0f - static_cast<float>(r) - 0.5f) * tile()};
-    }
-    [[nodiscard]] int openSides(int c, int r) const {
-        return open(c - 1, r) + open(c + 1, r) + open(c, r - 1) + open(c, r + 1);
-    }
-};
 
 }  // namespace pawns_testing

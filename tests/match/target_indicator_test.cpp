@@ -124,3 +124,29 @@ TEST(TargetIndicator, AScenePointedTargetIsKeptUntilItGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The match scenes hang each pointer under its pawn: it must ride at the pawn's
+// place (a scene file's positions are local) and still point from there.
+TEST(TargetIndicator, RidesOnThePawnItHangsUnder) {
+    PawnEngine e;
+    json pawn = pawns_testing::pawn("Player1", 1, 2, 3);
+    pawn["children"] = json::array(
+        {{{"name", "Pointer"},
+          {"components", {{{"type", "targetIndicator"}, {"fields", {{"gmAccess", "GM"}, {"hideDistance", 0.5}}}}}},
+          {"children", {{{"name", "Dart"}, {"position", vec3(0.25f, 0)}}}}}});
+    json gmObject{{"name", "GM"}, {"components", {{{"type", "GameManager"}}}}};
+    json bag{{"name", "Bag"}, {"position", vec3(2, 6)}};
+    ASSERT_TRUE(e.load(json::array({gmObject, pawn, bag})));
+    e.steps(1);
+    e.component<match::GameManager>("GM").collectible = e.object("Bag").ref();
+    e.steps(1);
+    EXPECT_EQ(e.object("Player1/Pointer").position(), (engine::Vec3{2, 3, 0}));
+    EXPECT_NEAR(e.object("Player1/Pointer").rotation(), 90, 1e-3);
+    const engine::Vec3 dart = e.object("Player1/Pointer/Dart").position();
+    EXPECT_NEAR(dart.x, 2, 1e-4);
+    EXPECT_NEAR(dart.y, 3.25f, 1e-4) << "its graphic turns with it";
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// A scripted player 1 for whole headless matches: it holds W A S D as a person
+// would, cell by cell along a shortest corridor route to the bag on the map.
+// Shared by the match tests and the match benchmark; it knows the game only
+// through the controller's public fields and the map's wall layer.
+#pragma once
+
+#include "engine/engine.hpp"
+#include "engine/input.hpp"
+#include "engine/render/tilemap_renderer.hpp"
+#include "match/game_manager.hpp"
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace pawns_testing {
+
+/// The maze of a loaded map as cells: which are walls, and where their centres lie.
+struct Maze {
+    const engine::render::TilemapRenderer* walls = nullptr;
+
+    Maze() = default;
+    /// `map` is a map as imported: child 2 is its wall layer.
+    explicit Maze(const engine::GameObject& map) {
+        if (const engine::GameObject* layer = map.child(2))
+            walls = layer->getComponent<engine::render::TilemapRenderer>();
+    }
+    [[nodiscard]] float tile() const { return walls->tileSize(); }
+    [[nodiscard]] int columns() const { return walls->columns(); }
+    [[nodiscard]] int rows() const { return walls->rows(); }
+    [[nodiscard]] std::pair<int, int> cellAt(engine::Vec3 p) const {
+        return {static_cast<int>(std::floor(p.x / tile() + columns() / 2.0)),
+                static_cast<int>(std::floor(rows() / 2.0 - p.y / tile()))};
+    }
+    [[nodiscard]] bool open(int c, int r) const {
+        return c >= 0 && r >= 0 && c < columns() && r < rows() && walls->cell(c, r) == 0;
+    }
+    [[nodiscard]] engine::Vec2 centre(int c, int r) const {
+        return {(static_cast<float>(c) - columns() / 2.0f + 0.5f) * tile(),
+                (rows() / 2.0f - static_cast<float>(r) - 0.5f) * tile()};
+    }
+    [[nodiscard]] int openSides(int c, int r) const {
+        return open(c - 1, r) + open(c + 1, r) + open(c, r - 1) + open(c, r + 1);
+    }
+};
+
+class BagChaser {
+public:
+    /// Call before each frame: chooses the key to hold for this frame.
+    void steer(engine::Engine& e, const match::GameManager& gm, const engine::GameObject& pawn) {
+        release(e);
+        const engine::GameObject* map = gm.currMapHolder.get();
+        const engine::GameObject* bag = gm.collectible.get();
+        if (map == nullptr || bag == nullptr || bag->pendingDestroy()) return;
+        if (maze_.walls == nullptr || mapId_ != map->id()) {
+            maze_ = Maze(*map);
+            mapId_ = map->id();
+            goal_ = {-1, -1};
+        }
+        if (maze_.walls == nullptr) return;
+
+        const engine::Vec3 at = pawn.position();
+        const auto goal = maze_.cellAt(bag->position());
+        if (goal != goal_) {
+            goal_ = goal;
+            flood(goal);
+            next_ = {-1, -1};
+        }
+        // Pushed about (by the bot, or a wall corner): plan again from where it stands.
+        if ((at - last_).length() < 1e-5f) {
+            if (++stillFrames_ > 20) next_ = {-1, -1};
+        } else {
+            stillFrames_ = 0;
+        }
+        last_ = at;
+
+        const auto here = maze_.cellAt(at);
+        if (next_.first < 0 || reached(at, next_) || distance(here) < distance(next_)) next_ = stepFrom(reached(at, next_) ? next_ : here);
+        if (next_.first < 0) return;
+        const engine::Vec2 target = maze_.centre(next_.first, next_.second);
+        const float dx = target.x - at.x;
+        const float dy = target.y - at.y;
+        if (std::abs(dx) <= kArrive && std::abs(dy) <= kArrive) return;
+        engine::Key key;
+        if (std::abs(dx) > std::abs(dy))
+            key = dx > 0 ? engine::Key::D : engine::Key::A;
+        else
+            key = dy > 0 ? engine::Key::W : engine::Key::S;
+        e.input.setHeld(key, true);
+    }
+
+    static void release(engine::Engine& e) {
+        for (engine::Key k : {engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D}) e.input.setHeld(k, false);
+    }
+
+private:
+    // A pawn moves 0.04 a step at speed 2, so some step lands this near a centre.
+    static constexpr float kArrive = 0.021f;
+
+    [[nodiscard]] bool reached(engine::Vec3 at, std::pair<int, int> cell) const {
+        if (cell.first < 0) return false;
+        const engine::Vec2 c = maze_.centre(cell.first, cell.second);
+        return std::abs(c.x - at.x) <= kArrive && std::abs(c.y - at.y) <= kArrive;
+    }
+    [[nodiscard]] int distance(std::pair<int, int> cell) const {
+        if (!maze_.open(cell.first, cell.second)) return 1 << 30;
+        return dist_[static_cast<std::size_t>(cell.second * maze_.columns() + cell.first)];
+    }
+    /// The open neighbour one cell nearer the goal (the cell itself at the goal).
+    [[nodiscard]] std::pair<int, int> stepFrom(std::pair<int, int> cell) const {
+        if (cell == goal_) return cell;
+        std::pair<int, int> best{-1, -1};
+        int bestD = distance(cell);
+        for (const auto& [dc, dr] : kSides) {
+            const std::pair<int, int> n{cell.first + dc, cell.second + dr};
+            if (distance(n) < bestD) {
+                bestD = distance(n);
+                best = n;
+            }
+        }
+        return best;
+    }
+    void flood(std::pair<int, int> goal) {
+        dist_.assign(static_cast<std::size_t>(maze_.columns() * maze_.rows()), 1 << 30);
+        if (!maze_.open(goal.first, goal.second)) return;
+        std::deque<std::pair<int, int>> queue{goal};
+        dist_[static_cast<std::size_t>(goal.second * maze_.columns() + goal.first)] = 0;
+        while (!queue.empty()) {
+            const auto cell = queue.front();
+            queue.pop_front();
+            for (const auto& [dc, dr] : kSides) {
+                const std::pair<int, int> n{cell.first + dc, cell.second + dr};
+                if (!maze_.open(n.first, n.second) || distance(n) <= distance(cell) + 1) continue;
+                dist_[static_cast<std::size_t>(n.second * maze_.columns() + n.first)] = distance(cell) + 1;
+                queue.push_back(n);
+            }
+        }
+    }
+
+    static constexpr std::array<std::pair<int, int>, 4> kSides{{{0, -1}, {-1, 0}, {0, 1}, {1, 0}}};
+
+    Maze maze_;
+    engine::ObjectId mapId_{};
+    std::pair<int, int> goal_{-1, -1};
+    std::pair<int, int> next_{-1, -1};
+    std::vector<int> dist_;
+    engine::Vec3 last_{};
+    int stillFrames_ = 0;
+};
+
+}  // namespace pawns_testing
