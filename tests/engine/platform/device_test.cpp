@@ -134,3 +134,13 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
     EXPECT_EQ(again.getInt("goldCoinC"), 8);
     std::filesystem::remove(file);
 }
+
+TEST(DeviceNetwork, OfflineRunsReportNoNetwork) {
+    for (bool offline : {false, true}) {
+        testing_support::QuietEngine e;
+        engine::platform::PresentationOptions o;
+        o.offline = offline;
+        engine::platform::installPresentation(e, o);
+        EXPECT_EQ(Device::of(e).networkReachable(), !offline);
+    }
+}
