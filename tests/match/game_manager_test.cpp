@@ -378,3 +378,30 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
         EXPECT_EQ(e.linesStartingWith("GameManager: "), static_cast<long>(c.lines.size()));
     }
 }
+
+TEST(GameManager, AWholeBotMatchEndsWithTheWinnerShownAndNoBagLeft) {
+    MatchEngine e;
+    e.random.setSeed(7);
+    e.prefs.setInt(keys::kCollectThreshold, 2);
+    e.prefs.setInt(keys::kBotDifficulty, 2);
+    e.start(kBotScene);
+    match::GameManager& gm = e.gm();
+    std::vector<int> spots{gm.ranLocPicker};
+    for (int frame = 0; frame < 60 * 120 && !gm.gameFinished; ++frame) {
+        e.runFrame(kFrame);
+        if (gm.collectible && gm.ranLocPicker != spots.back()) spots.push_back(gm.ranLocPicker);
+    }
+    ASSERT_TRUE(gm.gameFinished) << "the bot reaches both bags within two minutes of game time";
+    EXPECT_EQ(gm.bagsCollected1, 0);
+    EXPECT_EQ(gm.bagsCollected2, 2);
+    EXPECT_EQ(spots.size(), 2u);
+    for (int frame = 0; frame < 5; ++frame) e.runFrame(kFrame);
+    EXPECT_TRUE(e.bags().empty());
+    EXPECT_FALSE(gm.collectible);
+    EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
+    EXPECT_FALSE(e.object("Canvas/Pause").activeSelf());
+    EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/WinnerName"), "Bot-QRN");
+    EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/ScoreGap"), "Won by 2 points!");
+    EXPECT_EQ(e.text("Canvas/P2Display/Score"), "Score: 2/2");
+    EXPECT_EQ(e.text("Canvas/P1Display/Score"), "Score: 0/2");
+}

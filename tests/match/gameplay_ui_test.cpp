@@ -311,3 +311,28 @@ TEST(GameplayUI, LosingTheWindowFocusPausesARunningMatchOnly) {
         EXPECT_EQ(hud.gamePaused, c.wantPaused) << "the players resume themselves";
     }
 }
+
+TEST(GameplayUI, EachDirectionButtonSteersItsOwnPlayersPawn) {
+    struct Case {
+        int player;
+        const char* button;
+        engine::Vec2 heading;
+    };
+    const std::vector<Case> cases = {
+        {1, "Up", {0, 1}}, {1, "Down", {0, -1}}, {1, "Left", {-1, 0}}, {1, "Right", {1, 0}},
+        {2, "Up", {0, 1}}, {2, "Down", {0, -1}}, {2, "Left", {-1, 0}}, {2, "Right", {1, 0}},
+    };
+    for (const auto& c : cases) {
+        const std::string path = "Canvas/P" + std::to_string(c.player) + "Controller/" + c.button;
+        SCOPED_TRACE(path);
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, 1);
+        e.start(kDuelScene);
+        ASSERT_TRUE(e.click(path));
+        const int other = 3 - c.player;
+        EXPECT_EQ(e.object("Player" + std::to_string(c.player)).getComponent<match::playerControl>()->heading(),
+                  c.heading);
+        EXPECT_EQ(e.object("Player" + std::to_string(other)).getComponent<match::playerControl>()->heading(),
+                  (engine::Vec2{0, 0}));
+    }
+}
