@@ -197,12 +197,15 @@ void AStarOurs(benchmark::State& state, int size) {
     std::vector<int> path;
     path.reserve(c.grid.nodeCount());
     std::size_t i = 0;
+    double expanded = 0;
     for (auto _ : state) {
         const Query& q = c.queries[i++ % c.queries.size()];
         benchmark::DoNotOptimize(finder.search(c.grid, q.start, q.goal, true, path));
         benchmark::DoNotOptimize(path.data());
+        expanded += finder.expanded();
     }
     state.counters["cells"] = static_cast<double>(c.grid.width() * c.grid.height());
+    state.counters["expanded_per_query"] = expanded / static_cast<double>(std::max<std::size_t>(i, 1));
 }
 
 void AStarTextbook(benchmark::State& state, int size) {

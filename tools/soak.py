@@ -24,6 +24,7 @@ Exit status 0 when every check passed."""
 
 import argparse
 import os
+import random
 import shutil
 import sqlite3
 import subprocess
@@ -82,22 +83,38 @@ class LogCounter:
         return self.count
 
 
-def write_script(path, frames, every, button):
+def write_script(path, frames, every, button, wander_every, seed, rescue_every, pause_button):
+    """Clicks the button every `every` frames. Player 1 also turns to a random
+    direction every `wander_every` frames, as a person would. Every `rescue_every`
+    frames the pause button is pressed, which shows the end panel, so a match in
+    which the bot and player 1 have pushed head-on into each other in a corridor
+    (neither gives way, and the match would never end) is restarted from there;
+    the soak reports how many matches could have been cut short that way."""
+    rng = random.Random(seed)
+    lines = [(frame, f"click {button}") for frame in range(every, frames, every)]
+    if rescue_every > 0:
+        lines += [(frame, f"click {pause_button}") for frame in range(rescue_every, frames, rescue_every)]
+    if wander_every > 0:
+        for frame in range(wander_every // 2, frames - wander_every, wander_every):
+            key = rng.choice("WASD")
+            lines += [(frame, f"key {key} down"), (frame + max(1, wander_every // 2), f"key {key} up")]
+    lines.sort(key=lambda line: line[0])
     with open(path, "w") as f:
-        f.write(f"# soak: click {button} every {every} frames\n")
-        for frame in range(every, frames, every):
-            f.write(f"{frame} click {button}\n")
+        f.write(f"# soak: click {button} every {every} frames; player 1 turns every {wander_every} frames\n")
+        for frame, action in lines:
+            f.write(f"{frame} {action}\n")
 
 
 def play(args, frames, work, report):
     """Runs the game for `frames` frames; returns (exit code, samples, matches started)."""
     save = os.path.join(work, "prefs.db")
-    for suffix in ("", "-wal", "-shm"):
-        if os.path.exists(save + suffix):
-            os.remove(save + suffix)
-    script = os.path.join(work, "soak.script")
-    write_script(script, frames, args.click_every, args.replay_button)
     log = os.path.join(work, "game.log")
+    for stale in (save, save + "-wal", save + "-shm", log):  # a trial run's files
+        if os.path.exists(stale):
+            os.remove(stale)
+    script = os.path.join(work, "soak.script")
+    write_script(script, frames, args.click_every, args.replay_button, args.wander_every, args.seed,
+                 args.rescue_every, args.pause_button)
     cmd = [args.game, "--headless", "--frames", str(frames), "--scene", str(args.scene), "--seed", str(args.seed),
            "--prefs", save, "--script", script, "--log", log]
     for kv in args.set:
@@ -132,9 +149,14 @@ def main():
     ap.add_argument("--max-growth-kb", type=int, default=1024)
     ap.add_argument("--check-rss", action="store_true", help="check memory growth (not under a sanitizer)")
     ap.add_argument("--scene", type=int, default=4, help="build index of the bot match scene")
-    ap.add_argument("--replay-button", default="Canvas/EndPanel/Replay",
+    ap.add_argument("--replay-button", default="Canvas/WinnerPanel/Card/NextMatch",
                     help="object path of the end panel's button that starts the next match")
     ap.add_argument("--click-every", type=int, default=30, help="frames between clicks on the replay button")
+    ap.add_argument("--wander-every", type=int, default=40,
+                    help="frames between player 1's random turns (0: player 1 stands still)")
+    ap.add_argument("--rescue-every", type=int, default=3000,
+                    help="frames between presses of the pause button (0: never)")
+    ap.add_argument("--pause-button", default="Canvas/Pause")
     ap.add_argument("--frames-per-match", type=int, default=0,
                     help="frames to allow per match (default: measured by a short first run)")
     ap.add_argument("--counter-key", default="GlobalPlayPressed")
@@ -166,8 +188,13 @@ def main():
 
     ok = True
     print(f"soak: {elapsed:.0f} s, {frames} frames, {final} matches started, exit code {code}")
+    if args.rescue_every > 0:
+        print(f"  the pause button was pressed {max(0, (frames - 1) // args.rescue_every)} times "
+              f"(at most that many matches were restarted before their end)")
     if samples:
-        print(f"  rss at start {samples[0][2]} kB, peak {max(s[2] for s in samples)} kB, at the end {samples[-1][2]} kB")
+        first = next((s for s in samples if s[1] >= 1), samples[0])  # once the first match is on
+        print(f"  rss in the first match {first[2]} kB, peak {max(s[2] for s in samples)} kB, "
+              f"at the end {samples[-1][2]} kB")
     if code != 0:
         ok = False
         print(f"FAIL: the game ended with exit code {code} (a LeakSanitizer report makes it 23); see {work}/game.err")

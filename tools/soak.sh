@@ -4,7 +4,7 @@
 # The release build checks that resident memory stays flat after warm-up (growth
 # under 1 MB); the asan build that LeakSanitizer reports nothing. Not part of CI.
 #   tools/soak.sh [MATCHES] [rss|lsan|both] [-- soak.py options]   default: 1000 both
-# e.g. tools/soak.sh 1000 both -- --replay-button Canvas/EndPanel/Replay
+# e.g. tools/soak.sh 200 rss -- --replay-button Canvas/WinnerPanel/Card/NextMatch
 # MAZEBAGS_RELEASE_DIR / MAZEBAGS_ASAN_DIR build there instead (skipping package set-up).
 set -euo pipefail
 cd "$(dirname "$0")/.."
