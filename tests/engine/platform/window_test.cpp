@@ -8,6 +8,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 using engine::platform::PlatformEvent;
 using engine::platform::Window;
 using T = PlatformEvent::Type;
@@ -148,4 +151,56 @@ TEST_F(SeamTest, MinimisingAndGoingToTheBackgroundReachTheEngine) {
     EXPECT_EQ(events[1].type, T::Restored);
     EXPECT_EQ(events[2].type, T::FocusLost);
     EXPECT_EQ(events[3].type, T::Minimised);
+}
+
+TEST_F(SeamTest, ALetterboxedWindowMapsPointersOntoTheCanvasAndShotsAreAtCanvasSize) {
+    // Twice as wide as the portrait canvas needs: bars left and right.
+    engine::platform::WindowOptions o;
+    o.headless = false;
+    o.width = 1080;
+    o.height = 960;
+    std::string error;
+    ASSERT_TRUE(window_.open(o, error)) << error;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_FLOAT_EQ(window_.pixelScale(), 0.5f);
+    const struct {
+        int x, y;
+        float canvasX, canvasY;
+    } points[] = {
+        {540, 480, 540, 960},   // the middle
+        {270, 0, 0, 0},         // the canvas's top-left corner
+        {809, 959, 1078, 1918}, // near its bottom-right corner
+        {100, 480, -340, 960},  // on the left bar: outside the canvas
+    };
+    for (const auto& p : points) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = p.x;
+        e.button.y = p.y;
+        push(e);
+    }
+    const auto events = poll();
+    ASSERT_EQ(events.size(), std::size(points));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(events[i].position.x, points[i].canvasX);
+        EXPECT_FLOAT_EQ(events[i].position.y, points[i].canvasY);
+    }
+
+    window_.beginFrame({1, 0, 0, 1});
+    const auto dir = std::filesystem::temp_directory_path() / ("mazebags-seam-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "shot.png").string();
+    ASSERT_TRUE(window_.saveScreenshot(file, error)) << error;
+    window_.endFrame();
+    testing_support::Picture shot(file);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width(), 1080);
+    EXPECT_EQ(shot.height(), 1920);
+    // The canvas only, no bar: red to the edges.
+    EXPECT_GT(shot.at(1, 960).r, 200);
+    EXPECT_GT(shot.at(1078, 960).r, 200);
+    std::filesystem::remove_all(dir);
 }
