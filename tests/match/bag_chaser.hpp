@@ -68,16 +68,28 @@ public:
             flood(goal);
             next_ = {-1, -1};
         }
-        // Pushed about (by the bot, or a wall corner): plan again from where it stands.
-        if ((at - last_).length() < 1e-5f) {
-            if (++stillFrames_ > 20) next_ = {-1, -1};
-        } else {
-            stillFrames_ = 0;
-        }
-        last_ = at;
-
+        // Jammed against the bot (it runs into the pawn, the pawn into it): give way
+        // into another open cell for a moment, as a person would, then go on.
         const auto here = maze_.cellAt(at);
-        if (next_.first < 0 || reached(at, next_) || distance(here) < distance(next_)) next_ = stepFrom(reached(at, next_) ? next_ : here);
+        if (++sinceCheck_ >= 30) {
+            // Half a second at a tenth of a tile or less: not getting anywhere.
+            const bool jammed = (at - checkedAt_).length() < 0.05f;
+            checkedAt_ = at;
+            sinceCheck_ = 0;
+            if (jammed && escapeFrames_ == 0) {
+                escapeFrames_ = 45;
+                next_ = sideStep(here);
+            }
+        }
+        if (escapeFrames_ > 0) {
+            if (--escapeFrames_ == 0 || reached(at, next_)) {
+                escapeFrames_ = 0;
+                next_ = {-1, -1};
+            }
+        }
+        if (escapeFrames_ == 0 &&
+            (next_.first < 0 || reached(at, next_) || distance(here) < distance(next_)))
+            next_ = stepFrom(reached(at, next_) ? next_ : here);
         if (next_.first < 0) return;
         const engine::Vec2 target = maze_.centre(next_.first, next_.second);
         const float dx = target.x - at.x;
@@ -122,6 +134,18 @@ private:
         }
         return best;
     }
+    /// An open neighbour other than the way ahead; the way back when there is no other.
+    [[nodiscard]] std::pair<int, int> sideStep(std::pair<int, int> cell) const {
+        const std::pair<int, int> ahead = stepFrom(cell);
+        std::pair<int, int> back{-1, -1};
+        for (const auto& [dc, dr] : kSides) {
+            const std::pair<int, int> n{cell.first + dc, cell.second + dr};
+            if (!maze_.open(n.first, n.second) || n == ahead) continue;
+            if (distance(n) == distance(cell)) return n;  // a side way: off the bot's course
+            back = n;
+        }
+        return back.first >= 0 ? back : ahead;
+    }
     void flood(std::pair<int, int> goal) {
         dist_.assign(static_cast<std::size_t>(maze_.columns() * maze_.rows()), 1 << 30);
         if (!maze_.open(goal.first, goal.second)) return;
@@ -146,8 +170,9 @@ private:
     std::pair<int, int> goal_{-1, -1};
     std::pair<int, int> next_{-1, -1};
     std::vector<int> dist_;
-    engine::Vec3 last_{};
-    int stillFrames_ = 0;
+    engine::Vec3 checkedAt_{};
+    int sinceCheck_ = 0;
+    int escapeFrames_ = 0;
 };
 
 }  // namespace pawns_testing

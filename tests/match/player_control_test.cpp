@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/text.hpp"
 #include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"
 
@@ -338,5 +339,69 @@ TEST_P(PawnOnMap, FollowsTheCorridorsAndStopsOnlyAtEndsAndJunctions) {
 
 INSTANTIATE_TEST_SUITE_P(AllMaps, PawnOnMap, ::testing::Range(0, 6),
                          [](const auto& info) { return "map" + std::to_string(info.param + 1); });
+
+}  // namespace
+
+namespace {
+
+// The duel scene as the game ships it: a pawn that reaches the bag runs the
+// pickup for its own player.
+struct DuelPickup : ::testing::TestWithParam<int> {
+    pawns_testing::PawnEngine e;
+    match::GameManager* gm = nullptr;
+
+    void SetUp() override {
+        e.prefs.setInt("BotHumanIndexNo", 1);
+        e.prefs.setInt("CollectThreshold", 3);
+        std::vector<engine::LoadError> errors;
+        ASSERT_TRUE(e.loadSceneNow(3, &errors)) << (errors.empty() ? "" : errors.front().text());
+        e.runFrame(1.0f / 60);
+        gm = &e.component<match::GameManager>("GameManager");
+        ASSERT_TRUE(gm->collectible);
+    }
+    [[nodiscard]] std::string pawnName() const { return "Player" + std::to_string(GetParam()); }
+    void touchBag() {
+        const engine::Vec3 at = gm->collectible->position();
+        e.component<engine::Rigidbody2D>(pawnName()).teleport(at);
+        e.runFrame(0.02f);
+    }
+    [[nodiscard]] std::string score(int player) const {
+        return e.component<engine::ui::Text>("Canvas/P" + std::to_string(player) + "Display/Score").text();
+    }
+};
+
+TEST_P(DuelPickup, ScoresForItsPlayerAndPlacesTheNextBagElsewhere) {
+    const int id = GetParam();
+    const engine::ObjectRef first = gm->collectible;
+    const int firstPoint = gm->storeLocPicker;
+    const std::string otherScore = score(3 - id);
+    auto& sound = e.component<engine::audio::AudioSource>("UniversalManager/Audios/CollectItem");
+    touchBag();
+    EXPECT_EQ(id == 1 ? gm->bagsCollected1 : gm->bagsCollected2, 1);
+    EXPECT_EQ(id == 1 ? gm->bagsCollected2 : gm->bagsCollected1, 0);
+    EXPECT_EQ(score(id), "Score: 1/3") << "the HUD was refreshed";
+    EXPECT_EQ(score(3 - id), otherScore);
+    EXPECT_EQ(sound.playCount(), 1);
+    EXPECT_GE(sound.pitch(), 1.5f);
+    EXPECT_LE(sound.pitch(), 1.6f);
+    e.runFrame(1.0f / 60);
+    EXPECT_FALSE(first) << "the bag is gone";
+    ASSERT_TRUE(gm->collectible);
+    EXPECT_NE(gm->storeLocPicker, firstPoint) << "the next bag stands at another point";
+    EXPECT_FALSE(gm->gameFinished);
+}
+
+TEST_P(DuelPickup, TheWinningBagDecidesTheMatchAndNoBagFollows) {
+    const int id = GetParam();
+    (id == 1 ? gm->bagsCollected1 : gm->bagsCollected2) = 2;
+    touchBag();
+    EXPECT_TRUE(gm->gameFinished);
+    e.runFrame(1.0f / 60);
+    EXPECT_FALSE(gm->collectible) << "no bag once decided";
+    EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Duel, DuelPickup, ::testing::Values(1, 2),
+                         [](const auto& info) { return "player" + std::to_string(info.param); });
 
 }  // namespace
