@@ -15,6 +15,7 @@ void Dropdown::reflect(Reflector& r) {
     r.field("label", label_);
     r.field("itemHeight", itemHeight_);
     r.field("fontSize", fontSize_);
+    r.field("showArrow", showArrow_);
     reflectControl(r);
     if (r.reading()) {
         if (!(itemHeight_ > 0)) r.fail("itemHeight", "expected a height above 0");

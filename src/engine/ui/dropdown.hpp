@@ -11,6 +11,9 @@
 // Then the C++ listeners run with the value. Choosing the option already chosen
 // calls nothing.
 //
+// A small downward arrow at the right end of the dropdown's rectangle says it
+// opens ("showArrow", default true; switch it off for a scene's own arrow image).
+//
 // The caption is the Text component "label" (default: the first Text among the
 // dropdown's descendants); it is set to the chosen option's text, so dumps show it.
 #pragma once
@@ -59,6 +62,7 @@ public:
     // ---- Look of the open list ---------------------------------------------------
     [[nodiscard]] float itemHeight() const { return itemHeight_; }
     [[nodiscard]] float fontSize() const { return fontSize_; }
+    [[nodiscard]] bool showArrow() const { return showArrow_; }
     [[nodiscard]] Text* label() const;
 
 private:
@@ -71,6 +75,7 @@ private:
     std::vector<Binding> onValueChanged_;
     ObjectRef label_;
     float itemHeight_ = 110;
+    bool showArrow_ = true;
     float fontSize_ = 44;
     bool open_ = false;
 };

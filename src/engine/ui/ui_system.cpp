@@ -488,6 +488,21 @@ void drawTextIn(platform::Window& window, platform::TextureHandle t, const platf
     window.draw(t, nullptr, {x, y, w, h}, tint);
 }
 
+/// A small downward triangle at the right end of the box, in the caption's colour.
+void drawDropdownArrow(platform::Window& window, const Dropdown& dropdown, const platform::RectF& box) {
+    const float size = std::min(box.h * 0.28f, box.w * 0.12f);
+    if (size < 2) return;
+    Color color{0.2f, 0.2f, 0.2f, 1};
+    if (const Text* caption = dropdown.label()) color = caption->color();
+    if (!dropdown.interactable()) color.a *= kDisabledFade;
+    const float cx = box.x + box.w - box.h * 0.5f;
+    const float cy = box.y + box.h / 2 + size * 0.25f;
+    const std::vector<platform::Vertex> v{{{cx - size / 2, cy - size / 2}, {0.5f, 0.5f}, color},
+                                          {{cx + size / 2, cy - size / 2}, {0.5f, 0.5f}, color},
+                                          {{cx, cy + size / 4}, {0.5f, 0.5f}, color}};
+    window.drawGeometry(window.whiteTexture(), v, {0, 1, 2});
+}
+
 }  // namespace
 
 void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures, GameObject& o, const UiRect& parent,
@@ -510,6 +525,8 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
             const int pixels = std::max(1, static_cast<int>(std::lround(text->fontSize() * scale * px)));
             const int wrap = text->wrap() ? std::max(1, static_cast<int>(std::floor(box.w * px))) : 0;
             drawTextIn(window, text->texture(window, pixels, wrap), box, text->anchor(), text->color());
+        } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
+            if (dropdown->showArrow()) drawDropdownArrow(window, *dropdown, box);
         } else if (auto* field = dynamic_cast<InputField*>(c)) {
             const bool empty = field->text().empty() && field->composition().empty();
             const std::string shown = empty ? field->placeholder() : field->text() + field->composition();
