@@ -387,6 +387,20 @@ void drawImage(platform::Window& window, render::TextureCache& textures, const I
         drawSliced(window, textures, image, dst, tint))
         return;
     const float px = window.pixelScale();
+    // Fitted to the sprite's own shape first, so it is rasterised at the size shown.
+    if (image.preserveAspect() && !image.sprite().empty()) {
+        const platform::Size natural = textures.naturalSize(image.sprite());
+        if (natural.w > 0 && natural.h > 0) {
+            const float aspect = static_cast<float>(natural.w) / static_cast<float>(natural.h);
+            if (dst.w / dst.h > aspect) {
+                const float w = dst.h * aspect;
+                dst = {dst.x + (dst.w - w) / 2, dst.y, w, dst.h};
+            } else {
+                const float h = dst.w / aspect;
+                dst = {dst.x, dst.y + (dst.h - h) / 2, dst.w, h};
+            }
+        }
+    }
     platform::TextureHandle t = 0;
     if (!image.sprite().empty()) {
         t = textures.get(image.sprite(), dst.w * px, dst.h * px);
@@ -396,16 +410,6 @@ void drawImage(platform::Window& window, render::TextureCache& textures, const I
     }
     const platform::Size ts = window.textureSize(t);
     if (ts.w <= 0 || ts.h <= 0) return;
-    if (image.preserveAspect() && !image.sprite().empty()) {
-        const float aspect = static_cast<float>(ts.w) / static_cast<float>(ts.h);
-        if (dst.w / dst.h > aspect) {
-            const float w = dst.h * aspect;
-            dst = {dst.x + (dst.w - w) / 2, dst.y, w, dst.h};
-        } else {
-            const float h = dst.w / aspect;
-            dst = {dst.x, dst.y + (dst.h - h) / 2, dst.w, h};
-        }
-    }
     const float f = image.fillAmount();
     const FillMethod method = image.fillMethod();
     if (method == FillMethod::None || f >= 1) {

@@ -164,3 +164,27 @@ TEST(UiImage, ASlicedImageKeepsItsCornersAndStretchesTheRest) {
     rig.frame();
     EXPECT_EQ(rig.window.recorded().size(), 1u);
 }
+
+TEST(UiImage, PreserveAspectFitsTheSpriteInsideItsRectangle) {
+    PresentationRig rig(PresentationRig::Drawing::Headless);
+    ASSERT_TRUE(rig.drawing());
+    // UI/button is 512 x 192: in a 400 x 400 square it is 400 x 150, centred.
+    ASSERT_TRUE(rig.load(R"({"name": "S", "objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Fit", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [400, 400]}},
+           {"type": "Image", "fields": {"sprite": "UI/button", "preserveAspect": true}}]},
+        {"name": "Fill", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [400, 400], "anchoredPosition": [0, 600]}},
+           {"type": "Image", "fields": {"sprite": "UI/button"}}]}]}]})"));
+    rig.render().setDrawEveryFrame(true);
+    rig.window.setRecording(true);
+    rig.frame();
+    const auto& draws = rig.window.recorded();
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].destination, (engine::platform::RectF{340, 885, 400, 150}));
+    // Rasterised at about the size shown, not squeezed from a square picture.
+    const auto fitted = rig.window.textureSize(draws[0].texture);
+    EXPECT_NEAR(static_cast<float>(fitted.w) / static_cast<float>(fitted.h), 512.0f / 192, 0.15f);
+    EXPECT_EQ(draws[1].destination, (engine::platform::RectF{340, 160, 400, 400}));
+}
