@@ -1,5 +1,6 @@
-// A scripted player 1 for whole headless matches: it holds W A S D as a person
-// would, cell by cell along a shortest corridor route to the bag on the map.
+// A scripted player for whole headless matches: it holds W A S D (player 1) or
+// I J K L (player 2) as a person would, cell by cell along a shortest corridor
+// route to the bag on the map.
 // Shared by the match tests and the match benchmark; it knows the game only
 // through the controller's public fields and the map's wall layer.
 #pragma once
@@ -48,6 +49,13 @@ struct Maze {
 
 class BagChaser {
 public:
+    explicit BagChaser(int playerId = 1)
+        : keys_(playerId == 2 ? std::array<engine::Key, 4>{engine::Key::I, engine::Key::J, engine::Key::K, engine::Key::L}
+                              : std::array<engine::Key, 4>{engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D}) {}
+
+    /// The key held for this frame (Count: none).
+    [[nodiscard]] engine::Key held() const { return held_; }
+
     /// Call before each frame: chooses the key to hold for this frame.
     void steer(engine::Engine& e, const match::GameManager& gm, const engine::GameObject& pawn) {
         release(e);
@@ -97,14 +105,17 @@ public:
         if (std::abs(dx) <= kArrive && std::abs(dy) <= kArrive) return;
         engine::Key key;
         if (std::abs(dx) > std::abs(dy))
-            key = dx > 0 ? engine::Key::D : engine::Key::A;
+            key = dx > 0 ? keys_[3] : keys_[1];
         else
-            key = dy > 0 ? engine::Key::W : engine::Key::S;
+            key = dy > 0 ? keys_[0] : keys_[2];
         e.input.setHeld(key, true);
+        held_ = key;
     }
 
-    static void release(engine::Engine& e) {
-        for (engine::Key k : {engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D}) e.input.setHeld(k, false);
+    /// Lets go of this player's keys.
+    void release(engine::Engine& e) {
+        for (engine::Key k : keys_) e.input.setHeld(k, false);
+        held_ = engine::Key::Count;
     }
 
 private:
@@ -165,6 +176,8 @@ private:
 
     static constexpr std::array<std::pair<int, int>, 4> kSides{{{0, -1}, {-1, 0}, {0, 1}, {1, 0}}};
 
+    std::array<engine::Key, 4> keys_;  // up, left, down, right
+    engine::Key held_ = engine::Key::Count;
     Maze maze_;
     engine::ObjectId mapId_{};
     std::pair<int, int> goal_{-1, -1};

@@ -1,15 +1,21 @@
 // Whole bot matches on the game's own bot scene, headless and seeded: the bot
 // alone collects every bag of a long match on each map (so every instantiation
 // point is reachable along the scanned graph), a match against a scripted
-// player ends with a winner, and the same seed and script give the same run.
+// player ends with a winner, and the same seed and script give the same run,
+// in this process and in the game binary driven by its --script.
 #include "engine/dump.hpp"
 #include "match/bag_chaser.hpp"
 #include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"
+#include "reliability/child_process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -99,6 +105,104 @@ TEST(BotMatchRun, TheSameSeedAndScriptGiveTheSameFinalState) {
         EXPECT_EQ(first, second) << nlohmann::json::diff(first, second).dump(1).substr(0, 2000);
         EXPECT_NE(first, playedDump(map, 78)) << "another seed plays another match";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A match the bag chaser plays in this process, written down as the game's own
+// --script of key presses.
+struct Recording {
+    std::string script;
+    int frames = 0;
+    int bags1 = 0, bags2 = 0;
+};
+
+Recording record(int map, int difficulty, int threshold, std::uint64_t seed) {
+    Recording out;
+    BotMatch m(map, difficulty, threshold, seed, true);
+    if (m.gm == nullptr) return out;
+    pawns_testing::BagChaser chaser;
+    const engine::GameObject& pawn = m.e.object("Player1");
+    engine::Key held = engine::Key::Count;
+    std::ostringstream script;
+    int frame = 0;
+    for (int after = 0; frame < 20000 && after < 30; ++frame) {
+        if (m.gm->gameFinished) {
+            chaser.release(m.e);
+            ++after;
+        } else {
+            chaser.steer(m.e, *m.gm, pawn);
+        }
+        if (chaser.held() != held) {
+            if (held != engine::Key::Count) script << frame << " key " << engine::keyName(held) << " up\n";
+            if (chaser.held() != engine::Key::Count) script << frame << " key " << engine::keyName(chaser.held()) << " down\n";
+            held = chaser.held();
+        }
+        m.e.runFrame(kFrame);
+    }
+    out.script = script.str();
+    out.frames = frame;
+    out.bags1 = m.gm->bagsCollected1;
+    out.bags2 = m.gm->bagsCollected2;
+    return out;
+}
+
+nlohmann::json gameRun(const std::filesystem::path& dir, const std::string& name, const Recording& rec, int map,
+                       int difficulty, int threshold, std::uint64_t seed) {
+    const auto dump = dir / (name + ".json");
+    const std::vector<std::string> args{
+        "--headless", "--scene", "4", "--seed", std::to_string(seed), "--frames", std::to_string(rec.frames),
+        "--prefs", (dir / (name + ".db")).string(), "--set", "MapIndexNo=" + std::to_string(map), "--set",
+        "BotDifficultyLevel=" + std::to_string(difficulty), "--set", "CollectThreshold=" + std::to_string(threshold),
+        "--script", (dir / "chase.txt").string(), "--dump-state", dump.string()};
+    auto child = reliability::spawnChild(MAZEBAGS_GAME_BINARY, args, (dir / (name + ".log")).string(),
+                                         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    if (child.pid < 0) return {};
+    reliability::readAll(child.out);
+    ::close(child.out);
+    const int status = reliability::waitChild(child.pid);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::ifstream in(dump);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+const nlohmann::json* component(const nlohmann::json& dump, const std::string& object, const std::string& type) {
+    for (const auto& o : dump["objects"]) {
+        if (o.value("name", "") != object) continue;
+        for (const auto& c : o["components"])
+            if (c.value("type", "") == type) return &c["fields"];
+    }
+    return nullptr;
+}
+
+// The game itself, started twice with one seed and one script of key presses
+// (a whole match played by the bag chaser), ends both times in the same state,
+// and in the state the match had when it was recorded.
+TEST(BotMatchRun, TheGameReplaysARecordedMatchTheSameWayTwice) {
+    constexpr int kMap = 2, kDifficulty = 1, kThreshold = 3;
+    constexpr std::uint64_t kSeed = 5;
+    const Recording rec = record(kMap, kDifficulty, kThreshold, kSeed);
+    ASSERT_EQ(std::max(rec.bags1, rec.bags2), kThreshold) << "the recorded match was decided";
+    ASSERT_GT(rec.bags1, 0) << "and the script took bags";
+
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("mazebags-replay-" + std::to_string(::getpid()) + "-" + std::to_string(::time(nullptr)));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "chase.txt") << rec.script;
+    const nlohmann::json first = gameRun(dir, "first", rec, kMap, kDifficulty, kThreshold, kSeed);
+    const nlohmann::json second = gameRun(dir, "second", rec, kMap, kDifficulty, kThreshold, kSeed);
+    ASSERT_TRUE(first.is_object()) << "see " << dir;
+    ASSERT_TRUE(second.is_object());
+    EXPECT_EQ(first, second) << nlohmann::json::diff(first, second).dump(1).substr(0, 2000);
+    const nlohmann::json* gm = component(first, "GameManager", "GameManager");
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ((*gm)["bagsCollected1"], rec.bags1);
+    EXPECT_EQ((*gm)["bagsCollected2"], rec.bags2);
+    EXPECT_EQ((*gm)["gameFinished"], true);
+    std::error_code ec;
+    if (!HasFailure()) std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
