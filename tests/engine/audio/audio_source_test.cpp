@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 using engine::audio::AudioSource;
 using testing_support::PresentationRig;
@@ -86,8 +85,6 @@ TEST(AudioSource, AnObjectSwitchedOffIsSilent) {
 }
 
 TEST(AudioSource, TheBackgroundPausesTheDeviceAndMuteSilencesAtOnce) {
-    // Never a real sound card in a test run.
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
     engine::platform::AudioOut out;
     std::string error;
     if (!out.open(error)) GTEST_SKIP() << "no audio device: " << error;
