@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,7 +27,6 @@ constexpr float kTile = 0.5f;
 constexpr int kSize = 31;          // tiles on a side
 constexpr float kPawnRadius = 0.2f;
 constexpr float kPawnSpeed = 3.0f;  // world units per second
-constexpr int kTurnEvery = 45;      // steps between reversals
 
 /// A maze of corridors one tile wide; true marks a wall tile.
 std::vector<bool> mazeWalls() {
@@ -70,42 +70,65 @@ struct Layout {
     b2Vec2 pawns[2];
     b2Vec2 pawnVelocity[2];
     b2Vec2 triggers[5];
+    int turnEvery[2];  // steps between a pawn's reversals
 };
+
+/// Steps to run `tiles` tiles and press on into the end wall for a few steps more.
+int stepsToRun(int tiles) { return static_cast<int>(static_cast<float>(tiles) * kTile / kPawnSpeed / kStep) + 5; }
 
 b2Vec2 tileCentre(int x, int y) {
     return {(static_cast<float>(x) + 0.5f - kSize * 0.5f) * kTile, (static_cast<float>(y) + 0.5f - kSize * 0.5f) * kTile};
 }
 
+/// The longest straight run of floor tiles in the maze, across (dx 1) or up (dy 1):
+/// its first tile and its length.
+struct Run {
+    int x = 0, y = 0, length = 0;
+};
+/// `avoid` is a run across that the result must not cross, so the pawns never meet.
+Run longestRun(const std::vector<bool>& wall, int dx, int dy, const Run& avoid = {}) {
+    auto floorAt = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < kSize && y < kSize && !wall[static_cast<std::size_t>(y * kSize + x)];
+    };
+    Run best;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            if (!floorAt(x, y) || floorAt(x - dx, y - dy)) continue;
+            int n = 0;
+            while (floorAt(x + n * dx, y + n * dy)) ++n;
+            const bool crosses = avoid.length > 0 && x >= avoid.x && x < avoid.x + avoid.length &&
+                                 avoid.y >= y && avoid.y < y + n;
+            if (n > best.length && !crosses) best = {x, y, n};
+        }
+    return best;
+}
+
 Layout matchLayout() {
     const std::vector<bool> wall = mazeWalls();
     Layout l;
-    std::vector<std::pair<int, int>> floor;
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            if (wall[static_cast<std::size_t>(y * kSize + x)])
-                l.walls.push_back(tileCentre(x, y));
-            else
-                floor.emplace_back(x, y);
-        }
-    // Pawns on floor tiles far apart, one running across, one up and down; the
-    // triggers (a bag and four turn triggers) on floor tiles spread over the maze.
-    const auto p0 = floor[floor.size() / 5];
-    const auto p1 = floor[floor.size() * 4 / 5];
-    l.pawns[0] = tileCentre(p0.first, p0.second);
-    l.pawns[1] = tileCentre(p1.first, p1.second);
+        for (int x = 0; x < kSize; ++x)
+            if (wall[static_cast<std::size_t>(y * kSize + x)]) l.walls.push_back(tileCentre(x, y));
+    // One pawn runs to and fro along the longest corridor across, the other along
+    // the longest one up that does not cross it, each stopped by the wall at either end before it turns;
+    // the bag and two turn triggers lie on the first corridor, two on the second.
+    const Run across = longestRun(wall, 1, 0);
+    const Run up = longestRun(wall, 0, 1, across);
+    l.pawns[0] = tileCentre(across.x, across.y);
+    l.pawns[1] = tileCentre(up.x, up.y);
     l.pawnVelocity[0] = {kPawnSpeed, 0};
     l.pawnVelocity[1] = {0, kPawnSpeed};
-    for (int i = 0; i < 5; ++i) {
-        const auto t = floor[floor.size() * static_cast<std::size_t>(2 * i + 1) / 10 + 1];
-        l.triggers[i] = tileCentre(t.first, t.second);
-    }
+    l.turnEvery[0] = stepsToRun(across.length);
+    l.turnEvery[1] = stepsToRun(up.length);
+    for (int i = 0; i < 3; ++i) l.triggers[i] = tileCentre(across.x + (i + 1) * across.length / 4, across.y);
+    for (int i = 0; i < 2; ++i) l.triggers[3 + i] = tileCentre(up.x, up.y + (i + 1) * up.length / 3);
     return l;
 }
 
 /// Runs like a pawn: a translation of velocity x step every step, turned round
-/// every kTurnEvery steps so it keeps meeting walls and triggers.
+/// at the end of its corridor.
 b2Vec2 velocityAt(const Layout& l, int pawn, long step) {
-    const float sign = (step / kTurnEvery) % 2 == 0 ? 1.0f : -1.0f;
+    const float sign = (step / l.turnEvery[pawn]) % 2 == 0 ? 1.0f : -1.0f;
     return sign * l.pawnVelocity[pawn];
 }
 
@@ -143,15 +166,21 @@ void StepOurs(benchmark::State& state) {
         return;
     }
     long step = 0;
+    double travelled = 0;
     for (auto _ : state) {
+        const engine::Vec3 before = pawns[0]->position();
         for (int i = 0; i < 2; ++i) {
             const b2Vec2 v = velocityAt(l, i, step);
             pawns[i]->translate({v.x * kStep, v.y * kStep, 0});
         }
         world.physicsStep(kStep);
+        const engine::Vec3 after = pawns[0]->position();
+        travelled += std::abs(after.x - before.x) + std::abs(after.y - before.y);
         ++step;
     }
     state.counters["fixtures"] = static_cast<double>(world.fixtureCount());
+    // A little below the pawn's speed: the end walls stop it for a few steps each run.
+    state.counters["pawn_speed"] = step > 0 ? travelled / (static_cast<double>(step) * kStep) : 0;
 }
 BENCHMARK(StepOurs)->Name("physics/step_match_scene/ours")->Unit(benchmark::kMicrosecond);
 
