@@ -76,40 +76,42 @@ public:
             flood(goal);
             next_ = {-1, -1};
         }
-        // Jammed against the bot (it runs into the pawn, the pawn into it): give way
-        // into another open cell for a moment, as a person would, then go on.
+        // Jammed against the bot (each pushing into the other in a bend): let go
+        // for a second, as a person would, so the bot shoves past; then go on.
         const auto here = maze_.cellAt(at);
         if (++sinceCheck_ >= 30) {
-            // Half a second at a tenth of a tile or less: not getting anywhere.
-            const bool jammed = (at - checkedAt_).length() < 0.05f;
+            // Half a second at a tenth of a tile or less while a key is held: stuck.
+            const bool jammed = (at - checkedAt_).length() < 0.05f && wasHeld_;
             checkedAt_ = at;
             sinceCheck_ = 0;
-            if (jammed && escapeFrames_ == 0) {
-                escapeFrames_ = 45;
-                next_ = sideStep(here);
-            }
+            wasHeld_ = false;
+            if (jammed && giveWay_ == 0) giveWay_ = 60;
         }
-        if (escapeFrames_ > 0) {
-            if (--escapeFrames_ == 0 || reached(at, next_)) {
-                escapeFrames_ = 0;
-                next_ = {-1, -1};
-            }
+        if (giveWay_ > 0) {
+            if (--giveWay_ == 0) next_ = {-1, -1};
+            return;
         }
-        if (escapeFrames_ == 0 &&
-            (next_.first < 0 || reached(at, next_) || distance(here) < distance(next_)))
+        if (next_.first < 0 || reached(at, next_) || distance(here) < distance(next_))
             next_ = stepFrom(reached(at, next_) ? next_ : here);
         if (next_.first < 0) return;
         const engine::Vec2 target = maze_.centre(next_.first, next_.second);
         const float dx = target.x - at.x;
         const float dy = target.y - at.y;
         if (std::abs(dx) <= kArrive && std::abs(dy) <= kArrive) return;
+        // Into a side corridor only once lined up with it (a corridor is barely
+        // wider than the pawn); until then straighten up along the way it came.
+        bool horizontal = std::abs(dx) > std::abs(dy);
+        if (next_ != here) horizontal = next_.first != here.first;
+        if (horizontal && std::abs(dy) > kAlign) horizontal = false;
+        else if (!horizontal && std::abs(dx) > kAlign) horizontal = true;
         engine::Key key;
-        if (std::abs(dx) > std::abs(dy))
+        if (horizontal)
             key = dx > 0 ? keys_[3] : keys_[1];
         else
             key = dy > 0 ? keys_[0] : keys_[2];
         e.input.setHeld(key, true);
         held_ = key;
+        wasHeld_ = true;
     }
 
     /// Lets go of this player's keys.
@@ -121,6 +123,8 @@ public:
 private:
     // A pawn moves 0.04 a step at speed 2, so some step lands this near a centre.
     static constexpr float kArrive = 0.021f;
+    // Off a corridor's middle line by more than this, a pawn catches the corner.
+    static constexpr float kAlign = 0.045f;
 
     [[nodiscard]] bool reached(engine::Vec3 at, std::pair<int, int> cell) const {
         if (cell.first < 0) return false;
@@ -144,18 +148,6 @@ private:
             }
         }
         return best;
-    }
-    /// An open neighbour other than the way ahead; the way back when there is no other.
-    [[nodiscard]] std::pair<int, int> sideStep(std::pair<int, int> cell) const {
-        const std::pair<int, int> ahead = stepFrom(cell);
-        std::pair<int, int> back{-1, -1};
-        for (const auto& [dc, dr] : kSides) {
-            const std::pair<int, int> n{cell.first + dc, cell.second + dr};
-            if (!maze_.open(n.first, n.second) || n == ahead) continue;
-            if (distance(n) == distance(cell)) return n;  // a side way: off the bot's course
-            back = n;
-        }
-        return back.first >= 0 ? back : ahead;
     }
     void flood(std::pair<int, int> goal) {
         dist_.assign(static_cast<std::size_t>(maze_.columns() * maze_.rows()), 1 << 30);
@@ -185,7 +177,8 @@ private:
     std::vector<int> dist_;
     engine::Vec3 checkedAt_{};
     int sinceCheck_ = 0;
-    int escapeFrames_ = 0;
+    bool wasHeld_ = false;
+    int giveWay_ = 0;
 };
 
 }  // namespace pawns_testing
