@@ -4,7 +4,50 @@
 #include "engine/render/render_system.hpp"
 #include "engine/ui/canvas.hpp"
 
+#include <cmath>
+
 namespace engine::ui {
+
+namespace {
+
+/// Exact for the quarter turns; `degrees` already in [0, 360).
+void sineAndCosine(float degrees, float& sin, float& cos) {
+    if (degrees == 0) sin = 0, cos = 1;
+    else if (degrees == 90) sin = 1, cos = 0;
+    else if (degrees == 180) sin = 0, cos = -1;
+    else if (degrees == 270) sin = -1, cos = 0;
+    else sin = std::sin(degrees * kDegToRad), cos = std::cos(degrees * kDegToRad);
+}
+
+float normalised(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0) d += 360;
+    return d >= 360 ? 0 : d;
+}
+
+}  // namespace
+
+UiTurn UiTurn::about(Vec2 centre, float degrees) {
+    UiTurn t;
+    t.degrees = normalised(degrees);
+    if (t.degrees == 0) return t;
+    sineAndCosine(t.degrees, t.sin, t.cos);
+    // The centre stays where it is.
+    t.shift = centre - Vec2{t.cos * centre.x - t.sin * centre.y, t.sin * centre.x + t.cos * centre.y};
+    return t;
+}
+
+UiTurn UiTurn::then(const UiTurn& inner) const {
+    if (inner.identity()) return *this;
+    if (identity()) return inner;
+    UiTurn t;
+    t.degrees = normalised(degrees + inner.degrees);
+    t.cos = cos * inner.cos - sin * inner.sin;
+    t.sin = sin * inner.cos + cos * inner.sin;
+    t.shift = apply(inner.shift);
+    if (t.degrees == 0) t.cos = 1, t.sin = 0;  // a full turn round, within rounding
+    return t;
+}
 
 void RectTransform::reflect(Reflector& r) {
     r.field("anchorMin", anchorMin_);
@@ -12,6 +55,7 @@ void RectTransform::reflect(Reflector& r) {
     r.field("pivot", pivot_);
     r.field("anchoredPosition", anchoredPosition_);
     r.field("sizeDelta", sizeDelta_);
+    r.field("rotation", rotation_);
 }
 
 void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
@@ -76,6 +120,28 @@ UiRect rectOf(const GameObject& object) {
     const UiRect parent = rectOf(*object.parent());
     if (const RectTransform* rt = object.getComponent<RectTransform>()) return rt->resolve(parent);
     return parent;
+}
+
+UiPlacement placementOf(const GameObject& object) {
+    const RectTransform* rt = object.getComponent<RectTransform>();
+    UiPlacement p;
+    if (const Canvas* c = object.getComponent<Canvas>(); c != nullptr && !hasCanvasAbove(object)) {
+        p.rect = canvasRootRect(object, *c);
+    } else if (object.parent() == nullptr) {
+        return {screenRect(object), {}};
+    } else {
+        p = placementOf(*object.parent());
+        if (rt != nullptr) p.rect = rt->resolve(p.rect);
+    }
+    if (rt != nullptr && rt->rotation() != 0) p.turn = p.turn.then(rt->turnOf(p.rect));
+    return p;
+}
+
+std::array<Vec2, 4> cornersOf(const GameObject& object) {
+    const UiPlacement p = placementOf(object);
+    const UiRect& r = p.rect;
+    return {p.turn.apply({r.x, r.y}), p.turn.apply({r.x, r.y + r.h}), p.turn.apply({r.x + r.w, r.y + r.h}),
+            p.turn.apply({r.x + r.w, r.y})};
 }
 
 }  // namespace engine::ui

@@ -37,6 +37,57 @@ const GameObject* rootCanvasOf(const GameObject& o) {
 
 Color multiply(Color c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
 
+/// The window seen through the rotations above a UI object: draws are given in
+/// the object's own unturned layout (screen units) and land turned. Unturned, each
+/// call is the window's own.
+class Painter {
+public:
+    Painter(platform::Window& window, const UiTurn& turn) : window_(window), turn_(turn), turned_(!turn.identity()) {}
+
+    [[nodiscard]] platform::Window& window() const { return window_; }
+
+    void draw(platform::TextureHandle t, const platform::RectF* src, const platform::RectF& dst, Color tint) {
+        if (!turned_) {
+            window_.draw(t, src, dst, tint);
+            return;
+        }
+        // The window turns a picture about its destination's centre, so only the
+        // centre has to be carried round.
+        const Vec2 c = turn_.apply({dst.x + dst.w / 2, dst.y + dst.h / 2});
+        window_.draw(t, src, {c.x - dst.w / 2, c.y - dst.h / 2, dst.w, dst.h}, tint, turn_.degrees);
+    }
+    void fillRect(const platform::RectF& dst, Color color) {
+        if (!turned_) window_.fillRect(dst, color);
+        else draw(window_.whiteTexture(), nullptr, dst, color);
+    }
+    void drawGeometry(platform::TextureHandle t, std::vector<platform::Vertex> v, const std::vector<int>& idx) {
+        if (turned_)
+            for (platform::Vertex& vertex : v) vertex.position = turn_.apply(vertex.position);
+        window_.drawGeometry(t, v, idx);
+    }
+    /// An upright clip: exact for quarter turns, the box around the turned area otherwise.
+    void setClip(const std::optional<platform::RectF>& area) {
+        if (!turned_ || !area) {
+            window_.setClip(area);
+            return;
+        }
+        const platform::RectF& a = *area;
+        const Vec2 p = turn_.apply({a.x, a.y});
+        const Vec2 q = turn_.apply({a.x + a.w, a.y + a.h});
+        const Vec2 r = turn_.apply({a.x + a.w, a.y});
+        const Vec2 s = turn_.apply({a.x, a.y + a.h});
+        const float minX = std::min({p.x, q.x, r.x, s.x});
+        const float minY = std::min({p.y, q.y, r.y, s.y});
+        window_.setClip(platform::RectF{minX, minY, std::max({p.x, q.x, r.x, s.x}) - minX,
+                                        std::max({p.y, q.y, r.y, s.y}) - minY});
+    }
+
+private:
+    platform::Window& window_;
+    UiTurn turn_;
+    bool turned_;
+};
+
 }  // namespace
 
 /// How a canvas's own units map onto the screen canvas.
@@ -56,6 +107,18 @@ struct UiSystem::Space {
             camera->worldToScreen({origin.x + r.x / unitsPerWorld, origin.y + (r.y + r.h) / unitsPerWorld, 0});
         const float s = scale();
         return {topLeft.x, topLeft.y, r.w * s, r.h * s};
+    }
+    [[nodiscard]] Vec2 toScreen(Vec2 p) const {
+        if (camera == nullptr) return {p.x, screenHeight - p.y};
+        return camera->worldToScreen({origin.x + p.x / unitsPerWorld, origin.y + p.y / unitsPerWorld, 0});
+    }
+    /// `turn` followed by the rotation of `rt` (laid out at `rect`), on the screen.
+    /// The screen's y points down, so a turn seen counter-clockwise has the
+    /// opposite sign there (and is the clockwise angle the window draws with).
+    [[nodiscard]] UiTurn turnWith(const UiTurn& turn, const RectTransform* rt, const UiRect& rect) const {
+        if (rt == nullptr || rt->rotation() == 0) return turn;
+        const Vec2 pivot = toScreen(Vec2{rect.x + rt->pivot().x * rect.w, rect.y + rt->pivot().y * rect.h});
+        return turn.then(UiTurn::about(pivot, -rt->rotation()));
     }
 };
 
@@ -94,15 +157,17 @@ std::vector<Canvas*> UiSystem::rootCanvases(bool world) const {
 
 // ---- Hit testing -------------------------------------------------------------------------
 
-void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& space, bool root,
-                           std::vector<Target>& out) const {
+void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& space, const UiTurn& parentTurn,
+                           bool root, std::vector<Target>& out) const {
     if (!o.activeInHierarchy()) return;
     UiRect rect = parent;
+    const RectTransform* rt = o.getComponent<RectTransform>();
     if (root) {
         rect = canvasRootRect(o, *o.getComponent<Canvas>());
-    } else if (const RectTransform* rt = o.getComponent<RectTransform>()) {
+    } else if (rt != nullptr) {
         rect = rt->resolve(parent);
     }
+    const UiTurn turn = space.turnWith(parentTurn, rt, rect);
     bool target = false;
     for (const auto& c : o.components()) {
         if (!c->enabled()) continue;
@@ -110,21 +175,23 @@ void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& spa
         else if (const auto* text = dynamic_cast<const Text*>(c.get())) target = target || text->raycastTarget();
         else if (dynamic_cast<const Control*>(c.get()) != nullptr) target = true;
     }
-    if (target) out.push_back({&o, space.toScreen(rect)});
-    for (GameObject* child : o.children()) collectFrom(*child, rect, space, false, out);
+    if (target) out.push_back({&o, space.toScreen(rect), turn});
+    for (GameObject* child : o.children()) collectFrom(*child, rect, space, turn, false, out);
 }
 
 void UiSystem::collectTargets(std::vector<Target>& out) const {
     Space space;
     space.screenHeight = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
-    for (Canvas* c : rootCanvases(false)) collectFrom(c->gameObject(), {}, space, true, out);
+    for (Canvas* c : rootCanvases(false)) collectFrom(c->gameObject(), {}, space, {}, true, out);
 }
 
 GameObject* UiSystem::raycast(Vec2 p) const {
     std::vector<Target> targets;
     collectTargets(targets);
-    for (auto it = targets.rbegin(); it != targets.rend(); ++it)
-        if (it->rect.w > 0 && it->rect.h > 0 && it->rect.contains(p)) return it->object;
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
+        if (it->rect.w <= 0 || it->rect.h <= 0) continue;
+        if (it->rect.contains(it->turn.identity() ? p : it->turn.unapply(p))) return it->object;
+    }
     return nullptr;
 }
 
@@ -142,7 +209,7 @@ Control* UiSystem::controlAt(Vec2 p) const {
 
 platform::RectF UiSystem::screenRect(const GameObject& object) const {
     const GameObject* root = rootCanvasOf(object);
-    const UiRect r = rectOf(object);
+    const UiPlacement placed = placementOf(object);
     Space space;
     space.screenHeight = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
     const Canvas* canvas = root != nullptr ? root->getComponent<Canvas>() : nullptr;
@@ -155,7 +222,19 @@ platform::RectF UiSystem::screenRect(const GameObject& object) const {
             break;
         }
     }
-    return space.toScreen(r);
+    if (placed.turn.identity()) return space.toScreen(placed.rect);
+    const UiRect& r = placed.rect;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.h}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x + r.w, r.y}}) {
+        const Vec2 q = space.toScreen(placed.turn.apply(corner));
+        minX = first ? q.x : std::min(minX, q.x);
+        minY = first ? q.y : std::min(minY, q.y);
+        maxX = first ? q.x : std::max(maxX, q.x);
+        maxY = first ? q.y : std::max(maxY, q.y);
+        first = false;
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 // ---- Pointers ----------------------------------------------------------------------------------
@@ -349,8 +428,9 @@ Color controlTint(const GameObject& o, Color c) {
 /// Nine pieces: corners at the sprite's own shape, scaled as the sprite would be to
 /// fit the shorter side of `dst`; edges and middle stretched between them.
 /// False when the sprite cannot be sliced (it is then drawn whole).
-bool drawSliced(platform::Window& window, render::TextureCache& textures, const Image& image,
-                const platform::RectF& dst, Color tint) {
+bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& image, const platform::RectF& dst,
+                Color tint) {
+    const platform::Window& window = paint.window();
     const platform::Size natural = textures.naturalSize(image.sprite());
     if (natural.w <= 0 || natural.h <= 0) return false;
     const float px = window.pixelScale();
@@ -373,18 +453,18 @@ bool drawSliced(platform::Window& window, render::TextureCache& textures, const 
             const platform::RectF src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
             const platform::RectF to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
-            window.draw(t, &src, to, tint);
+            paint.draw(t, &src, to, tint);
         }
     }
     return true;
 }
 
-void drawImage(platform::Window& window, render::TextureCache& textures, const Image& image, platform::RectF dst,
-               Color tint) {
+void drawImage(Painter& paint, render::TextureCache& textures, const Image& image, platform::RectF dst, Color tint) {
+    platform::Window& window = paint.window();
     if (tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
     if (image.sliced() && !image.sprite().empty() &&
         (image.fillMethod() == FillMethod::None || image.fillAmount() >= 1) &&
-        drawSliced(window, textures, image, dst, tint))
+        drawSliced(paint, textures, image, dst, tint))
         return;
     const float px = window.pixelScale();
     // Fitted to the sprite's own shape first, so it is rasterised at the size shown.
@@ -413,7 +493,7 @@ void drawImage(platform::Window& window, render::TextureCache& textures, const I
     const float f = image.fillAmount();
     const FillMethod method = image.fillMethod();
     if (method == FillMethod::None || f >= 1) {
-        window.draw(t, nullptr, dst, tint);
+        paint.draw(t, nullptr, dst, tint);
         return;
     }
     if (f <= 0) return;
@@ -422,13 +502,13 @@ void drawImage(platform::Window& window, render::TextureCache& textures, const I
     if (method == FillMethod::Horizontal) {
         const bool fromRight = image.fillOrigin() == 1;
         const platform::RectF src{fromRight ? tw * (1 - f) : 0, 0, tw * f, th};
-        window.draw(t, &src, {fromRight ? dst.x + dst.w * (1 - f) : dst.x, dst.y, dst.w * f, dst.h}, tint);
+        paint.draw(t, &src, {fromRight ? dst.x + dst.w * (1 - f) : dst.x, dst.y, dst.w * f, dst.h}, tint);
         return;
     }
     if (method == FillMethod::Vertical) {
         const bool fromTop = image.fillOrigin() == 1;
         const platform::RectF src{0, fromTop ? 0 : th * (1 - f), tw, th * f};
-        window.draw(t, &src, {dst.x, fromTop ? dst.y : dst.y + dst.h * (1 - f), dst.w, dst.h * f}, tint);
+        paint.draw(t, &src, {dst.x, fromTop ? dst.y : dst.y + dst.h * (1 - f), dst.w, dst.h * f}, tint);
         return;
     }
     // Radial: a fan of triangles from the centre, swept clockwise (as seen) from
@@ -473,11 +553,11 @@ void drawImage(platform::Window& window, render::TextureCache& textures, const I
         idx.push_back(i);
         idx.push_back(i + 1);
     }
-    window.drawGeometry(t, v, idx);
+    paint.drawGeometry(t, std::move(v), idx);
 }
 
-void drawTextIn(platform::Window& window, platform::TextureHandle t, const platform::RectF& box, TextAnchor anchor,
-                Color tint) {
+void drawTextIn(Painter& paint, platform::TextureHandle t, const platform::RectF& box, TextAnchor anchor, Color tint) {
+    const platform::Window& window = paint.window();
     if (t == 0 || tint.a <= 0) return;
     const float px = window.pixelScale();
     const platform::Size ts = window.textureSize(t);
@@ -489,11 +569,11 @@ void drawTextIn(platform::Window& window, platform::TextureHandle t, const platf
     float y = box.y + (box.h - h) / 2;
     if (anchor.row == TextAnchor::Row::Upper) y = box.y;
     else if (anchor.row == TextAnchor::Row::Lower) y = box.y + box.h - h;
-    window.draw(t, nullptr, {x, y, w, h}, tint);
+    paint.draw(t, nullptr, {x, y, w, h}, tint);
 }
 
 /// A small downward triangle at the right end of the box, in the caption's colour.
-void drawDropdownArrow(platform::Window& window, const Dropdown& dropdown, const platform::RectF& box) {
+void drawDropdownArrow(Painter& paint, const Dropdown& dropdown, const platform::RectF& box) {
     const float size = std::min(box.h * 0.28f, box.w * 0.12f);
     if (size < 2) return;
     Color color{0.2f, 0.2f, 0.2f, 1};
@@ -504,17 +584,20 @@ void drawDropdownArrow(platform::Window& window, const Dropdown& dropdown, const
     const std::vector<platform::Vertex> v{{{cx - size / 2, cy - size / 2}, {0.5f, 0.5f}, color},
                                           {{cx + size / 2, cy - size / 2}, {0.5f, 0.5f}, color},
                                           {{cx, cy + size / 4}, {0.5f, 0.5f}, color}};
-    window.drawGeometry(window.whiteTexture(), v, {0, 1, 2});
+    paint.drawGeometry(paint.window().whiteTexture(), v, {0, 1, 2});
 }
 
 }  // namespace
 
 void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures, GameObject& o, const UiRect& parent,
-                        const Space& space, bool root) {
+                        const Space& space, const UiTurn& parentTurn, bool root) {
     if (!o.activeInHierarchy()) return;
     UiRect rect = parent;
+    const RectTransform* rt = o.getComponent<RectTransform>();
     if (root) rect = canvasRootRect(o, *o.getComponent<Canvas>());
-    else if (const RectTransform* rt = o.getComponent<RectTransform>()) rect = rt->resolve(parent);
+    else if (rt != nullptr) rect = rt->resolve(parent);
+    const UiTurn turn = space.turnWith(parentTurn, rt, rect);
+    Painter paint(window, turn);
     const platform::RectF box = space.toScreen(rect);
     const float px = window.pixelScale();
     const float scale = space.scale();
@@ -523,14 +606,14 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
         Component* c = component.get();
         if (!c->enabled()) continue;
         if (auto* image = dynamic_cast<Image*>(c)) {
-            drawImage(window, textures, *image, box, controlTint(o, image->color()));
+            drawImage(paint, textures, *image, box, controlTint(o, image->color()));
         } else if (auto* text = dynamic_cast<Text*>(c)) {
             if (text->text().empty() || text->color().a <= 0) continue;
             const int pixels = std::max(1, static_cast<int>(std::lround(text->fontSize() * scale * px)));
             const int wrap = text->wrap() ? std::max(1, static_cast<int>(std::floor(box.w * px))) : 0;
-            drawTextIn(window, text->texture(window, pixels, wrap), box, text->anchor(), text->color());
+            drawTextIn(paint, text->texture(window, pixels, wrap), box, text->anchor(), text->color());
         } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
-            if (dropdown->showArrow()) drawDropdownArrow(window, *dropdown, box);
+            if (dropdown->showArrow()) drawDropdownArrow(paint, *dropdown, box);
         } else if (auto* field = dynamic_cast<InputField*>(c)) {
             const bool empty = field->text().empty() && field->composition().empty();
             const std::string shown = empty ? field->placeholder() : field->text() + field->composition();
@@ -542,21 +625,21 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
             const float textW = t != 0 ? window.textureSize(t).w / px : 0;
             // Keep the end of a long text (where the caret is) in view.
             const float shift = textW > inner.w ? textW - inner.w : 0;
-            window.setClip(inner);
-            drawTextIn(window, t, {inner.x - shift, inner.y, inner.w + shift, inner.h},
+            paint.setClip(inner);
+            drawTextIn(paint, t, {inner.x - shift, inner.y, inner.w + shift, inner.h},
                        {TextAnchor::Row::Middle, platform::TextAlign::Left},
                        empty ? field->placeholderColor() : field->textColor());
             const bool caretOn = std::fmod(engine_.time.unscaledTime, 1.06) < 0.53;
             if (field->focused() && caretOn) {
                 const float caretH = field->fontSize() * scale * 1.1f;
                 const float caretX = inner.x + (empty ? 0 : textW - shift);
-                window.fillRect({caretX, box.y + (box.h - caretH) / 2, std::max(2.0f, 3 * scale), caretH},
+                paint.fillRect({caretX, box.y + (box.h - caretH) / 2, std::max(2.0f, 3 * scale), caretH},
                                 field->textColor());
             }
-            window.setClip(std::nullopt);
+            paint.setClip(std::nullopt);
         }
     }
-    for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, false);
+    for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, turn, false);
 }
 
 void UiSystem::drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera) {
@@ -566,14 +649,14 @@ void UiSystem::drawWorld(platform::Window& window, render::TextureCache& texture
         space.camera = &camera;
         space.origin = c->gameObject().position().xy();
         space.unitsPerWorld = c->pixelsPerUnit();
-        drawTree(window, textures, c->gameObject(), {}, space, true);
+        drawTree(window, textures, c->gameObject(), {}, space, {}, true);
     }
 }
 
 void UiSystem::drawScreen(platform::Window& window, render::TextureCache& textures) {
     Space space;
     space.screenHeight = static_cast<float>(window.canvasSize().h);
-    for (Canvas* c : rootCanvases(false)) drawTree(window, textures, c->gameObject(), {}, space, true);
+    for (Canvas* c : rootCanvases(false)) drawTree(window, textures, c->gameObject(), {}, space, {}, true);
     drawList(window);
 }
 
@@ -593,6 +676,7 @@ void UiSystem::drawList(platform::Window& window) {
     window.fillRect(panel, {1, 1, 1, 1});
     const float px = window.pixelScale();
     const int pixels = std::max(1, static_cast<int>(std::lround(d->fontSize() * px)));
+    Painter upright(window, {});
     for (int i = 0; i < n; ++i) {
         const platform::RectF item = listItemRect(i);
         if (i == d->value()) window.fillRect(item, {0.78f, 0.88f, 1, 1});
@@ -602,7 +686,7 @@ void UiSystem::drawList(platform::Window& window) {
                                                            0, platform::TextAlign::Left);
         const float pad = d->fontSize() * 0.5f;
         window.setClip(item);
-        drawTextIn(window, t, {item.x + pad, item.y, item.w - 2 * pad, item.h},
+        drawTextIn(upright, t, {item.x + pad, item.y, item.w - 2 * pad, item.h},
                    {TextAnchor::Row::Middle, platform::TextAlign::Left}, {0.1f, 0.1f, 0.1f, 1});
         window.setClip(std::nullopt);
     }

@@ -7,6 +7,8 @@
 // active raycast target under it (controls, images; texts only when asked); the
 // control that acts is the first one on that object or its ancestors, so a tap on
 // a button's label presses the button and a tap on a panel's image hits nothing.
+// A rotated rectangle (RectTransform::rotation) is hit where it is drawn: the
+// pointer is carried back into the rectangle's own unturned layout first.
 #pragma once
 
 #include "engine/engine.hpp"
@@ -56,7 +58,8 @@ public:
     [[nodiscard]] GameObject* raycast(Vec2 canvasPoint) const;
     /// The control a press at the point would go to (nullptr: none, or blocked).
     [[nodiscard]] Control* controlAt(Vec2 canvasPoint) const;
-    /// The rectangle of a UI object in canvas units, top-left origin, y down.
+    /// The rectangle of a UI object in canvas units, top-left origin, y down; for
+    /// a rotated one, the upright box around it as drawn.
     [[nodiscard]] platform::RectF screenRect(const GameObject& object) const;
 
     // ---- Keyboard ----------------------------------------------------------------------
@@ -98,16 +101,17 @@ private:
     };
     struct Target {
         GameObject* object;
-        platform::RectF rect;
+        platform::RectF rect;  ///< as laid out, before `turn`
+        UiTurn turn;           ///< on the screen (y down)
     };
     struct Space;
     /// Raycast targets of the screen canvases, bottom first.
     void collectTargets(std::vector<Target>& out) const;
-    void collectFrom(GameObject& object, const UiRect& parent, const Space& space, bool root,
+    void collectFrom(GameObject& object, const UiRect& parent, const Space& space, const UiTurn& turn, bool root,
                      std::vector<Target>& out) const;
     [[nodiscard]] std::vector<Canvas*> rootCanvases(bool world) const;
     void drawTree(platform::Window& window, render::TextureCache& textures, GameObject& object, const UiRect& parent,
-                  const Space& space, bool root);
+                  const Space& space, const UiTurn& turn, bool root);
     void drawList(platform::Window& window);
     [[nodiscard]] int listItemAt(Vec2 canvasPoint) const;
 
