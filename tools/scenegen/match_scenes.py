@@ -245,10 +245,19 @@ def docked(player, top, height):
     return rect((lo, y), (hi, y), pos=(0, pos), size=(-2 * STRIP_INSET, height))
 
 
-def display_strip(player, display_on_top, caption):
+def turned_half_round(rect_component):
+    """Turns a strip round to face the player sitting at the top edge."""
+    rect_component["fields"]["rotation"] = 180
+    return rect_component
+
+
+def display_strip(player, display_on_top, caption, turned=False):
     strip = P1_STRIP if player == 1 else P2_STRIP
     disk = BLUE if player == 1 else RED
-    return obj(f"P{player}Display", [docked(player, display_on_top, DISPLAY_H), image("UI/panel", strip, raycast=False)], children=[
+    place = docked(player, display_on_top, DISPLAY_H)
+    if turned:
+        place = turned_half_round(place)
+    return obj(f"P{player}Display", [place, image("UI/panel", strip, raycast=False)], children=[
         obj("Disk", [rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), pos=(28, 0), size=(120, 120)),
                      image("Player/silver_coin", disk, raycast=False, preserve=True)]),
         obj("Caption", [rect((0, 0.5), (1, 1), pos=(80, -6), size=(-190, -12)),
@@ -258,8 +267,16 @@ def display_strip(player, display_on_top, caption):
     ])
 
 
-def control_strip(player, display_on_top, with_buttons=True):
-    """The four direction buttons, bound with the player's number; docked opposite the display."""
+OPPOSITE = {"Left": "Right", "Right": "Left", "Up": "Down", "Down": "Up"}
+
+
+def control_strip(player, display_on_top, with_buttons=True, turned=False):
+    """The four direction buttons, bound with the player's number; docked opposite the display.
+
+    A strip turned half round shows each arrow pointing the other way on the
+    screen, so each slot takes the opposite direction: every arrow still points
+    where its pawn goes, and the player across the table sees the same row of
+    arrows as the player at the bottom. Button names stay the direction moved."""
     colour = P1_BUTTON if player == 1 else P2_BUTTON
     target = f"Player{player}"
     buttons = []
@@ -269,13 +286,18 @@ def control_strip(player, display_on_top, with_buttons=True):
         x = (i + 0.5) / 4
         if not with_buttons:
             break
+        if turned:
+            name = OPPOSITE[name]
+            op = "Pressed" + name
         buttons.append(obj(name, [
             rect((x, 0.5), (x, 0.5), size=(112, 132)),
             image("UI/button", colour),
             button(call(target, "playerControl", op, player)),
         ], children=[obj("Icon", [fill(22), image(icon, WHITE, raycast=False, preserve=True)])]))
-    return obj(f"P{player}Controller", [docked(player, not display_on_top, CONTROL_H),
-                                         image("UI/panel", [0.05, 0.06, 0.1, 0.55], raycast=False)],
+    place = docked(player, not display_on_top, CONTROL_H)
+    if turned:
+        place = turned_half_round(place)
+    return obj(f"P{player}Controller", [place, image("UI/panel", [0.05, 0.06, 0.1, 0.55], raycast=False)],
                children=buttons)
 
 
@@ -357,10 +379,11 @@ def hud(duel):
     children = [
         display_strip(1, True, "PLAYER 1"),
         control_strip(1, True),
-        display_strip(2, False, second),
+        # In the duel player 2 sits at the top edge: both strips face them.
+        display_strip(2, False, second, turned=duel),
     ]
     if duel:
-        children.append(control_strip(2, False))
+        children.append(control_strip(2, False, turned=True))
     else:
         # The bot takes no buttons: its strip stays in the tree, empty and hidden.
         strip = control_strip(2, False, with_buttons=False)
