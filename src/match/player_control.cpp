@@ -47,9 +47,9 @@ void playerControl::onStart() {
 engine::Vec2 playerControl::heading() const {
     using engine::Key;
     const engine::Input& in = engine().input;
-    // Up before left before down before right: a held key beats a flag only when
-    // its direction comes first, which is what lets a tap set a heading that a
-    // held key overrides for as long as it is held.
+    // Up before left before down before right, keys and flags alike: the first
+    // direction asked for wins. So a held W overrides a tapped right for as long
+    // as it is held, while a tapped (or triggered) left is not undone by D.
     if (PlayerId == 1) {
         if (in.held(Key::W) || p1Up) return {0, 1};
         if (in.held(Key::A) || p1Left) return {-1, 0};

@@ -1,6 +1,8 @@
 // A scripted player for whole headless matches: it holds W A S D (player 1) or
 // I J K L (player 2) as a person would, cell by cell along a shortest corridor
-// route to the bag on the map.
+// route to the bag on the map. A key loses to the heading a turn trigger gave
+// when that heading comes first (up, left, down, right), so where the key alone
+// would not turn the pawn it taps the on-screen button of the way it wants too.
 // Shared by the match tests and the match benchmark; it knows the game only
 // through the controller's public fields and the map's wall layer.
 #pragma once
@@ -9,6 +11,7 @@
 #include "engine/input.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 #include "match/game_manager.hpp"
+#include "match/player_control.hpp"
 
 #include <array>
 #include <cmath>
@@ -55,6 +58,8 @@ public:
 
     /// The key held for this frame (Count: none).
     [[nodiscard]] engine::Key held() const { return held_; }
+    /// The direction button tapped this frame ("Up", "Left", "Down", "Right"), or "".
+    [[nodiscard]] const char* tapped() const { return tapped_; }
 
     /// Call before each frame: chooses the key to hold for this frame.
     void steer(engine::Engine& e, const match::GameManager& gm, const engine::GameObject& pawn) {
@@ -76,8 +81,8 @@ public:
             flood(goal);
             next_ = {-1, -1};
         }
-        // Jammed against the bot (each pushing into the other in a bend): let go
-        // for a second, as a person would, so the bot shoves past; then go on.
+        // Jammed against the bot (each pushing into the other in a bend): give way
+        // for a second, as a person would, so the bot gets past; then go on.
         const auto here = maze_.cellAt(at);
         if (++sinceCheck_ >= 30) {
             // Half a second at a tenth of a tile or less while a key is held: stuck.
@@ -85,7 +90,14 @@ public:
             checkedAt_ = at;
             sinceCheck_ = 0;
             wasHeld_ = false;
-            if (jammed && giveWay_ == 0) giveWay_ = 60;
+            if (jammed && giveWay_ == 0) {
+                giveWay_ = 60;
+                // A heading a tap or a trigger gave keeps the pawn pushing: turn it round.
+                if (auto* control = pawn.getComponent<match::playerControl>()) {
+                    const engine::Vec2 h = control->heading();
+                    if (h.x != 0 || h.y != 0) tapIfOverruled(pawn, h * -1.0f);
+                }
+            }
         }
         if (giveWay_ > 0) {
             if (--giveWay_ == 0) next_ = {-1, -1};
@@ -112,15 +124,36 @@ public:
         e.input.setHeld(key, true);
         held_ = key;
         wasHeld_ = true;
+        tapIfOverruled(pawn, horizontal ? engine::Vec2{dx > 0 ? 1.0f : -1.0f, 0} : engine::Vec2{0, dy > 0 ? 1.0f : -1.0f});
     }
 
-    /// Lets go of this player's keys.
+    /// Lets go of this player's keys (and taps nothing).
     void release(engine::Engine& e) {
         for (engine::Key k : keys_) e.input.setHeld(k, false);
         held_ = engine::Key::Count;
+        tapped_ = "";
     }
 
 private:
+    void tapIfOverruled(const engine::GameObject& pawn, engine::Vec2 want) {
+        auto* control = pawn.getComponent<match::playerControl>();
+        if (control == nullptr || control->heading() == want) return;
+        const int id = control->PlayerId;
+        if (want.y > 0) {
+            control->PressedUp(id);
+            tapped_ = "Up";
+        } else if (want.x < 0) {
+            control->PressedLeft(id);
+            tapped_ = "Left";
+        } else if (want.y < 0) {
+            control->PressedDown(id);
+            tapped_ = "Down";
+        } else {
+            control->PressedRight(id);
+            tapped_ = "Right";
+        }
+    }
+
     // A pawn moves 0.04 a step at speed 2, so some step lands this near a centre.
     static constexpr float kArrive = 0.021f;
     // Off a corridor's middle line by more than this, a pawn catches the corner.
@@ -170,6 +203,7 @@ private:
 
     std::array<engine::Key, 4> keys_;  // up, left, down, right
     engine::Key held_ = engine::Key::Count;
+    const char* tapped_ = "";
     Maze maze_;
     engine::ObjectId mapId_{};
     std::pair<int, int> goal_{-1, -1};

@@ -112,7 +112,7 @@ TEST(BotMatchRun, TheSameSeedAndScriptGiveTheSameFinalState) {
 namespace {
 
 // A match the bag chaser plays in this process, written down as the game's own
-// --script of key presses.
+// --script of key presses and button clicks.
 struct Recording {
     std::string script;
     int frames = 0;
@@ -135,6 +135,7 @@ Recording record(int map, int difficulty, int threshold, std::uint64_t seed) {
         } else {
             chaser.steer(m.e, *m.gm, pawn);
         }
+        if (*chaser.tapped() != '\0') script << frame << " click Canvas/P1Controller/" << chaser.tapped() << "\n";
         if (chaser.held() != held) {
             if (held != engine::Key::Count) script << frame << " key " << engine::keyName(held) << " up\n";
             if (chaser.held() != engine::Key::Count) script << frame << " key " << engine::keyName(chaser.held()) << " down\n";
@@ -178,8 +179,8 @@ const nlohmann::json* component(const nlohmann::json& dump, const std::string& o
 }
 
 // The game itself, started twice with one seed and one script of key presses
-// (a whole match played by the bag chaser), ends both times in the same state,
-// and in the state the match had when it was recorded.
+// and clicks (a whole match played by the bag chaser), ends both times in the
+// same state, and in the state the match had when it was recorded.
 TEST(BotMatchRun, TheGameReplaysARecordedMatchTheSameWayTwice) {
     constexpr int kMap = 2, kDifficulty = 1, kThreshold = 3;
     constexpr std::uint64_t kSeed = 5;
