@@ -6,8 +6,6 @@
 namespace engine::nav {
 
 namespace {
-constexpr std::int32_t kClosed = -2;
-
 std::uint64_t makeKey(std::uint32_t f, std::uint32_t g) {
     return (std::uint64_t(f) << 32) | std::uint64_t(0xFFFFFFFFu - g);
 }
@@ -16,7 +14,10 @@ std::uint64_t makeKey(std::uint32_t f, std::uint32_t g) {
 void GridPathfinder::prepare(const NavGrid& grid) {
     nodes_.assign(grid.nodeCount(), Node{});
     heap_.clear();
-    heap_.reserve(grid.nodeCount());
+    // A node sits in the open list once per cheaper path found to it, rarely more
+    // than once; room for two entries per node is seldom outgrown, and the list
+    // keeps whatever it grew to.
+    heap_.reserve(2 * grid.nodeCount());
     stamp_ = 0;
 }
 
@@ -37,45 +38,69 @@ bool GridPathfinder::search(const NavGrid& grid, int start, int goal, bool diago
     const int stride = grid.stride();
     const int goalX = goal % stride;
     const int goalY = goal / stride;
-    auto heuristic = [&](int node) -> std::uint32_t {
-        const auto dx = static_cast<std::uint32_t>(std::abs(node % stride - goalX));
-        const auto dy = static_cast<std::uint32_t>(std::abs(node / stride - goalY));
+    // Takes the cell's coordinates, not its node: the expanded node's are worked out
+    // once and its neighbours' follow by adding, which keeps divisions out of the
+    // inner loop.
+    auto heuristic = [&](int x, int y) -> std::uint32_t {
+        const auto dx = static_cast<std::uint32_t>(std::abs(x - goalX));
+        const auto dy = static_cast<std::uint32_t>(std::abs(y - goalY));
         if (!diagonals) return kStraightCost * (dx + dy);
         return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
     };
     const std::uint8_t* walk = grid.walkableData();
     const int straight[4] = {1, -1, stride, -stride};
-    // Each diagonal with the two straight steps beside it.
-    const int diagonal[4][3] = {{stride + 1, 1, stride},
-                                {stride - 1, -1, stride},
-                                {-stride + 1, 1, -stride},
-                                {-stride - 1, -1, -stride}};
+    const int straightX[4] = {1, -1, 0, 0};
+    const int straightY[4] = {0, 0, 1, -1};
+    // Each diagonal with the two straight steps beside it, then its x and y steps.
+    const int diagonal[4][5] = {{stride + 1, 1, stride, 1, 1},
+                                {stride - 1, -1, stride, -1, 1},
+                                {-stride + 1, 1, -stride, 1, -1},
+                                {-stride - 1, -1, -stride, -1, -1}};
 
     heap_.clear();
     Node& first = nodes_[static_cast<std::size_t>(start)];
     first.stamp = stamp_;
     first.g = 0;
     first.parent = -1;
-    push(start, makeKey(heuristic(start), 0));
+    first.closed = false;
 
-    auto relax = [&](int from, int to, std::uint32_t g) {
+    // The open list: a binary heap without decrease-key (a cheaper path pushes
+    // the node again), so sifting never has to tell the nodes where they sit.
+    const auto later = [](const HeapItem& a, const HeapItem& b) { return a.key > b.key; };
+    const auto pushItem = [&](HeapItem item) {
+        heap_.push_back(item);
+        std::push_heap(heap_.begin(), heap_.end(), later);
+    };
+    const auto popTop = [&] {
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        const HeapItem item = heap_.back();
+        heap_.pop_back();
+        return item;
+    };
+
+    pushItem({makeKey(heuristic(start % stride, start / stride), 0), start});
+
+    auto relax = [&](int from, int to, int x, int y, std::uint32_t g) {
         Node& node = nodes_[static_cast<std::size_t>(to)];
         if (node.stamp != stamp_) {
             node.stamp = stamp_;
-            node.g = g;
-            node.parent = from;
-            push(to, makeKey(g + heuristic(to), g));
-        } else if (node.heapIndex != kClosed && g < node.g) {
-            node.g = g;
-            node.parent = from;
-            decrease(node.heapIndex, makeKey(g + heuristic(to), g));
+            node.closed = false;
+        } else if (node.closed || g >= node.g) {
+            return;
         }
+        node.g = g;
+        node.parent = from;
+        pushItem({makeKey(g + heuristic(x, y), g), to});
     };
 
     while (!heap_.empty()) {
-        const int cur = pop();
+        const HeapItem top = popTop();
+        const int cur = top.node;
         Node& node = nodes_[static_cast<std::size_t>(cur)];
-        node.heapIndex = kClosed;
+        // A node reached again more cheaply was pushed once more; the older
+        // entry is stale (or the node already closed) and is dropped here.
+        if (node.closed || 0xFFFFFFFFu - static_cast<std::uint32_t>(top.key) != node.g) continue;
+        node.closed = true;
         if (cur == goal) {
             cost_ = node.g;
             for (int at = goal; at != -1; at = nodes_[static_cast<std::size_t>(at)].parent) out.push_back(at);
@@ -84,71 +109,17 @@ bool GridPathfinder::search(const NavGrid& grid, int start, int goal, bool diago
         }
         ++expanded_;
         const std::uint32_t g = node.g;
-        for (int step : straight)
-            if (walk[cur + step] != 0) relax(cur, cur + step, g + kStraightCost);
+        const int x = cur % stride;
+        const int y = cur / stride;
+        for (int i = 0; i < 4; ++i)
+            if (walk[cur + straight[i]] != 0)
+                relax(cur, cur + straight[i], x + straightX[i], y + straightY[i], g + kStraightCost);
         if (!diagonals) continue;
         for (const auto& d : diagonal)
             if (walk[cur + d[0]] != 0 && walk[cur + d[1]] != 0 && walk[cur + d[2]] != 0)
-                relax(cur, cur + d[0], g + kDiagonalCost);
+                relax(cur, cur + d[0], x + d[3], y + d[4], g + kDiagonalCost);
     }
     return false;
-}
-
-// ---- The open list: a binary heap that knows where each node sits ---------------------
-
-void GridPathfinder::push(std::int32_t node, std::uint64_t key) {
-    heap_.push_back({key, node});
-    const auto i = static_cast<std::int32_t>(heap_.size() - 1);
-    nodes_[static_cast<std::size_t>(node)].heapIndex = i;
-    siftUp(i);
-}
-
-void GridPathfinder::decrease(std::int32_t heapIndex, std::uint64_t key) {
-    heap_[static_cast<std::size_t>(heapIndex)].key = key;
-    siftUp(heapIndex);
-}
-
-std::int32_t GridPathfinder::pop() {
-    const std::int32_t top = heap_.front().node;
-    heap_.front() = heap_.back();
-    heap_.pop_back();
-    if (!heap_.empty()) {
-        nodes_[static_cast<std::size_t>(heap_.front().node)].heapIndex = 0;
-        siftDown(0);
-    }
-    return top;
-}
-
-void GridPathfinder::siftUp(std::int32_t i) {
-    const HeapItem item = heap_[static_cast<std::size_t>(i)];
-    while (i > 0) {
-        const std::int32_t parent = (i - 1) / 2;
-        const HeapItem& p = heap_[static_cast<std::size_t>(parent)];
-        if (p.key <= item.key) break;
-        heap_[static_cast<std::size_t>(i)] = p;
-        nodes_[static_cast<std::size_t>(p.node)].heapIndex = i;
-        i = parent;
-    }
-    heap_[static_cast<std::size_t>(i)] = item;
-    nodes_[static_cast<std::size_t>(item.node)].heapIndex = i;
-}
-
-void GridPathfinder::siftDown(std::int32_t i) {
-    const auto size = static_cast<std::int32_t>(heap_.size());
-    const HeapItem item = heap_[static_cast<std::size_t>(i)];
-    while (true) {
-        std::int32_t child = 2 * i + 1;
-        if (child >= size) break;
-        if (child + 1 < size && heap_[static_cast<std::size_t>(child + 1)].key < heap_[static_cast<std::size_t>(child)].key)
-            ++child;
-        const HeapItem& c = heap_[static_cast<std::size_t>(child)];
-        if (item.key <= c.key) break;
-        heap_[static_cast<std::size_t>(i)] = c;
-        nodes_[static_cast<std::size_t>(c.node)].heapIndex = i;
-        i = child;
-    }
-    heap_[static_cast<std::size_t>(i)] = item;
-    nodes_[static_cast<std::size_t>(item.node)].heapIndex = i;
 }
 
 // ---- Smoothing --------------------------------------------------------------------------

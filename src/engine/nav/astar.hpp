@@ -15,8 +15,9 @@ namespace engine::nav {
 inline constexpr std::uint32_t kStraightCost = 10;
 inline constexpr std::uint32_t kDiagonalCost = 14;
 
-/// Search state for one grid. After prepare() (or the first search on a grid of
-/// a new size) a search allocates nothing, as long as `out` has kept its capacity.
+/// Search state for one grid, sized by prepare() (or the first search on a grid
+/// of a new size). After that warm-up a search allocates nothing, as long as
+/// `out` has kept its capacity.
 class GridPathfinder {
 public:
     /// Sizes the buffers for `grid`.
@@ -35,19 +36,13 @@ private:
     struct Node {
         std::uint32_t g = 0;
         std::int32_t parent = -1;
-        std::uint32_t stamp = 0;     // equals the search's stamp once the node was reached
-        std::int32_t heapIndex = -1;  // kClosed once expanded
+        std::uint32_t stamp = 0;  // equals the search's stamp once the node was reached
+        bool closed = false;      // expanded in this search
     };
     struct HeapItem {
-        std::uint64_t key;  // f in the high half; ties go to the larger g
+        std::uint64_t key;  // f in the high half; ties go to the larger g (the low half is ~g)
         std::int32_t node;
     };
-
-    void push(std::int32_t node, std::uint64_t key);
-    void decrease(std::int32_t heapIndex, std::uint64_t key);
-    std::int32_t pop();
-    void siftUp(std::int32_t i);
-    void siftDown(std::int32_t i);
 
     std::vector<Node> nodes_;
     std::vector<HeapItem> heap_;
