@@ -295,7 +295,8 @@ GameObject* Engine::instantiate(const GameObject& source, Vec3 position, float r
         copies[key(from.id())] = to.ref();
         for (const auto& c : from.components_) {
             if (c->destroyed_) continue;
-            const ComponentType* type = registry.find(typeid(*c));
+            const Component& component = *c;
+            const ComponentType* type = registry.find(typeid(component));
             if (type == nullptr) {
                 log.line("ENGINE: cannot copy an unregistered component of " + from.path());
                 continue;

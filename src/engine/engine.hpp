@@ -198,7 +198,6 @@ private:
     std::optional<int> pendingScene_;
     unsigned long long nextSequence_ = 1;
     bool quitRequested_ = false;
-    int walkDepth_ = 0;
 };
 
 }  // namespace engine

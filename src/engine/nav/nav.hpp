@@ -159,7 +159,6 @@ private:
 /// Runs the agents and owns the list of graphs.
 class NavSystem : public System {
 public:
-    explicit NavSystem(Engine& engine) : engine_(engine) {}
 
     void agents(float dt) override;
     /// Scans every active graph (the match set-up calls it once the map is active).
@@ -175,7 +174,6 @@ public:
     void remove(PathAgent& agent);
 
 private:
-    Engine& engine_;
     std::vector<GridGraph*> graphs_;
     std::vector<PathAgent*> agents_;
 };

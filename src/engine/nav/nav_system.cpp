@@ -46,7 +46,7 @@ namespace nav {
 NavSystem& install(Engine& engine) {
     physics::install(engine);
     if (auto* existing = engine.system<NavSystem>()) return *existing;
-    NavSystem& nav = engine.addSystem(std::make_unique<NavSystem>(engine));
+    NavSystem& nav = engine.addSystem(std::make_unique<NavSystem>());
     for (Component* c : engine.components()) {
         if (!c->isActiveAndEnabled()) continue;
         if (auto* graph = dynamic_cast<GridGraph*>(c)) nav.add(*graph);
