@@ -14,6 +14,7 @@
 #include "engine/nav/nav.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/tiled/tiled_import.hpp"
+#include "maze_carve.hpp"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -45,35 +46,7 @@ NavGrid makeMaze(int size, unsigned seed) {
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) grid.setWalkable(x, y, false);
     std::mt19937 rng(seed);
-    const int cells = (size - 1) / 2;
-    std::vector<char> seen(static_cast<std::size_t>(cells * cells), 0);
-    std::vector<std::pair<int, int>> stack{{0, 0}};
-    seen[0] = 1;
-    grid.setWalkable(1, 1, true);
-    const int dx[4] = {1, -1, 0, 0};
-    const int dy[4] = {0, 0, 1, -1};
-    while (!stack.empty()) {
-        const auto [cx, cy] = stack.back();
-        int options[4];
-        int count = 0;
-        for (int d = 0; d < 4; ++d) {
-            const int nx = cx + dx[d];
-            const int ny = cy + dy[d];
-            if (nx >= 0 && ny >= 0 && nx < cells && ny < cells && !seen[static_cast<std::size_t>(ny * cells + nx)])
-                options[count++] = d;
-        }
-        if (count == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int d = options[rng() % static_cast<unsigned>(count)];
-        const int nx = cx + dx[d];
-        const int ny = cy + dy[d];
-        seen[static_cast<std::size_t>(ny * cells + nx)] = 1;
-        grid.setWalkable(2 * cx + 1 + dx[d], 2 * cy + 1 + dy[d], true);
-        grid.setWalkable(2 * nx + 1, 2 * ny + 1, true);
-        stack.emplace_back(nx, ny);
-    }
+    bench_support::carveMaze(size, rng, [&](int x, int y) { grid.setWalkable(x, y, true); });
     for (int y = 1; y + 1 < size; ++y)
         for (int x = 1; x + 1 < size; ++x)
             if ((x + y) % 2 == 1 && rng() % 12 == 0) grid.setWalkable(x, y, true);

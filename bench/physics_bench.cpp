@@ -11,6 +11,7 @@
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
 #include "engine/engine.hpp"
 #include "engine/physics/physics.hpp"
+#include "maze_carve.hpp"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -32,36 +33,8 @@ constexpr float kPawnSpeed = 3.0f;  // world units per second
 std::vector<bool> mazeWalls() {
     std::vector<bool> wall(kSize * kSize, true);
     auto open = [&](int x, int y) { wall[static_cast<std::size_t>(y * kSize + x)] = false; };
-    const int cells = (kSize - 1) / 2;
-    std::vector<char> seen(static_cast<std::size_t>(cells * cells), 0);
-    std::vector<std::pair<int, int>> stack{{0, 0}};
-    seen[0] = 1;
-    open(1, 1);
     std::mt19937 rng(7);
-    const int dx[4] = {1, -1, 0, 0};
-    const int dy[4] = {0, 0, 1, -1};
-    while (!stack.empty()) {
-        const auto [cx, cy] = stack.back();
-        int options[4];
-        int count = 0;
-        for (int d = 0; d < 4; ++d) {
-            const int nx = cx + dx[d];
-            const int ny = cy + dy[d];
-            if (nx >= 0 && ny >= 0 && nx < cells && ny < cells && !seen[static_cast<std::size_t>(ny * cells + nx)])
-                options[count++] = d;
-        }
-        if (count == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int d = options[rng() % static_cast<unsigned>(count)];
-        const int nx = cx + dx[d];
-        const int ny = cy + dy[d];
-        seen[static_cast<std::size_t>(ny * cells + nx)] = 1;
-        open(2 * cx + 1 + dx[d], 2 * cy + 1 + dy[d]);
-        open(2 * nx + 1, 2 * ny + 1);
-        stack.emplace_back(nx, ny);
-    }
+    bench_support::carveMaze(kSize, rng, open);
     return wall;
 }
 

@@ -375,9 +375,14 @@ bool buildScene(Engine& engine, const SceneDef& def, std::vector<GameObject*>& r
         p.component->reflect(r);
         for (const auto& [key, value] : fields.items()) {
             (void)value;
-            if (std::find(r.visited().begin(), r.visited().end(), key) == r.visited().end())
-                errors.push_back({p.file, p.def->pointer + "/fields/" + pointerToken(key),
-                                  "\"" + std::string(p.component->typeName()) + "\" has no field \"" + key + "\""});
+            if (std::find(r.visited().begin(), r.visited().end(), key) != r.visited().end()) continue;
+            // Appended piece by piece: GCC 12 at -O3 warns falsely on the chained form.
+            std::string message = "\"";
+            message += p.component->typeName();
+            message += "\" has no field \"";
+            message += key;
+            message += '"';
+            errors.push_back({p.file, p.def->pointer + "/fields/" + pointerToken(key), std::move(message)});
         }
     }
     if (errors.size() != before) {
