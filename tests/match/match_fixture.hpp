@@ -17,6 +17,7 @@
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
 #include "match/player_control.hpp"
+#include "match/game_engine.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -36,17 +37,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 inline constexpr int kDuelScene = 3;
 inline constexpr int kBotScene = 4;
 
-struct MatchEngine : testing_support::QuietEngine {
-    MatchEngine() {
-        core::UniversalManager::resetClassState();
-        match::playerControl::visibility = false;
-        match::aiPlayer::visibility = false;
-        app::registerAllComponents(registry);
-        engine::nav::install(*this);
-        engine::platform::installPresentation(*this);
-        loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
-    }
-
+struct MatchEngine : GameEngine {
     /// Loads one of the game's scenes now and runs its first frame (the start sequence).
     void start(int buildIndex) {
         std::vector<engine::LoadError> errors;

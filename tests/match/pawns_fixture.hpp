@@ -16,6 +16,7 @@
 #include "match/ai_player.hpp"
 #include "match/bag_chaser.hpp"
 #include "match/player_control.hpp"
+#include "match/game_engine.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -35,17 +36,8 @@ using nlohmann::json;
 /// The game's physics step; the tests run one step per frame.
 inline constexpr float kStep = 0.02f;
 
-struct PawnEngine : testing_support::QuietEngine {
-    PawnEngine() {
-        core::UniversalManager::resetClassState();
-        match::playerControl::visibility = false;
-        match::aiPlayer::visibility = false;
-        app::registerAllComponents(registry);
-        engine::nav::install(*this);
-        engine::platform::installPresentation(*this);
-        loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
-        time.fixedDeltaTime = kStep;
-    }
+struct PawnEngine : match_testing::GameEngine {
+    PawnEngine() { time.fixedDeltaTime = kStep; }
 
     /// Loads a scene made of `objects` (and `templates`) now; fails the test on errors.
     bool load(const json& objects, const json& templates = json::array()) {
