@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -48,15 +47,6 @@ const fs::path& workDir() {
 void writeFile(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool readFile(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 // ---- Checks shared by the loaders ---------------------------------------------------
@@ -360,8 +350,8 @@ std::string prefsInput(std::string_view bytes) {
         if (!store.open(path.string())) return "no usable save in a writable folder: " + lastLine();
         if (const std::string& aside = store.setAsidePath(); !aside.empty()) {
             std::string kept;
-            if (!readFile(aside, kept) || kept != db) return "the file set aside is not the original save";
-            if (withWal && (!readFile(aside + "-wal", kept) || kept != wal))
+            if (!engine::readTextFile(aside, kept) || kept != db) return "the file set aside is not the original save";
+            if (withWal && (!engine::readTextFile(aside + "-wal", kept) || kept != wal))
                 return "the -wal set aside is not the original -wal";
             if (!log.contains("moved to " + aside)) return "setting the save aside was not reported";
         }
