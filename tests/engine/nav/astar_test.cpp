@@ -135,52 +135,51 @@ std::vector<NavGrid> allGrids() {
     return grids;
 }
 
-TEST(AStar, FindsAShortestPathWhereverBreadthFirstSearchFindsOne) {
-    GridPathfinder finder;
-    std::vector<int> path;
+/// Runs `check(grid, g, s, reference, t)` for every walkable pair of nodes of
+/// every test grid, with `reference` the distances from s by `referenceSearch`.
+template <class Reference, class Check>
+void forEveryWalkablePair(Reference referenceSearch, Check check) {
     int grid = 0;
     for (const NavGrid& g : allGrids()) {
         for (int s = 0; s < static_cast<int>(g.nodeCount()); ++s) {
             if (!g.walkable(s)) continue;
-            const std::vector<int> dist = bfs(g, s);
+            const std::vector<int> dist = referenceSearch(g, s);
             for (int t = 0; t < static_cast<int>(g.nodeCount()); ++t) {
-                if (!g.walkable(t)) continue;
-                const bool found = finder.search(g, s, t, false, path);
-                const int expected = dist[static_cast<std::size_t>(t)];
-                ASSERT_EQ(found, expected >= 0) << "grid " << grid << " " << s << "->" << t;
-                if (!found) {
-                    EXPECT_TRUE(path.empty());
-                    continue;
-                }
-                ASSERT_EQ(path.front(), s);
-                ASSERT_EQ(path.back(), t);
-                ASSERT_EQ(walkCost(g, path, false), 10 * expected) << "grid " << grid << " " << s << "->" << t;
-                ASSERT_EQ(finder.cost(), 10u * static_cast<unsigned>(expected));
+                if (g.walkable(t)) check(grid, g, s, dist, t);
             }
         }
         ++grid;
     }
 }
 
+TEST(AStar, FindsAShortestPathWhereverBreadthFirstSearchFindsOne) {
+    GridPathfinder finder;
+    std::vector<int> path;
+    forEveryWalkablePair(bfs, [&](int grid, const NavGrid& g, int s, const std::vector<int>& dist, int t) {
+        const bool found = finder.search(g, s, t, false, path);
+        const int expected = dist[static_cast<std::size_t>(t)];
+        ASSERT_EQ(found, expected >= 0) << "grid " << grid << " " << s << "->" << t;
+        if (!found) {
+            EXPECT_TRUE(path.empty());
+            return;
+        }
+        ASSERT_EQ(path.front(), s);
+        ASSERT_EQ(path.back(), t);
+        ASSERT_EQ(walkCost(g, path, false), 10 * expected) << "grid " << grid << " " << s << "->" << t;
+        ASSERT_EQ(finder.cost(), 10u * static_cast<unsigned>(expected));
+    });
+}
+
 TEST(AStar, WithDiagonalsMatchesDijkstraAndNeverCutsACorner) {
     GridPathfinder finder;
     std::vector<int> path;
-    int grid = 0;
-    for (const NavGrid& g : allGrids()) {
-        for (int s = 0; s < static_cast<int>(g.nodeCount()); ++s) {
-            if (!g.walkable(s)) continue;
-            const std::vector<int> dist = dijkstra(g, s);
-            for (int t = 0; t < static_cast<int>(g.nodeCount()); ++t) {
-                if (!g.walkable(t)) continue;
-                const bool found = finder.search(g, s, t, true, path);
-                ASSERT_EQ(found, dist[static_cast<std::size_t>(t)] >= 0) << "grid " << grid << " " << s << "->" << t;
-                if (found) {
-                    ASSERT_EQ(walkCost(g, path, true), dist[static_cast<std::size_t>(t)]);
-                }
-            }
+    forEveryWalkablePair(dijkstra, [&](int grid, const NavGrid& g, int s, const std::vector<int>& dist, int t) {
+        const bool found = finder.search(g, s, t, true, path);
+        ASSERT_EQ(found, dist[static_cast<std::size_t>(t)] >= 0) << "grid " << grid << " " << s << "->" << t;
+        if (found) {
+            ASSERT_EQ(walkCost(g, path, true), dist[static_cast<std::size_t>(t)]);
         }
-        ++grid;
-    }
+    });
 }
 
 TEST(AStar, RefusesBlockedEndsAndOutOfRangeNodes) {
