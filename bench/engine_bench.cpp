@@ -4,8 +4,8 @@
 // hooks on the same components (the floor of any engine that has hooks).
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
-#include "engine/engine.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

@@ -10,9 +10,9 @@
 // in tools/bench_goals.json.
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
-#include "engine/engine.hpp"
 #include "engine/nav/nav.hpp"
-#include "engine/platform/presentation.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "match/ai_player.hpp"
 #include "match/game_manager.hpp"
 #include "match/player_control.hpp"
@@ -39,7 +39,7 @@ public:
         e_.log.setEcho(false);
         app::registerAllComponents(e_.registry);
         engine::nav::install(e_);
-        engine::platform::installPresentation(e_);  // headless: nothing is drawn
+        engine::presentation::installPresentation(e_);  // headless: nothing is drawn
         e_.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
         e_.prefs.setInt("BotHumanIndexNo", 0);
         e_.prefs.setInt("MapIndexNo", map);

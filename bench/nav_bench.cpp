@@ -10,14 +10,13 @@
 //     agent's circle against the Box2D world per cell.
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
-#include "engine/engine.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/tiled/tiled_import.hpp"
 #include "maze_carve.hpp"
 
 #include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -273,36 +272,16 @@ void ScanMapBaseline(benchmark::State& state, int number) {
         state.SkipWithError(scene.problem.c_str());
         return;
     }
-    b2World& world = scene.e.system<engine::PhysicsWorld>()->box2d();
+    const engine::PhysicsWorld& world = *scene.e.system<engine::PhysicsWorld>();
     const NavGrid& shape = scene.graph->grid();
     NavGrid grid;
     const float radius = scene.graph->agentRadius();
-
-    struct Overlap : b2QueryCallback {
-        b2CircleShape circle;
-        b2Transform at;
-        bool hit = false;
-        bool ReportFixture(b2Fixture* f) override {
-            if (f->IsSensor() || f->GetBody()->GetType() != b2_staticBody) return true;
-            hit = b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform());
-            return !hit;
-        }
-    } query;
-    query.circle.m_radius = radius;
-    query.at.SetIdentity();
 
     for (auto _ : state) {
         grid.reset(shape.width(), shape.height(), shape.origin(), shape.cellSize());
         for (int y = 0; y < grid.height(); ++y) {
             for (int x = 0; x < grid.width(); ++x) {
-                const engine::Vec2 c = grid.center(grid.node(x, y));
-                query.at.p.Set(c.x, c.y);
-                query.hit = false;
-                b2AABB box;
-                box.lowerBound.Set(c.x - radius, c.y - radius);
-                box.upperBound.Set(c.x + radius, c.y + radius);
-                world.QueryAABB(&query, box);
-                if (query.hit) grid.setWalkable(x, y, false);
+                if (world.overlapsStaticSolid(grid.center(grid.node(x, y)), radius)) grid.setWalkable(x, y, false);
             }
         }
         grid.computeComponents();

@@ -9,7 +9,7 @@
 // delivering trigger contacts to behaviours.
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "maze_carve.hpp"
 

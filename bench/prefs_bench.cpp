@@ -5,7 +5,7 @@
 // UPSERT in its own transaction with the same settings.
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
-#include "engine/log.hpp"
+#include "engine/base/log.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <benchmark/benchmark.h>

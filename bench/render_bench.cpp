@@ -8,11 +8,11 @@
 // "texts_rasterised" counts texts rasterised per steady-state frame (should be 0).
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
-#include "engine/engine.hpp"
-#include "engine/platform/presentation.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/scene_loader.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -86,9 +86,9 @@ struct Rig {
         w.headless = true;
         if (!window.open(w, error)) return;
         engine::registerPresentationComponents(engine.registry);
-        engine::platform::PresentationOptions p;
+        engine::presentation::PresentationOptions p;
         p.window = &window;
-        engine::platform::installPresentation(engine, p);
+        engine::presentation::installPresentation(engine, p);
         engine::render::RenderSystem::of(engine).setDrawEveryFrame(true);
         std::vector<engine::LoadError> errors;
         auto def = engine::parseScene(benchScene().dump(), "bench.json", errors);

@@ -2,10 +2,10 @@
 
 #include "app/cli.hpp"
 #include "app/modules.hpp"
-#include "engine/dump.hpp"
-#include "engine/engine.hpp"
+#include "engine/objects/dump.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "engine/scene_loader.hpp"
 #include "engine/tiled/tiled_import.hpp"
 
 #include <nlohmann/json.hpp>

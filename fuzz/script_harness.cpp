@@ -1,7 +1,7 @@
 // The script target: the --script parser and player.
 #include "harness.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/script/script.hpp"
 
 #include <algorithm>

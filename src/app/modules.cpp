@@ -2,9 +2,9 @@
 
 #include "core/register.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/platform/presentation.hpp"
-#include "engine/registry.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "match/register.hpp"
 
 namespace app {

@@ -1,15 +1,15 @@
 #include "app/run.hpp"
 
 #include "app/modules.hpp"
-#include "engine/dump.hpp"
-#include "engine/engine.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/objects/dump.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
 #include "engine/platform/audio_out.hpp"
 #include "engine/platform/paths.hpp"
-#include "engine/platform/presentation.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/scene_loader.hpp"
 #include "engine/script/script.hpp"
 
 #include <algorithm>
@@ -107,17 +107,17 @@ int run(const Options& options) {
     registerAllComponents(engine.registry);
     engine::nav::install(engine);  // path-finding and the physics world it reads
     const std::string data = dataDir(options);
-    engine::platform::PresentationOptions presentation;
+    engine::presentation::PresentationOptions presentation;
     // A data folder of scenes alone (a test's) draws with the game's own sprites.
     std::error_code ec;
     presentation.assetsFolder = std::filesystem::is_directory(data + "/assets", ec)
                                     ? data + "/assets"
-                                    : engine::platform::defaultAssetsFolder();
+                                    : engine::presentation::defaultAssetsFolder();
     presentation.offline = options.offline;
     presentation.window = drawing ? &window : nullptr;
     presentation.audio = sound ? &audio : nullptr;
     presentation.launchBrowser = windowed;
-    engine::platform::installPresentation(engine, presentation);
+    engine::presentation::installPresentation(engine, presentation);
     auto& player = engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(engine, actions));
     auto& render = engine::render::RenderSystem::of(engine);
 

@@ -1,6 +1,6 @@
 #include "core/fill_value_number.hpp"
 
-#include "engine/object.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/ui/text.hpp"
 
 #include <cmath>

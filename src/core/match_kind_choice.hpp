@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/pref_keys.hpp"
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 namespace core {
 

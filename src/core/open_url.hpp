@@ -2,7 +2,7 @@
 // anything else is refused there with a diagnostic line.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // the preferences and closes.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 namespace core {
 

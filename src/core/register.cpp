@@ -6,7 +6,7 @@
 #include "core/quit_game.hpp"
 #include "core/switch_scenes.hpp"
 #include "core/universal_manager.hpp"
-#include "engine/registry.hpp"
+#include "engine/objects/registry.hpp"
 #include "services/review/rating_dialog.hpp"
 
 namespace core {

@@ -2,7 +2,7 @@
 // the application manager, so the scene change does not cut it off.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 namespace core {
 

@@ -7,7 +7,7 @@
 // copy that arrives while a manager already lives removes itself at once.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <vector>
 

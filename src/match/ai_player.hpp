@@ -2,8 +2,8 @@
 // and scores as player 2.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/refs.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/refs.hpp"
 
 namespace engine::render {
 class SpriteRenderer;

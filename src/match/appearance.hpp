@@ -3,7 +3,7 @@
 // bot, the menus' previews and the shop's cards all look a name up here.
 #pragma once
 
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
 
 #include <span>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "match/camera_view_setup.hpp"
 
 #include "core/pref_keys.hpp"
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "match/ai_player.hpp"

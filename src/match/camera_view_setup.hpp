@@ -2,8 +2,8 @@
 // competitors centred for as long as both are on screen.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/refs.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/refs.hpp"
 
 namespace engine::render {
 class Camera;

@@ -1,8 +1,8 @@
 #include "match/game_manager.hpp"
 
 #include "core/pref_keys.hpp"
-#include "engine/engine.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "match/ai_player.hpp"
 #include "match/gameplay_ui.hpp"

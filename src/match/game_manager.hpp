@@ -3,9 +3,9 @@
 // hands the winner to the HUD. One per match scene.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/refs.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/refs.hpp"
 
 #include <cstdint>
 #include <vector>

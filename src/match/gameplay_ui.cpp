@@ -2,7 +2,7 @@
 
 #include "core/pref_keys.hpp"
 #include "core/store_page.hpp"
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"

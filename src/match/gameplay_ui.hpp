@@ -3,9 +3,9 @@
 // and the review panel's buttons. It shows the controller's state; it owns none.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/refs.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/refs.hpp"
 
 #include <cstdint>
 #include <string>

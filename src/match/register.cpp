@@ -1,6 +1,6 @@
 #include "match/register.hpp"
 
-#include "engine/registry.hpp"
+#include "engine/objects/registry.hpp"
 #include "match/ai_player.hpp"
 #include "match/camera_view_setup.hpp"
 #include "match/game_manager.hpp"

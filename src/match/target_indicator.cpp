@@ -1,6 +1,6 @@
 #include "match/target_indicator.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "match/game_manager.hpp"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 // near. Its graphics are its children; it never moves its own object.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/refs.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/refs.hpp"
 
 namespace match {
 

@@ -6,7 +6,7 @@
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/platform/presentation.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "services/review/review_service.hpp"
 #include "support/recorder.hpp"
@@ -20,7 +20,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 struct CoreEngine : testing_support::QuietEngine {
     CoreEngine() {
         core::UniversalManager::resetClassState();
-        engine::platform::installPresentation(*this);
+        engine::presentation::installPresentation(*this);
         app::registerAllComponents(registry);
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }

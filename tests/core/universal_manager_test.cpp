@@ -2,7 +2,7 @@
 // answer, the single surviving copy, and the class-wide state in the dump.
 #include "core/core_fixture.hpp"
 #include "core/pref_keys.hpp"
-#include "engine/dump.hpp"
+#include "engine/objects/dump.hpp"
 #include "services/core/services_core.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // its names, their kinds, and lookups that must match exactly or not at all.
 #include "match/appearance.hpp"
 
-#include "engine/engine.hpp"
-#include "engine/platform/presentation.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "support/recorder.hpp"
 

@@ -7,8 +7,8 @@
 // through the controller's public fields and the map's wall layer.
 #pragma once
 
-#include "engine/engine.hpp"
-#include "engine/input.hpp"
+#include "engine/base/input.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 #include "match/game_manager.hpp"
 #include "match/player_control.hpp"

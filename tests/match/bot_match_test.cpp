@@ -3,7 +3,7 @@
 // point is reachable along the scanned graph), a match against a scripted
 // player ends with a winner, and the same seed and script give the same run,
 // in this process and in the game binary driven by its --script.
-#include "engine/dump.hpp"
+#include "engine/objects/dump.hpp"
 #include "match/bag_chaser.hpp"
 #include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"

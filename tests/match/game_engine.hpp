@@ -7,7 +7,7 @@
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/nav/nav.hpp"
-#include "engine/platform/presentation.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "match/ai_player.hpp"
 #include "match/player_control.hpp"
 #include "support/recorder.hpp"
@@ -21,7 +21,7 @@ struct GameEngine : testing_support::QuietEngine {
         match::aiPlayer::visibility = false;
         app::registerAllComponents(registry);
         engine::nav::install(*this);
-        engine::platform::installPresentation(*this);
+        engine::presentation::installPresentation(*this);
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
 };

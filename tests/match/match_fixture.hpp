@@ -7,17 +7,17 @@
 
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
-#include "engine/engine.hpp"
 #include "engine/nav/nav.hpp"
-#include "engine/platform/presentation.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "match/ai_player.hpp"
+#include "match/game_engine.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
 #include "match/player_control.hpp"
-#include "match/game_engine.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>

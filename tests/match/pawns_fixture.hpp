@@ -6,17 +6,17 @@
 
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
-#include "engine/engine.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/platform/presentation.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "engine/render/tilemap_renderer.hpp"
-#include "engine/scene_loader.hpp"
 #include "engine/tiled/tiled_import.hpp"
 #include "match/ai_player.hpp"
 #include "match/bag_chaser.hpp"
-#include "match/player_control.hpp"
 #include "match/game_engine.hpp"
+#include "match/player_control.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>

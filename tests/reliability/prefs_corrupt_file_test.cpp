@@ -6,7 +6,7 @@
 // where it went, and a save it can still read keeps every value.
 #include "reliability/child_process.hpp"
 
-#include "engine/log.hpp"
+#include "engine/base/log.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>

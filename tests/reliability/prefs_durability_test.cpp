@@ -7,7 +7,7 @@
 #include "reliability/child_process.hpp"
 #include "reliability/frame_values.hpp"
 
-#include "engine/log.hpp"
+#include "engine/base/log.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 //   mazebags_prefs_writer FILE
 #include "reliability/frame_values.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <cstdio>
 #include <string>

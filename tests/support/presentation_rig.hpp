@@ -4,8 +4,8 @@
 // it outlives the engine, as in the game.
 #pragma once
 
-#include "engine/platform/presentation.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "support/recorder.hpp"
@@ -30,7 +30,7 @@ public:
 
     explicit PresentationRig(Drawing drawing = Drawing::None) {
         engine::registerPresentationComponents(engine.registry);
-        engine::platform::PresentationOptions options;
+        engine::presentation::PresentationOptions options;
         if (drawing == Drawing::Headless) {
             std::string error;
             engine::platform::WindowOptions w;
@@ -39,7 +39,7 @@ public:
             EXPECT_TRUE(opened_) << error;
             if (opened_) options.window = &window;
         }
-        engine::platform::installPresentation(engine, options);
+        engine::presentation::installPresentation(engine, options);
     }
 
     /// Loads scene JSON text and runs the first frame (the start-ups).

@@ -2,8 +2,8 @@
 // can compare the order of hooks with a table.
 #pragma once
 
-#include "engine/engine.hpp"
-#include "engine/scene_loader.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
 
 #include <string>
 #include <vector>

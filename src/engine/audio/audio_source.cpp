@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/clips.hpp"
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <algorithm>
 

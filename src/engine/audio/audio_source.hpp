@@ -9,7 +9,7 @@
 // next play(); mute applies at once.
 #pragma once
 
-#include "engine/component.hpp"
+#include "engine/objects/component.hpp"
 
 #include <cstdint>
 #include <string>

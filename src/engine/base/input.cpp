@@ -1,4 +1,4 @@
-#include "engine/input.hpp"
+#include "engine/base/input.hpp"
 
 #include <cctype>
 #include <string>

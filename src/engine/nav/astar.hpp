@@ -2,7 +2,7 @@
 // that turns a chain of cells into the few straight legs a person would run.
 #pragma once
 
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
 #include "engine/nav/grid.hpp"
 
 #include <cstdint>

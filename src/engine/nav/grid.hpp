@@ -2,7 +2,7 @@
 // regions labelled once per scan, and a line-of-sight test for smoothing.
 #pragma once
 
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -22,12 +22,12 @@
 // (the bag) are reported like a pawn's.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/engine.hpp"
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
 #include "engine/nav/astar.hpp"
 #include "engine/nav/grid.hpp"
-#include "engine/refs.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/refs.hpp"
 
 #include <cstdint>
 #include <vector>

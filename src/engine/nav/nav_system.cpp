@@ -1,8 +1,8 @@
 // The nav system: runs the agents in the engine's agents phase and scans graphs.
 #include "engine/nav/nav.hpp"
 
+#include "engine/objects/registry.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/registry.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // PathAgent: plans toward its destination's target and runs along the path.
 #include "engine/nav/nav.hpp"
 
-#include "engine/object.hpp"
+#include "engine/objects/object.hpp"
 
 namespace engine {
 

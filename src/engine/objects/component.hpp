@@ -2,8 +2,8 @@
 // hooks it needs; the engine calls them in the order written in engine.hpp.
 #pragma once
 
-#include "engine/reflect.hpp"
-#include "engine/routine.hpp"
+#include "engine/objects/reflect.hpp"
+#include "engine/objects/routine.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "engine/dump.hpp"
+#include "engine/objects/dump.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <fstream>
 

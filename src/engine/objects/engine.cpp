@@ -1,6 +1,6 @@
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
-#include "engine/scene_loader.hpp"
+#include "engine/objects/scene_loader.hpp"
 
 #include <algorithm>
 

@@ -18,16 +18,16 @@
 //  12. a requested scene load carried out
 #pragma once
 
-#include "engine/events.hpp"
-#include "engine/input.hpp"
-#include "engine/log.hpp"
-#include "engine/object.hpp"
+#include "engine/base/input.hpp"
+#include "engine/base/log.hpp"
+#include "engine/base/random.hpp"
+#include "engine/base/scene_def.hpp"
+#include "engine/base/time.hpp"
+#include "engine/objects/events.hpp"
+#include "engine/objects/object.hpp"
+#include "engine/objects/registry.hpp"
+#include "engine/objects/routine.hpp"
 #include "engine/prefs/prefs.hpp"
-#include "engine/random.hpp"
-#include "engine/registry.hpp"
-#include "engine/routine.hpp"
-#include "engine/scene_def.hpp"
-#include "engine/time.hpp"
 
 #include <memory>
 #include <optional>

@@ -2,7 +2,7 @@
 // destroyed is dropped instead of called.
 #pragma once
 
-#include "engine/refs.hpp"
+#include "engine/objects/refs.hpp"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "engine/object.hpp"
+#include "engine/objects/object.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 // components. Nothing else lives here; systems keep their own state.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
-#include "engine/refs.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/refs.hpp"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "engine/reflect.hpp"
+#include "engine/objects/reflect.hpp"
 
 #include <cmath>
 #include <limits>

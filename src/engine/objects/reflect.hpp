@@ -6,9 +6,9 @@
 // because a Reflector either reads values out of JSON or writes them into it.
 #pragma once
 
-#include "engine/math.hpp"
-#include "engine/refs.hpp"
-#include "engine/scene_def.hpp"
+#include "engine/base/math.hpp"
+#include "engine/base/scene_def.hpp"
+#include "engine/objects/refs.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -2,8 +2,8 @@
 // one, and the operations UI bindings may call on it.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/reflect.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/reflect.hpp"
 
 #include <functional>
 #include <map>

@@ -1,6 +1,6 @@
-#include "engine/scene_loader.hpp"
+#include "engine/objects/scene_loader.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/tiled/tiled_import.hpp"
 
 #include <cmath>

@@ -14,7 +14,7 @@
 // References are object paths ("Canvas/HUD/Score"); null is an empty reference.
 #pragma once
 
-#include "engine/scene_def.hpp"
+#include "engine/base/scene_def.hpp"
 
 #include <nlohmann/json.hpp>
 

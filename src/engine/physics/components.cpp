@@ -2,9 +2,9 @@
 // joining and leaving the world as they are enabled and disabled.
 #include "engine/physics/physics.hpp"
 
-#include "engine/object.hpp"
+#include "engine/objects/object.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/physics/pose.hpp"
-#include "engine/registry.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -35,9 +35,9 @@
 // triggers (pawns, the bot) carry dynamic bodies.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/engine.hpp"
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <cstddef>
 #include <memory>
@@ -45,7 +45,6 @@
 #include <string_view>
 
 class b2Fixture;
-class b2World;
 
 namespace engine {
 
@@ -182,8 +181,9 @@ public:
     [[nodiscard]] std::size_t fixtureCount() const;
     /// Whether the collider has a fixture in the world now.
     [[nodiscard]] bool contains(const Collider2D& collider) const;
-    /// For benchmarks and diagnostics only; do not create or destroy through it.
-    [[nodiscard]] b2World& box2d();
+    /// Whether a circle at `centre` overlaps a solid fixture of a static body (what
+    /// the maze is built of), by Box2D's exact shape test.
+    [[nodiscard]] bool overlapsStaticSolid(Vec2 centre, float radius) const;
 
     // Called by the components.
     void add(Collider2D& collider);

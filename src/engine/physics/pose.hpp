@@ -3,8 +3,8 @@
 // for each coordinate, which adds up with maps nested a few levels deep.
 #pragma once
 
-#include "engine/math.hpp"
-#include "engine/object.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/object.hpp"
 
 #include <cmath>
 

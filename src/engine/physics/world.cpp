@@ -3,7 +3,7 @@
 // recorded during the step and delivered after it (see physics.hpp).
 #include "engine/physics/physics.hpp"
 
-#include "engine/object.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/physics/pose.hpp"
 
 #include <box2d/box2d.h>
@@ -212,7 +212,25 @@ public:
         for (const auto& b : bodies_) n += b->colliders.size();
         return n;
     }
-    [[nodiscard]] b2World& box2d() { return world_; }
+    [[nodiscard]] bool overlapsStaticSolid(Vec2 centre, float radius) const {
+        struct Overlap : b2QueryCallback {
+            b2CircleShape circle;
+            b2Transform at;
+            bool hit = false;
+            bool ReportFixture(b2Fixture* f) override {
+                if (f->IsSensor() || f->GetBody()->GetType() != b2_staticBody) return true;
+                hit = b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform());
+                return !hit;
+            }
+        } query;
+        query.circle.m_radius = radius;
+        query.at.Set(b2Vec2(centre.x, centre.y), 0);
+        b2AABB box;
+        box.lowerBound.Set(centre.x - radius, centre.y - radius);
+        box.upperBound.Set(centre.x + radius, centre.y + radius);
+        world_.QueryAABB(&query, box);
+        return query.hit;
+    }
     [[nodiscard]] static bool contains(const Collider2D& c) { return c.fixture_ != nullptr; }
 
     int velocityIterations = 8;
@@ -499,7 +517,9 @@ void PhysicsWorld::applyPending() { impl_->applyPending(); }
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodyCount(); }
 std::size_t PhysicsWorld::fixtureCount() const { return impl_->fixtureCount(); }
 bool PhysicsWorld::contains(const Collider2D& collider) const { return physics::WorldImpl::contains(collider); }
-b2World& PhysicsWorld::box2d() { return impl_->box2d(); }
+bool PhysicsWorld::overlapsStaticSolid(Vec2 centre, float radius) const {
+    return impl_->overlapsStaticSolid(centre, radius);
+}
 
 void PhysicsWorld::add(Collider2D& collider) { impl_->add(collider); }
 void PhysicsWorld::remove(Collider2D& collider) { impl_->remove(collider); }

@@ -6,7 +6,7 @@
 // the clock with a FixedClock and read the addresses the game asked to open.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <cstdint>
 #include <functional>

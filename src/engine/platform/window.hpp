@@ -10,8 +10,8 @@
 // Canvas coordinates have their origin at the top-left corner, y pointing down.
 #pragma once
 
-#include "engine/input.hpp"
-#include "engine/math.hpp"
+#include "engine/base/input.hpp"
+#include "engine/base/math.hpp"
 
 #include <cstdint>
 #include <memory>

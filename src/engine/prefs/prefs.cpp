@@ -1,6 +1,6 @@
 #include "engine/prefs/prefs.hpp"
 
-#include "engine/log.hpp"
+#include "engine/base/log.hpp"
 
 #include <sqlite3.h>
 

@@ -1,10 +1,10 @@
-#include "engine/platform/input_router.hpp"
+#include "engine/presentation/input_router.hpp"
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/ui_system.hpp"
 
-namespace engine::platform {
+namespace engine::presentation {
 
 void InputRouter::input() {
     if (window_ == nullptr) return;
@@ -18,8 +18,8 @@ void InputRouter::background(bool away) {
     if (auto* audio = engine_.system<audio::AudioSystem>()) audio->setPaused(away);
 }
 
-void InputRouter::route(const PlatformEvent& e) {
-    using T = PlatformEvent::Type;
+void InputRouter::route(const platform::PlatformEvent& e) {
+    using T = platform::PlatformEvent::Type;
     ui::UiSystem& ui = ui::UiSystem::of(engine_);
     switch (e.type) {
         case T::KeyDown:
@@ -39,15 +39,15 @@ void InputRouter::route(const PlatformEvent& e) {
             // Keys held when the focus goes would stay held forever otherwise.
             engine_.input.releaseAll();
             engine_.flushPrefs();
-            Device::of(engine_).setFocused(false);
+            platform::Device::of(engine_).setFocused(false);
             return;
-        case T::FocusGained: Device::of(engine_).setFocused(true); return;
+        case T::FocusGained: platform::Device::of(engine_).setFocused(true); return;
         case T::Minimised:
             if (minimised_) return;
             minimised_ = true;
             engine_.input.releaseAll();
             background(true);
-            Device::of(engine_).setFocused(false);
+            platform::Device::of(engine_).setFocused(false);
             return;
         case T::Restored:
             if (!minimised_) return;
@@ -58,4 +58,4 @@ void InputRouter::route(const PlatformEvent& e) {
     }
 }
 
-}  // namespace engine::platform
+}  // namespace engine::presentation

@@ -5,28 +5,28 @@
 // pauses first), the close button into a quit request.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/window.hpp"
 
 #include <vector>
 
-namespace engine::platform {
+namespace engine::presentation {
 
 class InputRouter final : public System {
 public:
-    InputRouter(Engine& engine, Window* window) : engine_(engine), window_(window) {}
+    InputRouter(Engine& engine, platform::Window* window) : engine_(engine), window_(window) {}
 
     void input() override;
     /// Handles one event as if the window had reported it (tests feed touches here).
-    void route(const PlatformEvent& event);
+    void route(const platform::PlatformEvent& event);
 
 private:
     void background(bool away);
 
     Engine& engine_;
-    Window* window_;
-    std::vector<PlatformEvent> events_;
+    platform::Window* window_;
+    std::vector<platform::PlatformEvent> events_;
     bool minimised_ = false;
 };
 
-}  // namespace engine::platform
+}  // namespace engine::presentation

@@ -1,10 +1,10 @@
-#include "engine/platform/presentation.hpp"
+#include "engine/presentation/presentation.hpp"
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/input_router.hpp"
+#include "engine/presentation/input_router.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -40,12 +40,12 @@ void registerPresentationComponents(Registry& registry) {
         .op("Stop", &audio::AudioSource::stop);
 }
 
-namespace platform {
+namespace presentation {
 
 std::string defaultAssetsFolder() { return std::string(MAZEBAGS_DATA_DIR) + "/assets"; }
 
 void installPresentation(Engine& engine, const PresentationOptions& options) {
-    Device& device = Device::of(engine);
+    platform::Device& device = platform::Device::of(engine);
     device.setNetworkReachable(!options.offline);
     device.setLaunchBrowser(options.launchBrowser);
     // Input first: the frame's events reach the UI before any behaviour runs.
@@ -56,8 +56,9 @@ void installPresentation(Engine& engine, const PresentationOptions& options) {
     render::RenderSystem& render = render::RenderSystem::of(engine);
     render.attach(options.window, options.assetsFolder.empty() ? defaultAssetsFolder() : options.assetsFolder);
     render.setDrawEveryFrame(options.window != nullptr && !options.window->headless());
+    render.setOverlay(&ui);
     audio::AudioSystem::of(engine).attach(options.audio);
 }
 
-}  // namespace platform
+}  // namespace presentation
 }  // namespace engine

@@ -15,9 +15,11 @@ class Registry;
 void registerPresentationComponents(Registry& registry);
 
 namespace platform {
-
 class Window;
 class AudioOut;
+}  // namespace platform
+
+namespace presentation {
 
 struct PresentationOptions {
     /// Where the sprites live (`<folder>/Player/catPlayer.svg`); empty: the data folder's assets/.
@@ -25,8 +27,8 @@ struct PresentationOptions {
     /// The device reports no network.
     bool offline = false;
     /// Opened window and audio device, or nullptr (headless: no drawing, no sound).
-    Window* window = nullptr;
-    AudioOut* audio = nullptr;
+    platform::Window* window = nullptr;
+    platform::AudioOut* audio = nullptr;
     /// Launch the browser for accepted addresses (only the windowed game).
     bool launchBrowser = false;
 };
@@ -39,5 +41,5 @@ void installPresentation(Engine& engine, const PresentationOptions& options = {}
 /// The assets folder of the source tree or installation.
 [[nodiscard]] std::string defaultAssetsFolder();
 
-}  // namespace platform
+}  // namespace presentation
 }  // namespace engine

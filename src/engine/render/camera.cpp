@@ -1,6 +1,6 @@
 #include "engine/render/camera.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/render/render_system.hpp"
 
 #include <algorithm>

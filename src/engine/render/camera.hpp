@@ -3,8 +3,8 @@
 // edge, as wide as the canvas's aspect allows (1080 / 1920 of the height).
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
 
 namespace engine::render {
 

@@ -3,7 +3,6 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
-#include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -109,12 +108,11 @@ void RenderSystem::paint() {
         if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     window_->beginFrame(cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor());
-    ui::UiSystem* ui = engine_.system<ui::UiSystem>();
     for (Camera* c : cams) {
         drawWorld(*c);
-        if (ui != nullptr) ui->drawWorld(*window_, textures_, *c);
+        if (overlay_ != nullptr) overlay_->drawWorld(*window_, textures_, *c);
     }
-    if (ui != nullptr) ui->drawScreen(*window_, textures_);
+    if (overlay_ != nullptr) overlay_->drawScreen(*window_, textures_);
     for (const auto& path : pendingShots_) {
         std::string error;
         if (!window_->saveScreenshot(path, error)) {

@@ -6,7 +6,7 @@
 // Headless runs draw only the frames a screenshot needs; a window draws every frame.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/texture_cache.hpp"
 
@@ -18,6 +18,17 @@ namespace engine::render {
 class Camera;
 class SpriteRenderer;
 class TilemapRenderer;
+
+/// What draws over the world: the UI. The render layer sits below it and knows it
+/// only through this; the presentation wiring hands it over.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    /// After the sprites and tiles that `camera` sees.
+    virtual void drawWorld(platform::Window& window, TextureCache& textures, const Camera& camera) = 0;
+    /// Once, over every camera.
+    virtual void drawScreen(platform::Window& window, TextureCache& textures) = 0;
+};
 
 class RenderSystem final : public System {
 public:
@@ -33,6 +44,8 @@ public:
     [[nodiscard]] platform::Window* window() const { return window_; }
     [[nodiscard]] const std::string& assetsFolder() const { return assets_; }
     void setAssetsFolder(std::string folder);
+    /// Draws `overlay` over the world from now on (nullptr: nothing over it).
+    void setOverlay(Overlay* overlay) { overlay_ = overlay; }
 
     /// Canvas size in canvas units (1080 x 1920 unless the window says otherwise).
     [[nodiscard]] platform::Size canvasSize() const;
@@ -71,6 +84,7 @@ private:
 
     Engine& engine_;
     platform::Window* window_ = nullptr;
+    Overlay* overlay_ = nullptr;
     std::string assets_;
     TextureCache textures_;
     std::vector<Camera*> cameras_;

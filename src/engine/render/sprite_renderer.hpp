@@ -9,8 +9,8 @@
 // some camera's view.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
 #include "engine/render/camera.hpp"
 
 #include <string>

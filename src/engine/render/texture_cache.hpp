@@ -4,7 +4,7 @@
 // recently used textures go when the cache is full.
 #pragma once
 
-#include "engine/log.hpp"
+#include "engine/base/log.hpp"
 #include "engine/platform/window.hpp"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // k > 0 draws sprites[k - 1]. The map importer writes exactly these fields.
 #pragma once
 
-#include "engine/component.hpp"
+#include "engine/objects/component.hpp"
 #include "engine/render/camera.hpp"
 
 #include <string>

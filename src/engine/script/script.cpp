@@ -1,6 +1,6 @@
 #include "engine/script/script.hpp"
 
-#include "engine/dump.hpp"
+#include "engine/objects/dump.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 

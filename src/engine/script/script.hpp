@@ -16,9 +16,9 @@
 // one frame happen in file order.
 #pragma once
 
-#include "engine/engine.hpp"
-#include "engine/input.hpp"
-#include "engine/math.hpp"
+#include "engine/base/input.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <cstdint>
 #include <string>

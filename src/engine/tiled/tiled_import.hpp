@@ -5,7 +5,7 @@
 // into live objects without further checks.
 #pragma once
 
-#include "engine/scene_def.hpp"
+#include "engine/base/scene_def.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "engine/ui/button.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 namespace engine::ui {
 

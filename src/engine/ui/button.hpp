@@ -4,8 +4,8 @@
 // a non-interactable button is drawn faded and ignores presses.
 #pragma once
 
-#include "engine/events.hpp"
-#include "engine/reflect.hpp"
+#include "engine/objects/events.hpp"
+#include "engine/objects/reflect.hpp"
 #include "engine/ui/control.hpp"
 
 #include <vector>

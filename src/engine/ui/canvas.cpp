@@ -1,6 +1,6 @@
 #include "engine/ui/canvas.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace engine::ui {

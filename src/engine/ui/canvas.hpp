@@ -10,7 +10,7 @@
 // each camera and take no clicks.
 #pragma once
 
-#include "engine/component.hpp"
+#include "engine/objects/component.hpp"
 
 #include <string>
 

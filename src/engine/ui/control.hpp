@@ -3,7 +3,7 @@
 // can be made non-interactable.
 #pragma once
 
-#include "engine/component.hpp"
+#include "engine/objects/component.hpp"
 
 namespace engine::ui {
 

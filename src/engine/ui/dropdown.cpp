@@ -1,6 +1,6 @@
 #include "engine/ui/dropdown.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 

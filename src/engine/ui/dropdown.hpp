@@ -18,8 +18,8 @@
 // dropdown's descendants); it is set to the chosen option's text, so dumps show it.
 #pragma once
 
-#include "engine/events.hpp"
-#include "engine/reflect.hpp"
+#include "engine/objects/events.hpp"
+#include "engine/objects/reflect.hpp"
 #include "engine/ui/control.hpp"
 
 #include <string>

@@ -16,8 +16,8 @@
 // reaching the controls behind it.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
 
 #include <string>
 

@@ -13,9 +13,9 @@
 // or the grey "placeholder" while empty.
 #pragma once
 
-#include "engine/events.hpp"
-#include "engine/math.hpp"
-#include "engine/reflect.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/events.hpp"
+#include "engine/objects/reflect.hpp"
 #include "engine/ui/control.hpp"
 #include "engine/ui/text.hpp"
 

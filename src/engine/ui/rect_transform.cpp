@@ -1,6 +1,6 @@
 #include "engine/ui/rect_transform.hpp"
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/canvas.hpp"
 

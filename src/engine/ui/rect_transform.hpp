@@ -15,8 +15,8 @@
 // never sees a rotation; drawing and hit testing apply the turns on the way down.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
 
 #include <array>
 

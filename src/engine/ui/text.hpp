@@ -4,8 +4,8 @@
 // change; colour changes are a tint and cost nothing.
 #pragma once
 
-#include "engine/component.hpp"
-#include "engine/math.hpp"
+#include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
 #include "engine/platform/window.hpp"
 
 #include <string>

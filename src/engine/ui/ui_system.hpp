@@ -11,9 +11,10 @@
 // pointer is carried back into the rectangle's own unturned layout first.
 #pragma once
 
-#include "engine/engine.hpp"
-#include "engine/input.hpp"
+#include "engine/base/input.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 
@@ -22,11 +23,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine::render {
-class TextureCache;
-class Camera;
-}
-
 namespace engine::ui {
 
 class Canvas;
@@ -34,7 +30,7 @@ class Control;
 class Dropdown;
 class InputField;
 
-class UiSystem final : public System {
+class UiSystem final : public System, public render::Overlay {
 public:
     explicit UiSystem(Engine& engine);
     ~UiSystem() override;
@@ -83,9 +79,9 @@ public:
 
     // ---- Drawing ----------------------------------------------------------------------
     /// World canvases seen by `camera` (after its sprites).
-    void drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera);
+    void drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera) override;
     /// Screen canvases, then the open dropdown list.
-    void drawScreen(platform::Window& window, render::TextureCache& textures);
+    void drawScreen(platform::Window& window, render::TextureCache& textures) override;
 
     // ---- Registration ---------------------------------------------------------------------
     void add(Canvas* canvas);

@@ -2,7 +2,7 @@
 // manager before any online feature is used. Nothing in the game reads its result.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 
 namespace services {
 

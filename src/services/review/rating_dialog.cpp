@@ -1,7 +1,7 @@
 #include "services/review/rating_dialog.hpp"
 
-#include "engine/object.hpp"
-#include "engine/registry.hpp"
+#include "engine/objects/object.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"

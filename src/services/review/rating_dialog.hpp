@@ -4,7 +4,7 @@
 // and closes the dialog. It lives across scene loads, as a store overlay would.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "services/review/review_client.hpp"
 
 namespace services::review {

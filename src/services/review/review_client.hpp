@@ -3,7 +3,7 @@
 // asynchronous and end with an error code; the game never learns the rating.
 #pragma once
 
-#include "engine/routine.hpp"
+#include "engine/objects/routine.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -8,7 +8,7 @@
 // succeed; the launch completes when the player closes it.
 #pragma once
 
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "services/review/review_client.hpp"
 
 #include <cstdint>

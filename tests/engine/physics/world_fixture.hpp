@@ -3,10 +3,10 @@
 // walls and to load the game's own maze maps.
 #pragma once
 
-#include "engine/engine.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/scene_loader.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/scene_loader.hpp"
 #include "engine/tiled/tiled_import.hpp"
 #include "support/recorder.hpp"
 

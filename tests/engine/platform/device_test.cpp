@@ -3,7 +3,7 @@
 // and background notices commit the preferences and pause the sound.
 #include "engine/audio/audio_system.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/input_router.hpp"
+#include "engine/presentation/input_router.hpp"
 #include "support/presentation_rig.hpp"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
         device.focusLost.subscribe(rig.engine.createObject("Listener").ref(), [&] { ++lost; });
         device.focusGained.subscribe(rig.engine.createObject("Listener2").ref(), [&] { ++gained; });
         auto& audio = engine::audio::AudioSystem::of(rig.engine);
-        engine::platform::InputRouter router(rig.engine, nullptr);
+        engine::presentation::InputRouter router(rig.engine, nullptr);
         PlatformEvent e;
 
         rig.engine.prefs.setInt("goldCoinC", 7);
@@ -138,9 +138,9 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
 TEST(DeviceNetwork, OfflineRunsReportNoNetwork) {
     for (bool offline : {false, true}) {
         testing_support::QuietEngine e;
-        engine::platform::PresentationOptions o;
+        engine::presentation::PresentationOptions o;
         o.offline = offline;
-        engine::platform::installPresentation(e, o);
+        engine::presentation::installPresentation(e, o);
         EXPECT_EQ(Device::of(e).networkReachable(), !offline);
     }
 }

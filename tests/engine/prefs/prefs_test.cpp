@@ -1,6 +1,6 @@
 // The preference store: reads with their own defaults, write-through, and values
 // that survive the process, a SIGKILL right after a frame, and a corrupt file.
-#include "engine/engine.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>

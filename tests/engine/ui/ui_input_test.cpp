@@ -1,6 +1,6 @@
 // Where presses go: the topmost active control, through overlapping and switched-off
 // ones; two fingers at once; dropdown and input-field handlers running once.
-#include "engine/platform/input_router.hpp"
+#include "engine/presentation/input_router.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/input_field.hpp"
@@ -133,7 +133,7 @@ TEST(UiTouches, TwoFingersOnTwoButtonsBothAct) {
     ASSERT_TRUE(rig.load(kButtons));
     ClickCounts clicks;
     clicks.watch(rig.engine);
-    engine::platform::InputRouter router(rig.engine, nullptr);
+    engine::presentation::InputRouter router(rig.engine, nullptr);
     using T = PlatformEvent::Type;
     const Vec2 back{400, 960};
     const Vec2 glass{840, 1560};
