@@ -1,5 +1,6 @@
 #include "core/register.hpp"
 
+#include "core/catalogue_list.hpp"
 #include "core/fill_value_number.hpp"
 #include "core/match_kind_choice.hpp"
 #include "core/open_url.hpp"
@@ -18,6 +19,7 @@ void registerCoreComponents(engine::Registry& registry) {
         .op("SwitchToCurrScene", &SwitchScenes::SwitchToCurrScene);
     registry.add<OpenUrl>("OpenUrl").op("OpenThisUrl", &OpenUrl::OpenThisUrl);
     registry.add<FillValueNumber>("FillValueNumber");
+    registry.add<CatalogueList>("CatalogueList");
     registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::Quit);
     registry.add<MatchKindChoice>("MatchKindChoice").op("SetBotHuman", &MatchKindChoice::SetBotHuman);
     // The review SDK's dialog comes with the manager that asks for it.

@@ -1,5 +1,6 @@
 #include "core/universal_manager.hpp"
 
+#include "core/item_catalogue.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "services/core/services_core.hpp"
@@ -8,7 +9,6 @@
 namespace core {
 
 namespace {
-constexpr int kMapCount = 6;
 constexpr const char* kAdsObject = "AdsManager";
 
 engine::audio::AudioSource* sharedSound(const char* name) {
@@ -75,7 +75,7 @@ void UniversalManager::onStart() {
     // Map 1 goes in twice: once here and once from its flag below, which makes it
     // the likeliest random map.
     mapPurchased.push_back(0);
-    for (int n = 1; n <= kMapCount; ++n)
+    for (int n = 1; n <= mapCount(); ++n)
         if (prefs.getInt(keys::mapOwnedKey(n), 0) == 1) mapPurchased.push_back(n - 1);
 
     const int accepted = prefs.getInt(keys::kPolicyAccepted, 0);

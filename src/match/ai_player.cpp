@@ -6,7 +6,7 @@
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "match/appearance.hpp"
+#include "core/item_catalogue.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
 #include "match/tags.hpp"
@@ -30,7 +30,7 @@ void aiPlayer::onStart() {
     applyDifficulty();
     sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
     const std::string name = engine().prefs.getString(core::keys::kPlayer2Skin, core::keys::kDefaultPlayer2Skin);
-    if (sprRend != nullptr) applyAppearance(*sprRend, name);
+    if (sprRend != nullptr) core::applyAppearance(*sprRend, name);
 }
 
 void aiPlayer::applyDifficulty() {

@@ -6,7 +6,7 @@
 #include "engine/base/input.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
-#include "match/appearance.hpp"
+#include "core/item_catalogue.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
 #include "match/tags.hpp"
@@ -41,7 +41,7 @@ void playerControl::onStart() {
         name = engine().prefs.getString(core::keys::kPlayer2Skin, core::keys::kDefaultPlayer2Skin);
     else
         return;
-    if (sprRend != nullptr) applyAppearance(*sprRend, name);
+    if (sprRend != nullptr) core::applyAppearance(*sprRend, name);
 }
 
 engine::Vec2 playerControl::heading() const {
