@@ -50,7 +50,21 @@ std::string usage() {
            "  --fullscreen          start in fullscreen (F11 or Alt+Enter toggles)\n"
            "  --data DIR            folder holding scenes/ and assets/\n"
            "  --help                show this help\n"
-           "  --version             show the version\n";
+           "  --version             show the version\n"
+           "\n"
+           "Script lines (--script): F is the frame number, counting from 0.\n"
+           "  F key NAME down|up    hold or release a key (W, Up, Return, Escape, F11...)\n"
+           "  F click PATH          click the control of the object at PATH (\"Canvas/Menu/Play\")\n"
+           "  F tap X Y             tap at canvas point X Y\n"
+           "  F text STRING         type STRING into the focused input field\n"
+           "  F call PATH Component.Operation [ARG]\n"
+           "                        run an operation as a button bound to it would\n"
+           "                        (ARG: an int, true|false, a text or an object path)\n"
+           "  F set PATH Component.field VALUE\n"
+           "                        set a declared field from a JSON value\n"
+           "  F screenshot FILE     save frame F as a PNG\n"
+           "  F dump FILE           write the state dump after frame F\n"
+           "A PATH or text holding blanks goes in double quotes; '#' starts a comment.\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {

@@ -19,3 +19,9 @@ void registerAllComponents(engine::Registry& registry) {
 }
 
 }  // namespace app
+
+namespace app {
+
+engine::script::ScriptVerbs scriptVerbs() { return {}; }
+
+}  // namespace app

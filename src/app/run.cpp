@@ -42,7 +42,11 @@ bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& act
         return false;
     }
     std::string error;
-    if (!engine::script::parseScript(text, actions, error)) {
+    // Console lines name component types: check them against the game's own before anything opens.
+    engine::Registry registry;
+    registerAllComponents(registry);
+    if (!engine::script::parseScript(text, actions, error, scriptVerbs()) ||
+        !engine::script::checkScript(actions, registry, error)) {
         std::fprintf(stderr, "mazebags: %s: %s\n", o.scriptFile.c_str(), error.c_str());
         return false;
     }
@@ -118,7 +122,7 @@ int run(const Options& options) {
     presentation.audio = sound ? &audio : nullptr;
     presentation.launchBrowser = windowed;
     engine::presentation::installPresentation(engine, presentation);
-    auto& player = engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(engine, actions));
+    auto& player = engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(engine, actions, scriptVerbs()));
     auto& render = engine::render::RenderSystem::of(engine);
 
     if (!engine.loadSceneTable(data + "/scenes")) {

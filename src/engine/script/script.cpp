@@ -1,12 +1,15 @@
 #include "engine/script/script.hpp"
 
 #include "engine/objects/dump.hpp"
+#include "engine/script/console.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 
 namespace engine::script {
 
@@ -37,17 +40,83 @@ std::string_view withoutComment(std::string_view s) {
     return trim(s);
 }
 
+bool hasControl(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+/// Cuts a trailing " # comment" that is not inside double quotes.
+std::string_view withoutCommentOutsideQuotes(std::string_view s) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (quoted && s[i] == '\\') {
+            ++i;
+        } else if (s[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && s[i] == '#' && i > 0 && blank(s[i - 1])) {
+            return trim(s.substr(0, i));
+        }
+    }
+    return trim(s);
+}
+
+/// Splits off an object path: one word, or everything between double quotes.
+bool pathWord(std::string_view& rest, std::string& path) {
+    while (!rest.empty() && blank(rest.front())) rest.remove_prefix(1);
+    if (!rest.empty() && rest.front() == '"') {
+        const auto close = rest.find('"', 1);
+        if (close == std::string_view::npos) return false;
+        path = std::string(rest.substr(1, close - 1));
+        rest.remove_prefix(close + 1);
+        return !path.empty() && (rest.empty() || blank(rest.front()));
+    }
+    path = std::string(word(rest));
+    return !path.empty();
+}
+
+/// The words of `call` and `set`: a path, "Component.member", then the rest.
+bool parseMemberLine(std::string_view verb, std::string_view rest, ScriptAction& a, std::string& what) {
+    const bool isCall = verb == "call";
+    const char* shape = isCall ? "call needs an object path, Component.Operation and an optional argument"
+                               : "set needs an object path, Component.field and a JSON value";
+    rest = withoutCommentOutsideQuotes(rest);
+    if (hasControl(rest)) {
+        what = std::string(verb) + " may not hold control characters";
+        return false;
+    }
+    std::string_view component, name;
+    if (!pathWord(rest, a.text)) {
+        what = shape;
+        return false;
+    }
+    a.member = std::string(word(rest));
+    if (!splitMember(a.member, component, name)) {
+        what = shape;
+        return false;
+    }
+    a.value = std::string(trim(rest));
+    a.kind = isCall ? ScriptAction::Kind::Call : ScriptAction::Kind::Set;
+    if (!isCall) {
+        if (a.value.empty()) {
+            what = shape;
+            return false;
+        }
+        if (nlohmann::json::parse(a.value, nullptr, false).is_discarded()) {
+            what = "set needs a JSON value, got '" + a.value + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool parseFloat(std::string_view text, float& out) {
     if (text.empty()) return false;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
-bool hasControl(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-}
 
-bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out, std::string& error) {
+bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out, std::string& error,
+               const ScriptVerbs& verbs) {
     std::string_view line = raw;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string_view trimmed = trim(line);
@@ -79,7 +148,24 @@ bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out,
         out.push_back(std::move(a));
         return true;
     }
+    if (verb == "call" || verb == "set") {
+        std::string what;
+        if (!parseMemberLine(verb, rest, a, what)) return fail(what);
+        out.push_back(std::move(a));
+        return true;
+    }
     rest = withoutComment(rest);
+    const auto custom = std::find_if(verbs.begin(), verbs.end(), [&](const ScriptVerb& v) { return v.name == verb; });
+    if (custom != verbs.end()) {
+        if (hasControl(rest)) return fail(std::string(verb) + " may not hold control characters");
+        std::string what;
+        if (!custom->check(trim(rest), what)) return fail(what);
+        a.kind = ScriptAction::Kind::Verb;
+        a.member = custom->name;
+        a.value = std::string(trim(rest));
+        out.push_back(std::move(a));
+        return true;
+    }
     if (verb == "key") {
         const std::string_view name = word(rest);
         const std::string_view state = word(rest);
@@ -110,7 +196,9 @@ bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out,
     } else if (verb.empty()) {
         return fail("expected an action after the frame number");
     } else {
-        return fail("unknown action '" + std::string(verb) + "' (key, click, tap, text, screenshot, dump)");
+        std::string known = "key, click, tap, text, call, set, screenshot, dump";
+        for (const auto& v : verbs) known += ", " + v.name;
+        return fail("unknown action '" + std::string(verb) + "' (" + known + ")");
     }
     out.push_back(std::move(a));
     return true;
@@ -118,7 +206,8 @@ bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out,
 
 }  // namespace
 
-bool parseScript(std::string_view text, std::vector<ScriptAction>& actions, std::string& error) {
+bool parseScript(std::string_view text, std::vector<ScriptAction>& actions, std::string& error,
+                 const ScriptVerbs& verbs) {
     std::vector<ScriptAction> parsed;
     int number = 0;
     while (!text.empty()) {
@@ -130,7 +219,7 @@ bool parseScript(std::string_view text, std::vector<ScriptAction>& actions, std:
             error = "line " + std::to_string(number) + ": a script is text; found a NUL byte";
             return false;
         }
-        if (!parseLine(line, number, parsed, error)) return false;
+        if (!parseLine(line, number, parsed, error, verbs)) return false;
     }
     std::stable_sort(parsed.begin(), parsed.end(),
                      [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
@@ -138,8 +227,16 @@ bool parseScript(std::string_view text, std::vector<ScriptAction>& actions, std:
     return true;
 }
 
-ScriptPlayer::ScriptPlayer(Engine& engine, std::vector<ScriptAction> actions)
-    : engine_(engine), actions_(std::move(actions)) {
+bool checkScript(const std::vector<ScriptAction>& actions, const Registry& registry, std::string& error) {
+    for (const auto& a : actions) {
+        if (a.kind == ScriptAction::Kind::Call && !checkCall(a, registry, error)) return false;
+        if (a.kind == ScriptAction::Kind::Set && !checkSet(a, registry, error)) return false;
+    }
+    return true;
+}
+
+ScriptPlayer::ScriptPlayer(Engine& engine, std::vector<ScriptAction> actions, ScriptVerbs verbs)
+    : engine_(engine), actions_(std::move(actions)), verbs_(std::move(verbs)) {
     std::stable_sort(actions_.begin(), actions_.end(),
                      [](const ScriptAction& a, const ScriptAction& b) { return a.frame < b.frame; });
 }
@@ -180,6 +277,16 @@ void ScriptPlayer::apply(const ScriptAction& a) {
             if (ui.focused() == nullptr)
                 engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no input field has the focus");
             ui.typeText(a.text);
+            break;
+        }
+        case K::Call: runCall(engine_, a); break;
+        case K::Set: runSet(engine_, a); break;
+        case K::Verb: {
+            const auto v = std::find_if(verbs_.begin(), verbs_.end(), [&](const ScriptVerb& x) { return x.name == a.member; });
+            if (v != verbs_.end())
+                v->apply(engine_, a.value, a.line);
+            else
+                engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
             break;
         }
         case K::Screenshot: render::RenderSystem::of(engine_).requestScreenshot(a.text); break;

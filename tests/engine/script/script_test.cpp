@@ -22,28 +22,46 @@ TEST(ScriptParser, AcceptsEveryActionAndReadsItExactly) {
         const char* line;
         ScriptAction want;
     } cases[] = {
-        {"0 key W down", {0, K::KeyDown, Key::W, {}, "", 1}},
-        {"12 key up up", {12, K::KeyUp, Key::Up, {}, "", 1}},
-        {"3 key return down", {3, K::KeyDown, Key::Return, {}, "", 1}},
-        {"3 key Enter down", {3, K::KeyDown, Key::Return, {}, "", 1}},
-        {"  7\tkey   L   down   # the second player", {7, K::KeyDown, Key::L, {}, "", 1}},
-        {"5 click Canvas/Menu/Play", {5, K::Click, Key::Count, {}, "Canvas/Menu/Play", 1}},
-        {"5 click Canvas/Main Menu/Play Button", {5, K::Click, Key::Count, {}, "Canvas/Main Menu/Play Button", 1}},
-        {"9 tap 540 960.5", {9, K::Tap, Key::Count, {540, 960.5f}, "", 1}},
-        {"9 tap -10 2000", {9, K::Tap, Key::Count, {-10, 2000}, "", 1}},
-        {"4 text Ann", {4, K::Text, Key::Count, {}, "Ann", 1}},
-        {"4 text  two  spaces # and a hash", {4, K::Text, Key::Count, {}, " two  spaces # and a hash", 1}},
-        {"4 text Zoë ✓", {4, K::Text, Key::Count, {}, "Zoë ✓", 1}},
-        {"100 screenshot /tmp/shot.png", {100, K::Screenshot, Key::Count, {}, "/tmp/shot.png", 1}},
-        {"101 dump out/state.json  # after the match", {101, K::Dump, Key::Count, {}, "out/state.json", 1}},
-        {"100000000 key A up", {100000000, K::KeyUp, Key::A, {}, "", 1}},
-        {"2 key W down\r", {2, K::KeyDown, Key::W, {}, "", 1}},
+        {"0 key W down", {0, K::KeyDown, Key::W, {}, "", 1, "", ""}},
+        {"12 key up up", {12, K::KeyUp, Key::Up, {}, "", 1, "", ""}},
+        {"3 key return down", {3, K::KeyDown, Key::Return, {}, "", 1, "", ""}},
+        {"3 key Enter down", {3, K::KeyDown, Key::Return, {}, "", 1, "", ""}},
+        {"  7\tkey   L   down   # the second player", {7, K::KeyDown, Key::L, {}, "", 1, "", ""}},
+        {"5 click Canvas/Menu/Play", {5, K::Click, Key::Count, {}, "Canvas/Menu/Play", 1, "", ""}},
+        {"5 click Canvas/Main Menu/Play Button", {5, K::Click, Key::Count, {}, "Canvas/Main Menu/Play Button", 1, "", ""}},
+        {"9 tap 540 960.5", {9, K::Tap, Key::Count, {540, 960.5f}, "", 1, "", ""}},
+        {"9 tap -10 2000", {9, K::Tap, Key::Count, {-10, 2000}, "", 1, "", ""}},
+        {"4 text Ann", {4, K::Text, Key::Count, {}, "Ann", 1, "", ""}},
+        {"4 text  two  spaces # and a hash", {4, K::Text, Key::Count, {}, " two  spaces # and a hash", 1, "", ""}},
+        {"4 text Zoë ✓", {4, K::Text, Key::Count, {}, "Zoë ✓", 1, "", ""}},
+        {"100 screenshot /tmp/shot.png", {100, K::Screenshot, Key::Count, {}, "/tmp/shot.png", 1, "", ""}},
+        {"101 dump out/state.json  # after the match", {101, K::Dump, Key::Count, {}, "out/state.json", 1, "", ""}},
+        {"100000000 key A up", {100000000, K::KeyUp, Key::A, {}, "", 1, "", ""}},
+        {"2 key W down\r", {2, K::KeyDown, Key::W, {}, "", 1, "", ""}},
+        {"6 call Manager UniversalManager.PolicyAgreement 1",
+         {6, K::Call, Key::Count, {}, "Manager", 1, "UniversalManager.PolicyAgreement", "1"}},
+        {"6 call Canvas/Go Quit.Quit   # no argument", {6, K::Call, Key::Count, {}, "Canvas/Go", 1, "Quit.Quit", ""}},
+        {"6 call \"Main Camera\" A.B \"two words # kept\"",
+         {6, K::Call, Key::Count, {}, "Main Camera", 1, "A.B", "\"two words # kept\""}},
+        {"6 set Canvas/Name Text.text \"Hi # there\" # a comment",
+         {6, K::Set, Key::Count, {}, "Canvas/Name", 1, "Text.text", "\"Hi # there\""}},
+        {"6 set P ns.Thing.speed [1, 2.5]", {6, K::Set, Key::Count, {}, "P", 1, "ns.Thing.speed", "[1, 2.5]"}},
+        {"8 ping loud  # a module's verb", {8, K::Verb, Key::Count, {}, "", 1, "ping", "loud"}},
     };
+    // A module verb that accepts "loud" and "soft".
+    const engine::script::ScriptVerbs verbs{
+        {"ping",
+         [](std::string_view args, std::string& error) {
+             if (args == "loud" || args == "soft") return true;
+             error = "ping needs loud or soft";
+             return false;
+         },
+         [](engine::Engine&, std::string_view, int) {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         std::vector<ScriptAction> actions;
         std::string error;
-        ASSERT_TRUE(parseScript(c.line, actions, error)) << error;
+        ASSERT_TRUE(parseScript(c.line, actions, error, verbs)) << error;
         ASSERT_EQ(actions.size(), 1u);
         EXPECT_EQ(actions.front(), c.want);
     }
@@ -78,6 +96,15 @@ TEST(ScriptParser, RefusesABadLineWithItsNumberAndKeepsNothing) {
         {"3 text a\tb", "control characters"},
         {"3 screenshot", "screenshot needs a file name"},
         {"3 dump", "dump needs a file name"},
+        {"3 call", "call needs an object path"},
+        {"3 call Canvas/Go", "call needs an object path"},
+        {"3 call Canvas/Go Quit", "call needs an object path"},
+        {"3 call Canvas/Go .Quit", "call needs an object path"},
+        {"3 call \"Canvas/Go Quit.Quit", "call needs an object path"},
+        {"3 set Canvas/Name Text.text", "set needs an object path"},
+        {"3 set Canvas/Name Text.text Ann", "set needs a JSON value, got 'Ann'"},
+        {"3 set Canvas/Name Text.text {\"a\":", "set needs a JSON value"},
+        {"3 ping", "unknown action 'ping' (key, click, tap, text, call, set, screenshot, dump)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -140,6 +167,132 @@ TEST(ScriptPlayer, KeysClicksTapsAndTextReachTheSceneOnTheirFrames) {
     EXPECT_TRUE(player.finished());
 }
 
+namespace {
+
+/// A component with one operation of every argument kind, and fields to set.
+class Probe : public engine::Behaviour {
+public:
+    void Poke() { log.push_back("poke"); }
+    void Count(int n) { log.push_back("count " + std::to_string(n)); }
+    void Flag(bool on) { log.push_back(on ? "flag on" : "flag off"); }
+    void Say(const std::string& text) { log.push_back("say " + text); }
+    void Point(engine::GameObject* o) { log.push_back("point " + (o != nullptr ? o->path() : std::string("-"))); }
+    void reflect(engine::Reflector& r) override {
+        r.field("speed", speed);
+        r.field("label", label);
+        r.field("target", target);
+        r.field("corner", corner);
+    }
+    std::vector<std::string> log;
+    float speed = 1;
+    std::string label;
+    engine::ObjectRef target;
+    engine::Vec2 corner;
+};
+
+void registerProbe(engine::Registry& registry) {
+    registry.add<Probe>("Probe")
+        .op("Poke", &Probe::Poke)
+        .op("Count", &Probe::Count)
+        .op("Flag", &Probe::Flag)
+        .op("Say", &Probe::Say)
+        .op("Point", &Probe::Point);
+}
+
+}  // namespace
+
+TEST(ScriptConsole, ChecksCallsAndSetsAgainstTheComponentTypesBeforeTheRun) {
+    engine::Registry registry;
+    registerProbe(registry);
+    const struct {
+        const char* line;
+        const char* says;  // nullptr: accepted
+    } cases[] = {
+        {"1 call P Probe.Poke", nullptr},
+        {"1 call P Probe.Count -7", nullptr},
+        {"1 call P Probe.Flag false", nullptr},
+        {"1 call P Probe.Say \"two words\"", nullptr},
+        {"1 call P Probe.Point Other/Child", nullptr},
+        {"1 set P Probe.speed 2.5", nullptr},
+        {"1 set P Probe.target \"Other\"", nullptr},
+        {"1 set P Probe.target null", nullptr},
+        {"1 call P Nothing.Poke", "unknown component type 'Nothing'"},
+        {"1 call P Probe.Jump", "'Probe' has no operation 'Jump'"},
+        {"1 call P Probe.Poke 3", "Probe.Poke takes no argument, got '3'"},
+        {"1 call P Probe.Count", "Probe.Count takes a 32-bit integer"},
+        {"1 call P Probe.Count 2147483648", "Probe.Count takes a 32-bit integer"},
+        {"1 call P Probe.Count 1.5", "Probe.Count takes a 32-bit integer"},
+        {"1 call P Probe.Flag yes", "Probe.Flag takes true or false, got 'yes'"},
+        {"1 call P Probe.Point", "Probe.Point takes an object path"},
+        {"1 set P Nothing.speed 1", "unknown component type 'Nothing'"},
+        {"1 set P Probe.weight 1", "'Probe' has no field weight"},
+        {"1 set P Probe.speed \"fast\"", "'Probe' speed: "},
+        {"1 set P Probe.corner [1]", "'Probe' corner: "},
+        {"1 set P Probe.target 5", "'Probe' target: expected an object path or null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<ScriptAction> actions;
+        std::string error;
+        ASSERT_TRUE(parseScript(std::string("0 key W down\n") + c.line, actions, error)) << error;
+        const bool ok = engine::script::checkScript(actions, registry, error);
+        if (c.says == nullptr) {
+            EXPECT_TRUE(ok) << error;
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(ScriptConsole, CallsAndSetsReachTheLiveObjectOnTheirFrame) {
+    testing_support::PresentationRig rig;
+    registerProbe(rig.engine.registry);
+    std::vector<ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(parseScript("1 call P Probe.Poke\n"
+                            "1 call P Probe.Count 42\n"
+                            "2 call P Probe.Flag true\n"
+                            "2 call P Probe.Say \"hello # world\"\n"
+                            "2 call P Probe.Say plain words\n"
+                            "3 call P Probe.Point \"Other/Deep One\"\n"
+                            "3 set P Probe.speed 4.5\n"
+                            "3 set P Probe.label \"Zoë\"\n"
+                            "3 set P Probe.target \"Other/Deep One\"\n"
+                            "4 set P Probe.target \"Nowhere\"\n"
+                            "4 call Nowhere Probe.Poke\n"
+                            "4 call Other Probe.Poke\n"
+                            "4 call P Probe.Point Nowhere\n"
+                            "4 call Off Probe.Poke\n",
+                            actions, error))
+        << error;
+    ASSERT_TRUE(engine::script::checkScript(actions, rig.engine.registry, error)) << error;
+    auto& player = rig.engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(rig.engine, actions));
+    ASSERT_TRUE(testing_support::loadSceneText(rig.engine, R"({"name": "S", "objects": [
+      {"name": "P", "components": [{"type": "Probe"}]},
+      {"name": "Other", "children": [{"name": "Deep One"}]},
+      {"name": "Off", "active": false, "components": [{"type": "Probe"}]}]})"));
+    auto& probe = rig.component<Probe>("P");
+    std::vector<std::size_t> calls;
+    for (int f = 0; f < player.framesNeeded(); ++f) {
+        rig.frame();
+        calls.push_back(probe.log.size());
+    }
+    EXPECT_EQ(calls, (std::vector<std::size_t>{0, 2, 5, 6, 6}));
+    EXPECT_EQ(probe.log, (std::vector<std::string>{"poke", "count 42", "flag on", "say hello # world",
+                                                   "say plain words", "point Other/Deep One"}));
+    EXPECT_FLOAT_EQ(probe.speed, 4.5f);
+    EXPECT_EQ(probe.label, "Zoë");
+    EXPECT_EQ(probe.target.get(), &rig.object("Other/Deep One")) << "a refused value leaves the field as it was";
+    const auto& log = rig.engine.log;
+    EXPECT_TRUE(log.contains("SCRIPT: line 10: Probe target: no object at path \"Nowhere\""));
+    EXPECT_TRUE(log.contains("SCRIPT: line 11: no object at \"Nowhere\""));
+    EXPECT_TRUE(log.contains("UI: Other has no Probe"));
+    EXPECT_TRUE(log.contains("SCRIPT: line 13: no object at \"Nowhere\""));
+    EXPECT_TRUE(log.contains("SCRIPT: line 14: Off is inactive"));
+}
+
 TEST(ScriptRun, TheGameRefusesABadScriptWithExitCode2) {
     const auto dir = std::filesystem::temp_directory_path() / ("mazebags-script-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -154,6 +307,12 @@ TEST(ScriptRun, TheGameRefusesABadScriptWithExitCode2) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);
     EXPECT_NE(said.find("line 2: unknown action 'jump'"), std::string::npos) << said;
+    // A console line naming what the game does not have is refused before the run.
+    std::ofstream(script, std::ios::trunc) << "0 call Manager UniversalManager.PolicyAgreement yes\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::run(o), 2);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("line 1: UniversalManager.PolicyAgreement takes a 32-bit integer"),
+              std::string::npos);
     o.scriptFile = (dir / "missing.txt").string();
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::run(o), 2);
