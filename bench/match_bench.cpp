@@ -9,13 +9,10 @@
 // Names: "match/bot_match_mapN/ours" and "match/bot_match_mapN/baseline"; goals
 // in tools/bench_goals.json.
 #include "app/modules.hpp"
-#include "core/universal_manager.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/presentation/presentation.hpp"
-#include "match/ai_player.hpp"
 #include "match/game_manager.hpp"
-#include "match/player_control.hpp"
 
 #include "../tests/match/bag_chaser.hpp"
 
@@ -33,9 +30,6 @@ constexpr int kBotScene = 4;
 class Match {
 public:
     explicit Match(int map) {
-        core::UniversalManager::resetClassState();
-        match::playerControl::visibility = false;
-        match::aiPlayer::visibility = false;
         e_.log.setEcho(false);
         app::registerAllComponents(e_.registry);
         engine::nav::install(e_);

@@ -6,7 +6,7 @@
 namespace core {
 
 void OpenUrl::OpenThisUrl(const std::string& link) {
-    UniversalManager::playClick();
+    UniversalManager::playClick(engine());
     (void)engine::platform::Device::of(engine()).openUrl(link);
 }
 

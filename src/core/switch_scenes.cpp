@@ -5,7 +5,7 @@
 namespace core {
 
 void SwitchScenes::SwitchScene(int buildIndex) {
-    UniversalManager::playClick();
+    UniversalManager::playClick(engine());
     engine().loadScene(buildIndex);
 }
 

@@ -6,38 +6,40 @@
 #include "services/core/services_core.hpp"
 #include "services/review/review_service.hpp"
 
+#include <exception>
+#include <string>
+
 namespace core {
 
 namespace {
 constexpr const char* kAdsObject = "AdsManager";
 
-engine::audio::AudioSource* sharedSound(const char* name) {
-    if (UniversalManager::Instance == nullptr) return nullptr;
-    engine::GameObject* audios = UniversalManager::Instance->gameObject().findChild("Audios");
+engine::audio::AudioSource* sharedSound(engine::Engine& engine, const char* name) {
+    UniversalManager* manager = UniversalManager::state(engine).Instance;
+    if (manager == nullptr) return nullptr;
+    engine::GameObject* audios = manager->gameObject().findChild("Audios");
     engine::GameObject* sound = audios != nullptr ? audios->findChild(name) : nullptr;
     return sound != nullptr ? sound->getComponent<engine::audio::AudioSource>() : nullptr;
 }
 }  // namespace
 
-engine::audio::AudioSource* UniversalManager::clickSound() { return sharedSound("ButtonClick"); }
-engine::audio::AudioSource* UniversalManager::collectSound() { return sharedSound("CollectItem"); }
-
-void UniversalManager::playClick() {
-    if (auto* click = clickSound()) click->play();
+engine::audio::AudioSource* UniversalManager::clickSound(engine::Engine& engine) {
+    return sharedSound(engine, "ButtonClick");
+}
+engine::audio::AudioSource* UniversalManager::collectSound(engine::Engine& engine) {
+    return sharedSound(engine, "CollectItem");
 }
 
-void UniversalManager::resetClassState() {
-    Instance = nullptr;
-    silverCoinsCount = 0;
-    goldCoinsCount = 0;
-    mapPurchased.clear();
+void UniversalManager::playClick(engine::Engine& engine) {
+    if (auto* click = clickSound(engine)) click->play();
 }
 
 void UniversalManager::reflectClassState(engine::Reflector& r) {
-    engine::ObjectRef instance = Instance != nullptr ? Instance->gameObject().ref() : engine::ObjectRef();
-    int silver = silverCoinsCount;
-    int gold = goldCoinsCount;
-    std::vector<int> maps = mapPurchased;
+    const ClassState& s = state(engine());
+    engine::ObjectRef instance = s.Instance != nullptr ? s.Instance->gameObject().ref() : engine::ObjectRef();
+    int silver = s.silverCoinsCount;
+    int gold = s.goldCoinsCount;
+    std::vector<int> maps = s.mapPurchased;
     r.field("Instance", instance);
     r.field("silverCoinsCount", silver);
     r.field("goldCoinsCount", gold);
@@ -45,24 +47,27 @@ void UniversalManager::reflectClassState(engine::Reflector& r) {
 }
 
 void UniversalManager::onCreate() {
-    if (Instance != nullptr && Instance != this) {
+    ClassState& s = state(engine());
+    if (s.Instance != nullptr && s.Instance != this) {
         // A reloaded scene brought its own copy along; the living manager stays.
         engine().destroy(&gameObject());
         return;
     }
-    Instance = this;
+    s.Instance = this;
     engine().keepAcrossLoads(gameObject());
 }
 
 void UniversalManager::onDestroy() {
-    if (Instance == this) Instance = nullptr;
+    ClassState& s = state(engine());
+    if (s.Instance == this) s.Instance = nullptr;
 }
 
 void UniversalManager::onStart() {
     engine::PrefStore& prefs = engine().prefs;
+    ClassState& s = state(engine());
 
-    silverCoinsCount = prefs.getInt(keys::kSilverCoins, 0);
-    goldCoinsCount = prefs.getInt(keys::kGoldCoins, 0);
+    s.silverCoinsCount = prefs.getInt(keys::kSilverCoins, 0);
+    s.goldCoinsCount = prefs.getInt(keys::kGoldCoins, 0);
 
     // The two default colours and map 1 are always owned, and both players
     // always have an appearance.
@@ -74,9 +79,9 @@ void UniversalManager::onStart() {
 
     // Map 1 goes in twice: once here and once from its flag below, which makes it
     // the likeliest random map.
-    mapPurchased.push_back(0);
+    s.mapPurchased.push_back(0);
     for (int n = 1; n <= mapCount(); ++n)
-        if (prefs.getInt(keys::mapOwnedKey(n), 0) == 1) mapPurchased.push_back(n - 1);
+        if (prefs.getInt(keys::mapOwnedKey(n), 0) == 1) s.mapPurchased.push_back(n - 1);
 
     const int accepted = prefs.getInt(keys::kPolicyAccepted, 0);
     if (prefs.getInt(keys::kConsentGiven, 0) == 1 && (accepted == 1 || accepted == 0)) activateAdsService();
@@ -86,10 +91,14 @@ void UniversalManager::onStart() {
                                               ChangedActiveScene(current, next);
                                           });
 
+    // The core's failure is not the player's concern, and nothing waits on it:
+    // it is only logged.
     try {
         (void)services::ServicesCore::of(engine()).initialize();
+    } catch (const std::exception& e) {
+        engine().log.line(std::string("SERVICES: the services core failed to start: ") + e.what());
     } catch (...) {
-        // The core's failure is not the player's concern, and nothing waits on it.
+        engine().log.line("SERVICES: the services core failed to start (not a standard exception)");
     }
 }
 

@@ -1,6 +1,6 @@
 // UniversalManager: the one behaviour that lives for the whole run. It holds the
-// process-wide state every screen shares (coin balances, the maps a random match
-// is drawn from), parents the shared audio and the ads service object, and asks
+// state every screen shares for the run (coin balances, the maps a random match
+// is drawn from; one copy per engine), parents the shared audio and the ads service object, and asks
 // the store for a review at a fixed cadence of matches played.
 //
 // Every scene carries a copy so that any scene can be started on its own; the
@@ -19,17 +19,17 @@ namespace core {
 
 class UniversalManager : public engine::Behaviour {
 public:
-    // ---- Class-wide state (one copy per process) ----------------------------------
-    /// The surviving manager, or nullptr before the first scene (and after it is gone).
-    static inline UniversalManager* Instance = nullptr;
-    static inline int silverCoinsCount = 0;
-    static inline int goldCoinsCount = 0;
-    /// Map indices (0 = map 1) a random match is drawn from; entries may repeat.
-    static inline std::vector<int> mapPurchased;
-
-    /// Back to process start: no manager, balances 0, no maps. For tests, which run
-    /// many engines in one process.
-    static void resetClassState();
+    // ---- Shared state (one copy per engine run) ----------------------------------
+    struct ClassState {
+        /// The surviving manager, or nullptr before the first scene (and after it is gone).
+        UniversalManager* Instance = nullptr;
+        int silverCoinsCount = 0;
+        int goldCoinsCount = 0;
+        /// Map indices (0 = map 1) a random match is drawn from; entries may repeat.
+        std::vector<int> mapPurchased;
+    };
+    /// `UniversalManager::state(engine()).silverCoinsCount += 10;`
+    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
     /// Names of the two match scenes; the review cadence skips changes into them.
     static constexpr const char* kDuelScene = "CollectBags";
@@ -37,10 +37,10 @@ public:
 
     /// The shared sounds under the manager's "Audios" ("ButtonClick", "CollectItem"),
     /// found by name each time; nullptr when there is no manager or the scene lacks them.
-    [[nodiscard]] static engine::audio::AudioSource* clickSound();
-    [[nodiscard]] static engine::audio::AudioSource* collectSound();
+    [[nodiscard]] static engine::audio::AudioSource* clickSound(engine::Engine& engine);
+    [[nodiscard]] static engine::audio::AudioSource* collectSound(engine::Engine& engine);
     /// Plays the click sound if there is one (silent while "Audios" is switched off).
-    static void playClick();
+    static void playClick(engine::Engine& engine);
 
     // ---- Operations ---------------------------------------------------------------
     /// The policy panel's answer: 1 accepted, 0 declined; other values only mark

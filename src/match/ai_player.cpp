@@ -13,15 +13,13 @@
 
 namespace match {
 
-bool aiPlayer::visibility = false;
-
 void aiPlayer::reflect(engine::Reflector& r) {
     r.field("gmAccess", gmAccess);
     r.field("gpuiAccess", gpuiAccess);
     r.field("difficulty", difficulty);
 }
 
-void aiPlayer::reflectClassState(engine::Reflector& r) { r.field("visibility", visibility); }
+void aiPlayer::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
 
 void aiPlayer::onCreate() { difficulty = engine().prefs.getInt(core::keys::kBotDifficulty, 0); }
 
@@ -59,7 +57,7 @@ void aiPlayer::onTrigger(engine::GameObject& other) {
     if (other.tag() != tags::kBag) return;
     engine().destroy(&other);
     const float pitch = engine().random.range(0.9f, 0.99f);
-    if (auto* sound = core::UniversalManager::collectSound()) {
+    if (auto* sound = core::UniversalManager::collectSound(engine())) {
         sound->setPitch(pitch);
         sound->play();
     }
@@ -72,7 +70,7 @@ void aiPlayer::onTrigger(engine::GameObject& other) {
     }
 }
 
-void aiPlayer::onVisible() { visibility = true; }
-void aiPlayer::onInvisible() { visibility = false; }
+void aiPlayer::onVisible() { state(engine()).visibility = true; }
+void aiPlayer::onInvisible() { state(engine()).visibility = false; }
 
 }  // namespace match

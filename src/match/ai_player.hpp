@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/objects/component.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/objects/refs.hpp"
 
 namespace engine::render {
@@ -30,8 +31,12 @@ public:
     /// Points the path agent at the controller's current bag.
     void DestinationUpdate();
 
-    /// Class-wide: whether the bot is visible to the camera (read by the match camera).
-    static bool visibility;
+    /// Shared by every aiPlayer of one engine run.
+    struct ClassState {
+        /// Whether the bot is visible to the camera (read by the match camera).
+        bool visibility = false;
+    };
+    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
     engine::ComponentRef<GameManager> gmAccess;
     engine::ComponentRef<gameplayUI> gpuiAccess;

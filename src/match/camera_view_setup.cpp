@@ -53,7 +53,7 @@ void CameraViewSetup::onFrame(float dt) {
     } else if (kind == 0) {
         // One player pawn in a bot match, so the class-wide flags speak for it.
         const engine::GameObject* bot = aiPlayerT.get();
-        if (bot != nullptr && aiPlayer::visibility && playerControl::visibility) centreOn(*one, *bot);
+        if (bot != nullptr && aiPlayer::state(engine()).visibility && playerControl::state(engine()).visibility) centreOn(*one, *bot);
     }
 }
 

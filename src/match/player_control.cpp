@@ -13,8 +13,6 @@
 
 namespace match {
 
-bool playerControl::visibility = false;
-
 void playerControl::reflect(engine::Reflector& r) {
     r.field("gmAccess", gmAccess);
     r.field("gpuiAccess", gpuiAccess);
@@ -30,7 +28,7 @@ void playerControl::reflect(engine::Reflector& r) {
     r.field("p2Right", p2Right);
 }
 
-void playerControl::reflectClassState(engine::Reflector& r) { r.field("visibility", visibility); }
+void playerControl::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
 
 void playerControl::onStart() {
     sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
@@ -118,7 +116,7 @@ void playerControl::pickUp(engine::GameObject& bag) {
     // Drawn even when the scene has no sound, so a seed gives the same match with
     // or without the shared audio objects.
     const float pitch = engine().random.range(1.5f, 1.6f);
-    if (auto* sound = core::UniversalManager::collectSound()) {
+    if (auto* sound = core::UniversalManager::collectSound(engine())) {
         sound->setPitch(pitch);
         sound->play();
     }
@@ -137,7 +135,7 @@ void playerControl::pickUp(engine::GameObject& bag) {
     }
 }
 
-void playerControl::onVisible() { visibility = true; }
-void playerControl::onInvisible() { visibility = false; }
+void playerControl::onVisible() { state(engine()).visibility = true; }
+void playerControl::onInvisible() { state(engine()).visibility = false; }
 
 }  // namespace match

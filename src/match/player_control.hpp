@@ -5,6 +5,7 @@
 
 #include "engine/base/math.hpp"
 #include "engine/objects/component.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/objects/refs.hpp"
 
 #include <cstdint>
@@ -35,8 +36,12 @@ public:
     void PressedLeft(int playerId);
     void PressedRight(int playerId);
 
-    /// Class-wide: whether a pawn is visible to the camera (read by the match camera).
-    static bool visibility;
+    /// Shared by every playerControl of one engine run.
+    struct ClassState {
+        /// Whether a pawn is visible to the camera (read by the match camera).
+        bool visibility = false;
+    };
+    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
     engine::ComponentRef<GameManager> gmAccess;
     engine::ComponentRef<gameplayUI> gpuiAccess;

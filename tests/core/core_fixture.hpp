@@ -1,6 +1,6 @@
 // A fresh headless engine (no window, no sound) with every game component
-// registered and the game's own scene table, for the application core's tests. Class-wide state of the
-// manager is reset first: many engines run in one test process.
+// registered and the game's own scene table, for the application core's tests. The
+// manager's shared state belongs to the engine, so each fixture starts clean.
 #pragma once
 
 #include "app/modules.hpp"
@@ -19,7 +19,6 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 struct CoreEngine : testing_support::QuietEngine {
     CoreEngine() {
-        core::UniversalManager::resetClassState();
         engine::presentation::installPresentation(*this);
         app::registerAllComponents(registry);
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
@@ -33,8 +32,8 @@ struct CoreEngine : testing_support::QuietEngine {
         runFrame(kFrame);
     }
 
-    [[nodiscard]] engine::GameObject& manager() const { return core::UniversalManager::Instance->gameObject(); }
-    [[nodiscard]] engine::GameObject* adsObject() const { return manager().findChild("AdsManager"); }
+    [[nodiscard]] engine::GameObject& manager() { return core::UniversalManager::state(*this).Instance->gameObject(); }
+    [[nodiscard]] engine::GameObject* adsObject() { return manager().findChild("AdsManager"); }
 
     /// Clicks the button at `path` as a tap would; false when it did not act.
     bool click(const std::string& path) {

@@ -56,7 +56,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         CoreEngine e;
         e.prefs.setInt(keys::kBotHumanIndex, 7);
         e.start(c.from);
-        engine::audio::AudioSource* clickSound = UniversalManager::clickSound();
+        engine::audio::AudioSource* clickSound = UniversalManager::clickSound(e);
         ASSERT_NE(clickSound, nullptr);
         const engine::SceneInfo before = e.activeScene();
 
@@ -70,7 +70,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
 
         EXPECT_EQ(e.activeScene().name, c.scene);
         EXPECT_EQ(e.activeScene().buildIndex, c.buildIndex);
-        EXPECT_EQ(UniversalManager::clickSound(), clickSound) << "the click lives on under the manager";
+        EXPECT_EQ(UniversalManager::clickSound(e), clickSound) << "the click lives on under the manager";
         EXPECT_EQ(clickSound->playCount(), 1);
         EXPECT_EQ(e.prefs.getInt(keys::kBotHumanIndex), c.matchKind.value_or(7));
         EXPECT_EQ(e.managerCount(), 1);
@@ -81,9 +81,9 @@ TEST(SwitchScenes, RestartingTheBotMatchKeepsTheProcessWideState) {
     CoreEngine e;
     e.prefs.setInt("map2buy", 1);
     e.start(4);
-    UniversalManager::silverCoinsCount = 70;
-    UniversalManager::goldCoinsCount = 5;
-    UniversalManager::mapPurchased.push_back(3);  // bought during the run
+    UniversalManager::state(e).silverCoinsCount = 70;
+    UniversalManager::state(e).goldCoinsCount = 5;
+    UniversalManager::state(e).mapPurchased.push_back(3);  // bought during the run
     engine::ObjectRef oldNavigation = e.findByPath("Navigation")->ref();
 
     ASSERT_TRUE(e.invoke(call(*oldNavigation.get(), "SwitchScenes", "SwitchToCurrScene")));
@@ -93,11 +93,11 @@ TEST(SwitchScenes, RestartingTheBotMatchKeepsTheProcessWideState) {
     EXPECT_EQ(e.activeScene().buildIndex, 4);
     EXPECT_FALSE(oldNavigation) << "the scene started afresh";
     ASSERT_NE(e.findByPath("Navigation"), nullptr);
-    EXPECT_EQ(UniversalManager::silverCoinsCount, 70);
-    EXPECT_EQ(UniversalManager::goldCoinsCount, 5);
-    EXPECT_EQ(UniversalManager::mapPurchased, (std::vector<int>{0, 0, 1, 3}));
+    EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, 70);
+    EXPECT_EQ(UniversalManager::state(e).goldCoinsCount, 5);
+    EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0, 1, 3}));
     EXPECT_EQ(e.managerCount(), 1);
-    EXPECT_EQ(UniversalManager::clickSound()->playCount(), 1);
+    EXPECT_EQ(UniversalManager::clickSound(e)->playCount(), 1);
 }
 
 TEST(SwitchScenes, AnIndexTheBuildLacksLeavesTheScreen) {
@@ -145,7 +145,7 @@ TEST(OpenUrl, OnlySecureAddressesReachTheBrowserAndEveryPressClicks) {
         b.arg.s = c.link;
         ASSERT_TRUE(e.invoke(b));
         ++presses;
-        EXPECT_EQ(UniversalManager::clickSound()->playCount(), presses);
+        EXPECT_EQ(UniversalManager::clickSound(e)->playCount(), presses);
         EXPECT_EQ(device.openedUrls(), c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
     }
 }

@@ -20,7 +20,7 @@ TEST(UniversalManager, FirstRunStoresTheFreeItemsAndDefaultLooks) {
     CoreEngine e;
     e.start(0);
 
-    ASSERT_NE(UniversalManager::Instance, nullptr);
+    ASSERT_NE(UniversalManager::state(e).Instance, nullptr);
     struct IntKey {
         std::string key;
         int value;
@@ -39,9 +39,9 @@ TEST(UniversalManager, FirstRunStoresTheFreeItemsAndDefaultLooks) {
         EXPECT_FALSE(e.prefs.has(key)) << key;
     }
 
-    EXPECT_EQ(UniversalManager::silverCoinsCount, 0);
-    EXPECT_EQ(UniversalManager::goldCoinsCount, 0);
-    EXPECT_EQ(UniversalManager::mapPurchased, (std::vector<int>{0, 0}));
+    EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, 0);
+    EXPECT_EQ(UniversalManager::state(e).goldCoinsCount, 0);
+    EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0}));
     ASSERT_NE(e.adsObject(), nullptr);
     EXPECT_FALSE(e.adsObject()->activeInHierarchy());
     EXPECT_NE(e.manager().findChild("Audios"), nullptr);
@@ -74,9 +74,9 @@ TEST(UniversalManager, StartupReadsWhatAnEarlierRunStored) {
         for (const auto& [k, v] : c.ints) e.prefs.setInt(k, v);
         for (const auto& [k, v] : c.strings) e.prefs.setString(k, v);
         e.start(0);
-        EXPECT_EQ(UniversalManager::mapPurchased, c.maps);
-        EXPECT_EQ(UniversalManager::silverCoinsCount, c.silver);
-        EXPECT_EQ(UniversalManager::goldCoinsCount, c.gold);
+        EXPECT_EQ(UniversalManager::state(e).mapPurchased, c.maps);
+        EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, c.silver);
+        EXPECT_EQ(UniversalManager::state(e).goldCoinsCount, c.gold);
         EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin), c.player1);
         EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin), c.player2);
         EXPECT_EQ(e.prefs.getInt("blueDiskbuy"), 1);
@@ -152,20 +152,20 @@ TEST(UniversalManager, ACopyInAReloadedSceneRemovesItselfWithoutStarting) {
     auto& reviews = e.scriptedReviews();
     e.prefs.setInt(keys::kSilverCoins, 40);
     e.start(0);
-    UniversalManager* first = UniversalManager::Instance;
-    ASSERT_EQ(UniversalManager::mapPurchased, (std::vector<int>{0, 0}));
+    UniversalManager* first = UniversalManager::state(e).Instance;
+    ASSERT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0}));
 
     // What a reward and a purchase leave behind, and a store the copy would act on.
-    UniversalManager::silverCoinsCount += 60;
+    UniversalManager::state(e).silverCoinsCount += 60;
     e.prefs.setInt("map3buy", 1);
     e.prefs.setInt("blueDiskbuy", 0);
     e.prefs.setInt(keys::kGlobalPlayPressed, 3);
 
     e.start(0);  // the home screen again, with its own copy of the manager
-    EXPECT_EQ(UniversalManager::Instance, first);
+    EXPECT_EQ(UniversalManager::state(e).Instance, first);
     EXPECT_EQ(e.managerCount(), 1);
-    EXPECT_EQ(UniversalManager::silverCoinsCount, 100) << "the balances were not loaded again";
-    EXPECT_EQ(UniversalManager::mapPurchased, (std::vector<int>{0, 0})) << "the list was not built again";
+    EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, 100) << "the balances were not loaded again";
+    EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0})) << "the list was not built again";
     EXPECT_EQ(e.prefs.getInt("blueDiskbuy"), 0) << "the copy's start-up did not run";
     EXPECT_EQ(reviews.requestCount(), 1) << "only the living manager watches scene changes";
 
@@ -181,12 +181,12 @@ TEST(UniversalManager, AnyScreenCanBeTheFirst) {
         CoreEngine e;
         e.prefs.setInt("map5buy", 1);
         e.start(scene);
-        ASSERT_NE(UniversalManager::Instance, nullptr);
-        EXPECT_EQ(UniversalManager::mapPurchased, (std::vector<int>{0, 0, 4}));
+        ASSERT_NE(UniversalManager::state(e).Instance, nullptr);
+        EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0, 4}));
         const int next = (scene + 1) % 5;
         e.start(next);
         EXPECT_EQ(e.managerCount(), 1);
-        EXPECT_EQ(UniversalManager::mapPurchased, (std::vector<int>{0, 0, 4}));
+        EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0, 4}));
     }
 }
 
@@ -203,6 +203,9 @@ TEST(UniversalManager, AFailingServicesCoreDoesNotStopTheStartup) {
         e.start(1);
         EXPECT_EQ(core.initializeCount(), 1) << "started once per run";
         EXPECT_EQ(reviews.requestCount(), 1) << "the scene-change hook is in place";
+        EXPECT_EQ(e.log.contains("SERVICES: the services core failed to start: services core: initialisation refused"),
+                  throws)
+            << "a swallowed failure leaves one line in the log";
         e.runFrame(kFrame);
     }
 }

@@ -257,13 +257,13 @@ TEST(Pawn, ReportsOnScreenThroughTheClassWideFlag) {
     PawnEngine e;
     ASSERT_TRUE(e.load(json::array({pawns_testing::camera(0, 0, 5), pawns_testing::pawn("Pawn", 1, 0, 0)})));
     e.steps(1);
-    EXPECT_TRUE(match::playerControl::visibility);
+    EXPECT_TRUE(match::playerControl::state(e).visibility);
     e.object("Pawn").getComponent<engine::Rigidbody2D>()->teleport({50, 0, 0});
     e.steps(2);
-    EXPECT_FALSE(match::playerControl::visibility);
+    EXPECT_FALSE(match::playerControl::state(e).visibility);
     e.object("Pawn").getComponent<engine::Rigidbody2D>()->teleport({0, 1, 0});
     e.steps(2);
-    EXPECT_TRUE(match::playerControl::visibility);
+    EXPECT_TRUE(match::playerControl::state(e).visibility);
 }
 
 }  // namespace

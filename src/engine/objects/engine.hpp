@@ -1,6 +1,7 @@
 // The engine context: every object, the scene, the clocks, the generator, the log,
 // the preference store, input and the systems (physics, drawing, path-finding)
-// that plug into the frame. Tests make a fresh one; nothing here is global.
+// that plug into the frame, and the state classes share for the run (classState).
+// Tests make a fresh one; nothing here is global.
 //
 // Order inside one frame (runFrame):
 //   1. systems' input (events, scripted input)
@@ -94,6 +95,18 @@ public:
         return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // ---- Class state --------------------------------------------------------------
+    /// What a class shares between all its instances for one run (the coin balances,
+    /// "the surviving manager"): one `T` per engine, value-initialised on first use and
+    /// gone with the engine, so every fresh engine (every test) starts clean. A class
+    /// wraps it in an accessor of its own: `UniversalManager::state(engine)`.
+    template <class T>
+    [[nodiscard]] T& classState() {
+        std::unique_ptr<ClassStateSlot>& slot = classStates_[typeid(T)];
+        if (slot == nullptr) slot = std::make_unique<ClassStateOf<T>>();
+        return static_cast<ClassStateOf<T>&>(*slot).value;
+    }
+
     // ---- Objects ----------------------------------------------------------------
     /// A new, active root object of the current scene.
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -169,6 +182,13 @@ private:
         Component* owner;
         Routine::Handle handle;
     };
+    struct ClassStateSlot {
+        virtual ~ClassStateSlot() = default;
+    };
+    template <class T>
+    struct ClassStateOf final : ClassStateSlot {
+        T value{};
+    };
 
     void runStarts();
     void runPhysicsSteps();
@@ -192,6 +212,7 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
+    std::unordered_map<std::type_index, std::unique_ptr<ClassStateSlot>> classStates_;
     std::unordered_map<int, std::string> sceneFiles_;
     std::string sceneFolder_;
     SceneInfo activeScene_;
