@@ -67,6 +67,7 @@ struct PlatformEvent {
     enum class Type {
         KeyDown, KeyUp,
         PointerDown, PointerMove, PointerUp,
+        Wheel,        ///< the mouse wheel, `wheel` notches at the mouse's `position`
         TextInput,    ///< committed text (after the IME, if any)
         TextEditing,  ///< the IME's composition in progress
         FocusLost, FocusGained,
@@ -79,6 +80,7 @@ struct PlatformEvent {
     /// The mouse is kMousePointer; each finger has its own id.
     std::int64_t pointer = 0;
     Vec2 position;
+    float wheel = 0;  ///< Wheel: notches turned, positive away from the player
     std::string text;
 };
 

@@ -423,6 +423,21 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
                 ev.position = m.windowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 out.push_back(ev);
                 break;
+            case SDL_MOUSEWHEEL: {
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                float notches = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches == 0) break;
+                int mx = 0;
+                int my = 0;
+                SDL_GetMouseState(&mx, &my);
+                ev.type = PlatformEvent::Type::Wheel;
+                ev.pointer = kMousePointer;
+                ev.position = m.windowToCanvas(static_cast<float>(mx), static_cast<float>(my));
+                ev.wheel = notches;
+                out.push_back(ev);
+                break;
+            }
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {

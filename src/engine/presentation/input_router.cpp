@@ -33,6 +33,7 @@ void InputRouter::route(const platform::PlatformEvent& e) {
         case T::PointerDown: ui.pointerDown(e.pointer, e.position); return;
         case T::PointerMove: ui.pointerMove(e.pointer, e.position); return;
         case T::PointerUp: ui.pointerUp(e.pointer, e.position); return;
+        case T::Wheel: ui.wheel(e.position, e.wheel); return;
         case T::TextInput: ui.typeText(e.text); return;
         case T::TextEditing: ui.editText(e.text); return;
         case T::FocusLost:

@@ -15,6 +15,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 
@@ -35,6 +36,7 @@ void registerPresentationComponents(Registry& registry) {
     registry.add<ui::Button>("Button");
     registry.add<ui::Dropdown>("Dropdown");
     registry.add<ui::InputField>("InputField");
+    registry.add<ui::ScrollView>("ScrollView");
     registry.add<audio::AudioSource>("AudioSource")
         .op("Play", &audio::AudioSource::play)
         .op("Stop", &audio::AudioSource::stop);

@@ -11,7 +11,7 @@ class Engine;
 class Registry;
 
 /// Registers Camera, SpriteRenderer, TilemapRenderer, Canvas, RectTransform, Text,
-/// Image, Button, Dropdown, InputField and AudioSource with their operations.
+/// Image, Button, Dropdown, InputField, ScrollView and AudioSource with their operations.
 void registerPresentationComponents(Registry& registry);
 
 namespace platform {

@@ -9,6 +9,7 @@
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/input_field.hpp"
+#include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
 
 #include <algorithm>
@@ -37,12 +38,46 @@ const GameObject* rootCanvasOf(const GameObject& o) {
 
 Color multiply(Color c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a}; }
 
+/// The part both rectangles cover (empty, at a's corner, when they do not meet).
+platform::RectF intersect(const platform::RectF& a, const platform::RectF& b) {
+    const float x0 = std::max(a.x, b.x);
+    const float y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w);
+    const float y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {a.x, a.y, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+/// The upright screen box around `area` (laid out unturned) once `turn` has turned
+/// it: exact for quarter turns.
+platform::RectF uprightBox(const UiTurn& turn, const platform::RectF& a) {
+    if (turn.identity()) return a;
+    const Vec2 p = turn.apply({a.x, a.y});
+    const Vec2 q = turn.apply({a.x + a.w, a.y + a.h});
+    const Vec2 r = turn.apply({a.x + a.w, a.y});
+    const Vec2 s = turn.apply({a.x, a.y + a.h});
+    const float minX = std::min({p.x, q.x, r.x, s.x});
+    const float minY = std::min({p.y, q.y, r.y, s.y});
+    return {minX, minY, std::max({p.x, q.x, r.x, s.x}) - minX, std::max({p.y, q.y, r.y, s.y}) - minY};
+}
+
+/// The scroll view on `o` or its nearest ancestor with one (up to the canvas), or nullptr.
+ScrollView* scrollViewAbove(GameObject* o) {
+    for (; o != nullptr; o = o->parent()) {
+        if (auto* view = o->getComponent<ScrollView>(); view != nullptr && view->enabled()) return view;
+        if (o->getComponent<Canvas>() != nullptr && !hasCanvasAbove(*o)) break;
+    }
+    return nullptr;
+}
+
 /// The window seen through the rotations above a UI object: draws are given in
 /// the object's own unturned layout (screen units) and land turned. Unturned, each
 /// call is the window's own.
 class Painter {
 public:
-    Painter(platform::Window& window, const UiTurn& turn) : window_(window), turn_(turn), turned_(!turn.identity()) {}
+    /// `enclosing`: the clip in force around the object (a scroll view's viewport), on the screen.
+    Painter(platform::Window& window, const UiTurn& turn, std::optional<platform::RectF> enclosing = std::nullopt)
+        : window_(window), turn_(turn), turned_(!turn.identity()), enclosing_(enclosing) {}
 
     [[nodiscard]] platform::Window& window() const { return window_; }
 
@@ -65,27 +100,22 @@ public:
             for (platform::Vertex& vertex : v) vertex.position = turn_.apply(vertex.position);
         window_.drawGeometry(t, v, idx);
     }
-    /// An upright clip: exact for quarter turns, the box around the turned area otherwise.
+    /// An upright clip inside the enclosing one: exact for quarter turns, the box
+    /// around the turned area otherwise. nullopt: back to the enclosing clip.
     void setClip(const std::optional<platform::RectF>& area) {
-        if (!turned_ || !area) {
-            window_.setClip(area);
+        if (!area) {
+            window_.setClip(enclosing_);
             return;
         }
-        const platform::RectF& a = *area;
-        const Vec2 p = turn_.apply({a.x, a.y});
-        const Vec2 q = turn_.apply({a.x + a.w, a.y + a.h});
-        const Vec2 r = turn_.apply({a.x + a.w, a.y});
-        const Vec2 s = turn_.apply({a.x, a.y + a.h});
-        const float minX = std::min({p.x, q.x, r.x, s.x});
-        const float minY = std::min({p.y, q.y, r.y, s.y});
-        window_.setClip(platform::RectF{minX, minY, std::max({p.x, q.x, r.x, s.x}) - minX,
-                                        std::max({p.y, q.y, r.y, s.y}) - minY});
+        const platform::RectF box = uprightBox(turn_, *area);
+        window_.setClip(enclosing_ ? intersect(*enclosing_, box) : box);
     }
 
 private:
     platform::Window& window_;
     UiTurn turn_;
     bool turned_;
+    std::optional<platform::RectF> enclosing_;
 };
 
 }  // namespace
@@ -158,7 +188,7 @@ std::vector<Canvas*> UiSystem::rootCanvases(bool world) const {
 // ---- Hit testing -------------------------------------------------------------------------
 
 void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& space, const UiTurn& parentTurn,
-                           bool root, std::vector<Target>& out) const {
+                           bool root, const std::optional<platform::RectF>& clip, std::vector<Target>& out) const {
     if (!o.activeInHierarchy()) return;
     UiRect rect = parent;
     const RectTransform* rt = o.getComponent<RectTransform>();
@@ -169,20 +199,28 @@ void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& spa
     }
     const UiTurn turn = space.turnWith(parentTurn, rt, rect);
     bool target = false;
+    bool clips = false;
     for (const auto& c : o.components()) {
         if (!c->enabled()) continue;
         if (const auto* image = dynamic_cast<const Image*>(c.get())) target = target || image->raycastTarget();
         else if (const auto* text = dynamic_cast<const Text*>(c.get())) target = target || text->raycastTarget();
         else if (dynamic_cast<const Control*>(c.get()) != nullptr) target = true;
+        else if (dynamic_cast<const ScrollView*>(c.get()) != nullptr) target = clips = true;
     }
-    if (target) out.push_back({&o, space.toScreen(rect), turn});
-    for (GameObject* child : o.children()) collectFrom(*child, rect, space, turn, false, out);
+    const platform::RectF box = space.toScreen(rect);
+    if (target) out.push_back({&o, box, turn, clip});
+    std::optional<platform::RectF> inner = clip;
+    if (clips) {
+        const platform::RectF viewport = uprightBox(turn, box);
+        inner = clip ? intersect(*clip, viewport) : viewport;
+    }
+    for (GameObject* child : o.children()) collectFrom(*child, rect, space, turn, false, inner, out);
 }
 
 void UiSystem::collectTargets(std::vector<Target>& out) const {
     Space space;
     space.screenHeight = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
-    for (Canvas* c : rootCanvases(false)) collectFrom(c->gameObject(), {}, space, {}, true, out);
+    for (Canvas* c : rootCanvases(false)) collectFrom(c->gameObject(), {}, space, {}, true, std::nullopt, out);
 }
 
 GameObject* UiSystem::raycast(Vec2 p) const {
@@ -190,6 +228,7 @@ GameObject* UiSystem::raycast(Vec2 p) const {
     collectTargets(targets);
     for (auto it = targets.rbegin(); it != targets.rend(); ++it) {
         if (it->rect.w <= 0 || it->rect.h <= 0) continue;
+        if (it->clip && !it->clip->contains(p)) continue;  // scrolled out of its viewport
         if (it->rect.contains(it->turn.identity() ? p : it->turn.unapply(p))) return it->object;
     }
     return nullptr;
@@ -248,19 +287,57 @@ void UiSystem::pointerDown(std::int64_t pointer, Vec2 p) {
             openDropdown_.reset();
             return;
         }
-        presses_[pointer] = {ObjectRef(), item};
+        Press press;
+        press.listItem = item;
+        presses_[pointer] = press;
         return;
     }
     Control* c = controlAt(p);
     if (InputField* f = focused(); f != nullptr && c != f) focus(nullptr);
-    if (c == nullptr) return;
-    ++c->pressCount_;
-    presses_[pointer] = {c->gameObject().ref(), -1};
+    ScrollView* scroll = scrollViewAbove(raycast(p));
+    if (c == nullptr && scroll == nullptr) return;
+    Press press;
+    if (c != nullptr) {
+        ++c->pressCount_;
+        press.control = c->gameObject().ref();
+    }
+    if (scroll != nullptr) press.scroll = scroll->gameObject().ref();
+    press.start = press.last = p;
+    presses_[pointer] = press;
 }
 
 void UiSystem::pointerMove(std::int64_t pointer, Vec2 p) {
-    (void)pointer;
-    (void)p;
+    auto it = presses_.find(pointer);
+    if (it == presses_.end()) return;
+    Press& press = it->second;
+    GameObject* viewport = press.scroll.get();
+    ScrollView* scroll = viewport != nullptr ? viewport->getComponent<ScrollView>() : nullptr;
+    if (scroll == nullptr) return;
+    if (!press.dragging) {
+        if ((p - press.start).length() <= scroll->dragThreshold()) return;
+        // Far enough to be a scroll: the press lets go of what it pressed, unclicked.
+        press.dragging = true;
+        if (GameObject* o = press.control.get())
+            if (Control* c = o->getComponent<Control>(); c != nullptr && c->pressCount_ > 0) --c->pressCount_;
+        press.control.reset();
+    }
+    // The content follows the finger: moving it up (screen y falls) scrolls down.
+    scroll->scrollBy(press.last.y - p.y);
+    press.last = p;
+}
+
+void UiSystem::wheel(Vec2 p, float notches) {
+    if (openDropdown() != nullptr || notches == 0) return;
+    // The innermost scroll view under the pointer that has something to scroll.
+    for (GameObject* o = raycast(p); o != nullptr;) {
+        ScrollView* scroll = scrollViewAbove(o);
+        if (scroll == nullptr) return;
+        if (scroll->maxOffset() > 0) {
+            scroll->wheel(notches);
+            return;
+        }
+        o = scroll->gameObject().parent();
+    }
 }
 
 void UiSystem::pointerUp(std::int64_t pointer, Vec2 p) {
@@ -590,22 +667,26 @@ void drawDropdownArrow(Painter& paint, const Dropdown& dropdown, const platform:
 }  // namespace
 
 void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures, GameObject& o, const UiRect& parent,
-                        const Space& space, const UiTurn& parentTurn, bool root) {
+                        const Space& space, const UiTurn& parentTurn, bool root,
+                        const std::optional<platform::RectF>& clip) {
     if (!o.activeInHierarchy()) return;
     UiRect rect = parent;
     const RectTransform* rt = o.getComponent<RectTransform>();
     if (root) rect = canvasRootRect(o, *o.getComponent<Canvas>());
     else if (rt != nullptr) rect = rt->resolve(parent);
     const UiTurn turn = space.turnWith(parentTurn, rt, rect);
-    Painter paint(window, turn);
+    Painter paint(window, turn, clip);
     const platform::RectF box = space.toScreen(rect);
     const float px = window.pixelScale();
     const float scale = space.scale();
 
+    bool clips = false;
     for (const auto& component : o.components()) {
         Component* c = component.get();
         if (!c->enabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c)) {
+        if (dynamic_cast<ScrollView*>(c) != nullptr) {
+            clips = true;
+        } else if (auto* image = dynamic_cast<Image*>(c)) {
             drawImage(paint, textures, *image, box, controlTint(o, image->color()));
         } else if (auto* text = dynamic_cast<Text*>(c)) {
             if (text->text().empty() || text->color().a <= 0) continue;
@@ -639,7 +720,16 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
             paint.setClip(std::nullopt);
         }
     }
-    for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, turn, false);
+    if (!clips) {
+        for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, turn, false, clip);
+        return;
+    }
+    // A scroll view's children are seen through its viewport only.
+    const platform::RectF viewport = uprightBox(turn, box);
+    const std::optional<platform::RectF> inner = clip ? intersect(*clip, viewport) : viewport;
+    window.setClip(inner);
+    for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, turn, false, inner);
+    window.setClip(clip);
 }
 
 void UiSystem::drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera) {
@@ -649,14 +739,14 @@ void UiSystem::drawWorld(platform::Window& window, render::TextureCache& texture
         space.camera = &camera;
         space.origin = c->gameObject().position().xy();
         space.unitsPerWorld = c->pixelsPerUnit();
-        drawTree(window, textures, c->gameObject(), {}, space, {}, true);
+        drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
     }
 }
 
 void UiSystem::drawScreen(platform::Window& window, render::TextureCache& textures) {
     Space space;
     space.screenHeight = static_cast<float>(window.canvasSize().h);
-    for (Canvas* c : rootCanvases(false)) drawTree(window, textures, c->gameObject(), {}, space, {}, true);
+    for (Canvas* c : rootCanvases(false)) drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
     drawList(window);
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/text.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     void pointerDown(std::int64_t pointer, Vec2 canvasPoint);
     void pointerMove(std::int64_t pointer, Vec2 canvasPoint);
     void pointerUp(std::int64_t pointer, Vec2 canvasPoint);
+    /// The mouse wheel turned `notches` (positive: away from the player) with the
+    /// pointer at the point: the scroll view under it scrolls.
+    void wheel(Vec2 canvasPoint, float notches);
     /// A press and release at one point (scripts' `tap`).
     void tap(Vec2 canvasPoint);
     /// Clicks the control on `object` as a tap on it would (scripts' `click`);
@@ -92,22 +96,27 @@ public:
 
 private:
     struct Press {
-        ObjectRef control;   ///< the control pressed, or
+        ObjectRef control;   ///< the control pressed (none once the press became a scroll), or
         int listItem = -1;   ///< the option of the open dropdown list pressed
+        ObjectRef scroll;    ///< the scroll view the press started in, if any
+        Vec2 start, last;    ///< where the press went down, and where it was last seen
+        bool dragging = false;  ///< moved past the scroll view's threshold: a scroll, not a click
     };
     struct Target {
         GameObject* object;
         platform::RectF rect;  ///< as laid out, before `turn`
         UiTurn turn;           ///< on the screen (y down)
+        std::optional<platform::RectF> clip;  ///< the viewport it can be hit in, on the screen
     };
     struct Space;
     /// Raycast targets of the screen canvases, bottom first.
     void collectTargets(std::vector<Target>& out) const;
     void collectFrom(GameObject& object, const UiRect& parent, const Space& space, const UiTurn& turn, bool root,
-                     std::vector<Target>& out) const;
+                     const std::optional<platform::RectF>& clip, std::vector<Target>& out) const;
     [[nodiscard]] std::vector<Canvas*> rootCanvases(bool world) const;
+    /// `clip`: the viewport the object is seen through (screen units), if any.
     void drawTree(platform::Window& window, render::TextureCache& textures, GameObject& object, const UiRect& parent,
-                  const Space& space, const UiTurn& turn, bool root);
+                  const Space& space, const UiTurn& turn, bool root, const std::optional<platform::RectF>& clip);
     void drawList(platform::Window& window);
     [[nodiscard]] int listItemAt(Vec2 canvasPoint) const;
 
