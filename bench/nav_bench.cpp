@@ -1,11 +1,10 @@
 // Path-finding costs: one A* query on generated mazes of 32 x 32 and 128 x 128
 // cells, and a scan of each of the game's maze maps.
 //
-// Baselines in the same binary:
-//   - A* as the textbook writes it (std::unordered_map for costs and parents,
-//     std::priority_queue with lazy deletion), on the same grid with the same
-//     costs, neighbours, heuristic and tie-break, answering the same queries;
-//     both are checked to find paths of equal cost before anything is timed.
+// Baselines in the same binary (astar_baselines.hpp): Boost Graph's astar_search
+// and a flat-array A* with std::priority_queue, on the same grid with the same
+// costs, neighbours and heuristic, answering the same queries; all three are
+// checked to find paths of equal cost before anything is timed.
 //   - a scan as a physics-query grid graph does it: one overlap query of the
 //     agent's circle against the Box2D world per cell.
 //
@@ -14,6 +13,7 @@
 #include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/tiled/tiled_import.hpp"
+#include "astar_baselines.hpp"
 #include "maze_carve.hpp"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +26,7 @@
 #include <queue>
 #include <random>
 #include <string>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -74,66 +75,10 @@ std::vector<Query> makeQueries(const NavGrid& grid, int count, unsigned seed) {
     return queries;
 }
 
-// ---- The textbook A* --------------------------------------------------------------
-
-/// Cost of the cheapest path, or UINT32_MAX. Same moves as GridPathfinder with
-/// diagonals: 10 straight, 14 diagonal when both cells beside it are open.
-std::uint32_t textbookAStar(const NavGrid& grid, int start, int goal, std::vector<int>& path) {
-    path.clear();
-    const int stride = grid.stride();
-    auto heuristic = [&](int node) {
-        const auto dx = static_cast<std::uint32_t>(std::abs(node % stride - goal % stride));
-        const auto dy = static_cast<std::uint32_t>(std::abs(node / stride - goal / stride));
-        return 10 * std::max(dx, dy) + 4 * std::min(dx, dy);
-    };
-    struct Open {
-        std::uint32_t f;
-        std::uint32_t g;
-        int node;
-        bool operator>(const Open& o) const { return f != o.f ? f > o.f : g < o.g; }
-    };
-    std::priority_queue<Open, std::vector<Open>, std::greater<>> open;
-    std::unordered_map<int, std::uint32_t> cost;
-    std::unordered_map<int, int> parent;
-    std::unordered_map<int, bool> closed;
-    cost[start] = 0;
-    open.push({heuristic(start), 0, start});
-    const int straight[4] = {1, -1, stride, -stride};
-    const int diagonal[4][3] = {{stride + 1, 1, stride},
-                                {stride - 1, -1, stride},
-                                {-stride + 1, 1, -stride},
-                                {-stride - 1, -1, -stride}};
-    auto relax = [&](int from, int to, std::uint32_t g) {
-        if (closed.count(to) != 0) return;
-        const auto known = cost.find(to);
-        if (known != cost.end() && known->second <= g) return;
-        cost[to] = g;
-        parent[to] = from;
-        open.push({g + heuristic(to), g, to});
-    };
-    while (!open.empty()) {
-        const Open top = open.top();
-        open.pop();
-        if (closed[top.node]) continue;
-        closed[top.node] = true;
-        if (top.node == goal) {
-            for (int at = goal; at != start; at = parent[at]) path.push_back(at);
-            path.push_back(start);
-            std::reverse(path.begin(), path.end());
-            return top.g;
-        }
-        for (int step : straight)
-            if (grid.walkable(top.node + step)) relax(top.node, top.node + step, top.g + 10);
-        for (const auto& d : diagonal)
-            if (grid.walkable(top.node + d[0]) && grid.walkable(top.node + d[1]) && grid.walkable(top.node + d[2]))
-                relax(top.node, top.node + d[0], top.g + 14);
-    }
-    return UINT32_MAX;
-}
-
 struct MazeCase {
     NavGrid grid;
     std::vector<Query> queries;
+    std::unique_ptr<bench_support::BoostAStar> boost;  // built over `grid` once
     std::string problem;
 };
 
@@ -145,13 +90,14 @@ const MazeCase& maze(int size) {
     c.grid = makeMaze(size, 1234u + static_cast<unsigned>(size));
     c.queries = makeQueries(c.grid, 256, 99u);
     GridPathfinder finder;
-    std::vector<int> ours;
-    std::vector<int> theirs;
+    bench_support::FlatAStar flat;
+    c.boost = std::make_unique<bench_support::BoostAStar>(c.grid);
+    std::vector<int> path;
     for (const Query& q : c.queries) {
-        const bool found = finder.search(c.grid, q.start, q.goal, true, ours);
-        const std::uint32_t textbook = textbookAStar(c.grid, q.start, q.goal, theirs);
-        if (!found || textbook != finder.cost()) {
-            c.problem = "the two searches disagree on a path's cost";
+        const bool found = finder.search(c.grid, q.start, q.goal, true, path);
+        if (!found || flat.search(c.grid, q.start, q.goal, path) != finder.cost() ||
+            c.boost->search(q.start, q.goal, path) != finder.cost()) {
+            c.problem = "the searches disagree on a path's cost";
             break;
         }
     }
@@ -180,21 +126,35 @@ void AStarOurs(benchmark::State& state, int size) {
     state.counters["expanded_per_query"] = expanded / static_cast<double>(std::max<std::size_t>(i, 1));
 }
 
-void AStarTextbook(benchmark::State& state, int size) {
+template <class Search>
+void AStarBaseline(benchmark::State& state, int size, Search&& search) {
     const MazeCase& c = maze(size);
     if (!c.problem.empty()) {
         state.SkipWithError(c.problem.c_str());
         return;
     }
     std::vector<int> path;
+    path.reserve(c.grid.nodeCount());
     std::size_t i = 0;
     for (auto _ : state) {
         const Query& q = c.queries[i++ % c.queries.size()];
-        benchmark::DoNotOptimize(textbookAStar(c.grid, q.start, q.goal, path));
+        benchmark::DoNotOptimize(search(c, q, path));
         benchmark::DoNotOptimize(path.data());
     }
 }
 
+void AStarFlat(benchmark::State& state, int size) {
+    bench_support::FlatAStar flat;
+    AStarBaseline(state, size, [&](const MazeCase& c, const Query& q, std::vector<int>& path) {
+        return flat.search(c.grid, q.start, q.goal, path);
+    });
+}
+
+void AStarBoost(benchmark::State& state, int size) {
+    AStarBaseline(state, size, [](const MazeCase& c, const Query& q, std::vector<int>& path) {
+        return c.boost->search(q.start, q.goal, path);
+    });
+}
 
 // ---- Scanning a match map ---------------------------------------------------------
 
@@ -299,7 +259,13 @@ const bool registered = [] {
     for (int size : {32, 128}) {
         const std::string figure = "nav/astar_" + std::to_string(size) + "x" + std::to_string(size);
         benchmark::RegisterBenchmark((figure + "/ours").c_str(), AStarOurs, size)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((figure + "/baseline").c_str(), AStarTextbook, size)
+        // Two figures share our search: against Boost Graph, and against the
+        // flat-array A* with std::priority_queue.
+        benchmark::RegisterBenchmark((figure + "/baseline").c_str(), AStarBoost, size)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((figure + "_vs_flat/ours").c_str(), AStarOurs, size)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((figure + "_vs_flat/baseline").c_str(), AStarFlat, size)
             ->Unit(benchmark::kMicrosecond);
     }
     for (int number = 1; number <= 6; ++number) {

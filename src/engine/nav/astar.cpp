@@ -1,23 +1,16 @@
 #include "engine/nav/astar.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace engine::nav {
 
-namespace {
-std::uint64_t makeKey(std::uint32_t f, std::uint32_t g) {
-    return (std::uint64_t(f) << 32) | std::uint64_t(0xFFFFFFFFu - g);
-}
-}  // namespace
-
 void GridPathfinder::prepare(const NavGrid& grid) {
     nodes_.assign(grid.nodeCount(), Node{});
-    heap_.clear();
-    // A node sits in the open list once per cheaper path found to it, rarely more
-    // than once; room for two entries per node is seldom outgrown, and the list
-    // keeps whatever it grew to.
-    heap_.reserve(2 * grid.nodeCount());
+    // The buckets keep whatever room they grew to between searches.
+    for (auto& bucket : buckets_) bucket.clear();
     stamp_ = 0;
 }
 
@@ -47,38 +40,21 @@ bool GridPathfinder::search(const NavGrid& grid, int start, int goal, bool diago
         if (!diagonals) return kStraightCost * (dx + dy);
         return kStraightCost * std::max(dx, dy) + (kDiagonalCost - kStraightCost) * std::min(dx, dy);
     };
-    const std::uint8_t* walk = grid.walkableData();
-    const int straight[4] = {1, -1, stride, -stride};
-    const int straightX[4] = {1, -1, 0, 0};
-    const int straightY[4] = {0, 0, 1, -1};
-    // Each diagonal with the two straight steps beside it, then its x and y steps.
-    const int diagonal[4][5] = {{stride + 1, 1, stride, 1, 1},
-                                {stride - 1, -1, stride, -1, 1},
-                                {-stride + 1, 1, -stride, 1, -1},
-                                {-stride - 1, -1, -stride, -1, -1}};
+    const std::array<int, 8> step = grid.moveSteps();
+    const int stepX[8] = {1, -1, 0, 0, 1, -1, 1, -1};
+    const int stepY[8] = {0, 0, 1, -1, 1, 1, -1, -1};
+    const std::uint8_t allowed = diagonals ? 0xFF : NavGrid::kStraightMoves;
 
-    heap_.clear();
+    for (auto& bucket : buckets_) bucket.clear();
     Node& first = nodes_[static_cast<std::size_t>(start)];
     first.stamp = stamp_;
     first.g = 0;
     first.parent = -1;
     first.closed = false;
 
-    // The open list: a binary heap without decrease-key (a cheaper path pushes
-    // the node again), so sifting never has to tell the nodes where they sit.
-    const auto later = [](const HeapItem& a, const HeapItem& b) { return a.key > b.key; };
-    const auto pushItem = [&](HeapItem item) {
-        heap_.push_back(item);
-        std::push_heap(heap_.begin(), heap_.end(), later);
-    };
-    const auto popTop = [&] {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
-        const HeapItem item = heap_.back();
-        heap_.pop_back();
-        return item;
-    };
-
-    pushItem({makeKey(heuristic(start % stride, start / stride), 0), start});
+    std::uint32_t f = heuristic(start % stride, start / stride);
+    std::size_t open = 1;
+    buckets_[f % kBuckets].push_back({start, 0, start % stride, start / stride});
 
     auto relax = [&](int from, int to, int x, int y, std::uint32_t g) {
         Node& node = nodes_[static_cast<std::size_t>(to)];
@@ -90,16 +66,27 @@ bool GridPathfinder::search(const NavGrid& grid, int start, int goal, bool diago
         }
         node.g = g;
         node.parent = from;
-        pushItem({makeKey(g + heuristic(x, y), g), to});
+        // f never falls (the heuristic is consistent) and rises by less than kBuckets.
+        buckets_[(g + heuristic(x, y)) % kBuckets].push_back({to, g, x, y});
+        ++open;
     };
 
-    while (!heap_.empty()) {
-        const HeapItem top = popTop();
-        const int cur = top.node;
+    while (open > 0) {
+        auto& bucket = buckets_[f % kBuckets];
+        if (bucket.empty()) {
+            ++f;
+            continue;
+        }
+        // Last in, first out: among equal f the node reached last, usually the
+        // deepest, is expanded first, which keeps ties from fanning out.
+        const OpenItem item = bucket.back();
+        bucket.pop_back();
+        --open;
+        const int cur = item.node;
         Node& node = nodes_[static_cast<std::size_t>(cur)];
         // A node reached again more cheaply was pushed once more; the older
         // entry is stale (or the node already closed) and is dropped here.
-        if (node.closed || 0xFFFFFFFFu - static_cast<std::uint32_t>(top.key) != node.g) continue;
+        if (node.closed || item.g != node.g) continue;
         node.closed = true;
         if (cur == goal) {
             cost_ = node.g;
@@ -109,15 +96,12 @@ bool GridPathfinder::search(const NavGrid& grid, int start, int goal, bool diago
         }
         ++expanded_;
         const std::uint32_t g = node.g;
-        const int x = cur % stride;
-        const int y = cur / stride;
-        for (int i = 0; i < 4; ++i)
-            if (walk[cur + straight[i]] != 0)
-                relax(cur, cur + straight[i], x + straightX[i], y + straightY[i], g + kStraightCost);
-        if (!diagonals) continue;
-        for (const auto& d : diagonal)
-            if (walk[cur + d[0]] != 0 && walk[cur + d[1]] != 0 && walk[cur + d[2]] != 0)
-                relax(cur, cur + d[0], x + d[3], y + d[4], g + kDiagonalCost);
+        const int x = item.x;
+        const int y = item.y;
+        for (unsigned moves = grid.moves(cur) & allowed; moves != 0; moves &= moves - 1) {
+            const int i = std::countr_zero(moves);
+            relax(cur, cur + step[i], x + stepX[i], y + stepY[i], g + (i < 4 ? kStraightCost : kDiagonalCost));
+        }
     }
     return false;
 }

@@ -39,13 +39,21 @@ private:
         std::uint32_t stamp = 0;  // equals the search's stamp once the node was reached
         bool closed = false;      // expanded in this search
     };
-    struct HeapItem {
-        std::uint64_t key;  // f in the high half; ties go to the larger g (the low half is ~g)
+    struct OpenItem {
         std::int32_t node;
+        std::uint32_t g;  // the cost it was reached with; a cheaper later path makes this item stale
+        std::int32_t x;   // the cell's column and row in the padded storage, carried so that
+        std::int32_t y;   // expanding it needs no division
     };
+    /// The open list is a bucket queue on f (Dial's): with a consistent
+    /// heuristic and integer step costs, every f pushed lies between the f being
+    /// expanded and that f plus twice the dearest step, so a ring of buckets
+    /// indexed by f replaces the binary heap and both push and pop cost O(1).
+    static constexpr std::uint32_t kBuckets = 32;  // a power of two above 2 * kDiagonalCost
+    static_assert(kBuckets > 2 * kDiagonalCost && (kBuckets & (kBuckets - 1)) == 0);
+    std::vector<OpenItem> buckets_[kBuckets];
 
     std::vector<Node> nodes_;
-    std::vector<HeapItem> heap_;
     std::uint32_t stamp_ = 0;
     int expanded_ = 0;
     std::uint32_t cost_ = 0;

@@ -14,6 +14,7 @@ void NavGrid::reset(int width, int height, Vec2 origin, float cellSize) {
     const std::size_t n = static_cast<std::size_t>(width_ + 2) * static_cast<std::size_t>(height_ + 2);
     walkable_.assign(n, 0);
     component_.assign(n, 0);
+    moves_.assign(n, 0);
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x) walkable_[static_cast<std::size_t>(node(x, y))] = 1;
 }
@@ -38,7 +39,33 @@ int NavGrid::walkableCount() const {
     return static_cast<int>(std::count(walkable_.begin(), walkable_.end(), std::uint8_t{1}));
 }
 
+std::array<int, 8> NavGrid::moveSteps() const {
+    const int s = stride();
+    return {1, -1, s, -s, s + 1, s - 1, -s + 1, -s - 1};
+}
+
 void NavGrid::computeComponents() {
+    // The moves first: a search reads one byte per expanded cell instead of
+    // testing up to twelve neighbours.
+    const std::array<int, 8> step = moveSteps();
+    moves_.assign(walkable_.size(), 0);
+    for (std::size_t n = 0; n < walkable_.size(); ++n) {
+        if (walkable_[n] == 0) continue;
+        const auto open = [&](int d) {
+            const auto at = static_cast<std::ptrdiff_t>(n) + d;
+            return at >= 0 && static_cast<std::size_t>(at) < walkable_.size() && walkable_[static_cast<std::size_t>(at)] != 0;
+        };
+        std::uint8_t mask = 0;
+        for (int i = 0; i < 4; ++i)
+            if (open(step[i])) mask |= static_cast<std::uint8_t>(1u << i);
+        // Each diagonal with the two straight steps beside it.
+        const int side[4][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}};
+        for (int i = 0; i < 4; ++i)
+            if (open(step[4 + i]) && (mask >> side[i][0] & 1) != 0 && (mask >> side[i][1] & 1) != 0)
+                mask |= static_cast<std::uint8_t>(1u << (4 + i));
+        moves_[n] = mask;
+    }
+
     std::fill(component_.begin(), component_.end(), 0);
     queue_.resize(walkable_.size());
     const int s = stride();

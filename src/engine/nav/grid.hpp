@@ -4,6 +4,7 @@
 
 #include "engine/base/math.hpp"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,11 +41,22 @@ public:
     [[nodiscard]] const std::uint8_t* walkableData() const { return walkable_.data(); }
     [[nodiscard]] int walkableCount() const;
 
-    /// Labels the 4-connected walkable regions (1, 2, ...). Call after editing cells.
+    /// Labels the 4-connected walkable regions (1, 2, ...) and works out each
+    /// cell's moves (see moves()). Call after editing cells.
     void computeComponents();
     /// The region of a walkable node (0 for a blocked one). Two nodes in different
     /// regions have no path between them, so a search need not even start.
     [[nodiscard]] int component(int node) const { return component_[static_cast<std::size_t>(node)]; }
+
+    /// The moves out of a walkable node as of the last computeComponents(), one
+    /// bit per neighbour in the order of kMoveSteps: bits 0-3 the straight steps
+    /// to walkable cells, bits 4-7 the diagonal steps whose cell and both cells
+    /// beside it are walkable (so a diagonal never cuts a wall's corner).
+    [[nodiscard]] std::uint8_t moves(int node) const { return moves_[static_cast<std::size_t>(node)]; }
+    /// The node offsets of the eight moves, in bit order: +x, -x, +y, -y, then
+    /// (+x,+y), (-x,+y), (+x,-y), (-x,-y).
+    [[nodiscard]] std::array<int, 8> moveSteps() const;
+    static constexpr std::uint8_t kStraightMoves = 0x0F;
 
     /// The walkable node nearest to `world` within `rings` cells around the cell
     /// under it, in region `region` (0: any); -1 when there is none.
@@ -67,6 +79,7 @@ private:
     Vec2 origin_;
     std::vector<std::uint8_t> walkable_;
     std::vector<std::int32_t> component_;
+    std::vector<std::uint8_t> moves_;
     std::vector<std::int32_t> queue_;
 };
 
