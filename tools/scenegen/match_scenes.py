@@ -34,6 +34,7 @@ SCENE_DIR = os.path.join(ROOT, "scenes")
 MAP_SIZES = [(11, 13), (17, 19), (19, 21), (13, 15), (15, 17), (17, 19)]  # tiles, see tools/mapgen
 TILE = 0.5
 BAG_TAG = "moneyBag-collectible"
+COMPETITORS = -1  # the physics collision group of the pawns and the bot
 
 # Colours (r, g, b, a).
 WHITE = [1, 1, 1, 1]
@@ -168,7 +169,9 @@ def pawn_body(sprite_color):
         comp("SpriteRenderer", sprite="Player/silver_coin", color=sprite_color, size=[0.4, 0.4], sortingOrder=4),
         comp("Rigidbody2D", bodyType="dynamic", fixedRotation=True, gravityScale=0),
         # Corridors are one 0.5 tile wide; the turn triggers are laid out for this radius.
-        comp("CircleCollider2D", radius=0.2),
+        # All competitors share one negative group: they run through each other, so
+        # two meeting head-on in a corridor never hold each other up.
+        comp("CircleCollider2D", radius=0.2, collisionGroup=COMPETITORS),
     ]
 
 

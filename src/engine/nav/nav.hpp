@@ -18,7 +18,7 @@
 //
 // The agent only sets its object's position. When the object has a dynamic
 // Rigidbody2D, the physics world takes that as a move to sweep (see
-// physics.hpp), so walls and pawns still stop the bot and its trigger contacts
+// physics.hpp), so walls still stop the bot and its trigger contacts
 // (the bag) are reported like a pawn's.
 #pragma once
 

@@ -126,6 +126,26 @@ void Collider2D::setOffset(Vec2 offset) {
     shapeChanged();
 }
 
+void Collider2D::setCollisionGroup(int group) {
+    group = std::clamp(group, -32768, 32767);
+    if (collisionGroup_ == group) return;
+    collisionGroup_ = group;
+    shapeChanged();
+}
+
+void Collider2D::reflectCommon(Reflector& r) {
+    r.field("offset", offset_);
+    r.field("isTrigger", isTrigger_);
+    int group = collisionGroup_;
+    r.field("collisionGroup", group);
+    if (!r.reading()) return;
+    // Box2D keeps the group in 16 bits.
+    if (group < -32768 || group > 32767)
+        r.fail("collisionGroup", "must lie between -32768 and 32767");
+    else
+        collisionGroup_ = group;
+}
+
 void Collider2D::shapeChanged() {
     if (!isActiveAndEnabled()) return;
     if (auto* w = worldOf(*this)) {
@@ -161,8 +181,7 @@ void BoxCollider2D::reflect(Reflector& r) {
         else
             size_ = size;
     }
-    r.field("offset", offset_);
-    r.field("isTrigger", isTrigger_);
+    reflectCommon(r);
 }
 
 Collider2D::Shape BoxCollider2D::worldShape() const {
@@ -185,8 +204,7 @@ void BoxCollider2D::setSize(Vec2 size) {
 
 void CircleCollider2D::reflect(Reflector& r) {
     nonNegative(r, "radius", radius_);
-    r.field("offset", offset_);
-    r.field("isTrigger", isTrigger_);
+    reflectCommon(r);
 }
 
 Collider2D::Shape CircleCollider2D::worldShape() const {

@@ -117,6 +117,12 @@ public:
     void setTrigger(bool trigger);
     [[nodiscard]] Vec2 offset() const { return offset_; }
     void setOffset(Vec2 offset);
+    /// Box2D's group index: colliders sharing a negative group never touch each
+    /// other (no push, no trigger contact); everything else behaves as usual.
+    /// The maze's competitors share one, so they run through each other and only
+    /// the walls stop them.
+    [[nodiscard]] int collisionGroup() const { return collisionGroup_; }
+    void setCollisionGroup(int group);
 
     [[nodiscard]] virtual Shape worldShape() const = 0;
     /// The nearest enabled Rigidbody2D on this object or an ancestor, or nullptr.
@@ -126,8 +132,11 @@ public:
 
 protected:
     void shapeChanged();
+    /// The fields every collider has, for the subclasses' reflect().
+    void reflectCommon(Reflector& r);
     Vec2 offset_{};
     bool isTrigger_ = false;
+    int collisionGroup_ = 0;
 
 private:
     friend class physics::WorldImpl;

@@ -346,6 +346,7 @@ private:
             def.shape = &box;
         }
         def.isSensor = c.isTrigger_;
+        def.filter.groupIndex = static_cast<int16>(c.collisionGroup_);
         def.friction = 0;  // walls stop pawns; they must slide along them, not stick
         def.restitution = 0;
         def.density = 1;

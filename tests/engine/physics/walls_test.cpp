@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -140,3 +141,26 @@ TEST(Walls, APawnRunningUpAMazeCornerStopsAtTheWallAndTouchesItsTurnTrigger) {
 }
 
 }  // namespace
+
+TEST(Walls, MoversSharingANegativeGroupRunThroughEachOtherButNotThroughWalls) {
+    // Head-on in a one-lane corridor, as two competitors meet in the maze.
+    WorldEngine e;
+    physics_testing::TriggerJournal journal;
+    constexpr float r = 0.2f;
+    e.wall("Wall", 2.25f, 0, 0.5f, 4);  // face at x = 2
+    GameObject& east = e.pawn("East", -1, 0, r, {4, 0});
+    GameObject& west = e.pawn("West", 1, 0, r, {-4, 0});
+    for (GameObject* o : {&east, &west}) o->getComponent<engine::CircleCollider2D>()->setCollisionGroup(-1);
+    GameObject& bag = e.createObject("Bag");
+    bag.addComponent<engine::CircleCollider2D>().setTrigger(true);
+    bag.addComponent<physics_testing::TriggerLog>();
+    bag.getComponent<engine::CircleCollider2D>()->setRadius(0.1f);
+    e.steps(50);  // a second: each would run 4 units, through the other and the bag
+    EXPECT_NEAR(east.position().x, 2 - r, kRestTolerance) << "stopped by the wall, not by the other";
+    EXPECT_NEAR(west.position().x, -3, kRestTolerance);
+    EXPECT_NEAR(east.position().y, 0, 1e-4) << "not pushed aside either";
+    EXPECT_NEAR(west.position().y, 0, 1e-4);
+    // Triggers still see both.
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "Bag<-East:Untagged"), 1);
+    EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "Bag<-West:Untagged"), 1);
+}
