@@ -81,28 +81,7 @@ public:
             flood(goal);
             next_ = {-1, -1};
         }
-        // Jammed against the bot (each pushing into the other in a bend): give way
-        // for a second, as a person would, so the bot gets past; then go on.
         const auto here = maze_.cellAt(at);
-        if (++sinceCheck_ >= 30) {
-            // Half a second at a tenth of a tile or less while a key is held: stuck.
-            const bool jammed = (at - checkedAt_).length() < 0.05f && wasHeld_;
-            checkedAt_ = at;
-            sinceCheck_ = 0;
-            wasHeld_ = false;
-            if (jammed && giveWay_ == 0) {
-                giveWay_ = 60;
-                // A heading a tap or a trigger gave keeps the pawn pushing: turn it round.
-                if (auto* control = pawn.getComponent<match::playerControl>()) {
-                    const engine::Vec2 h = control->heading();
-                    if (h.x != 0 || h.y != 0) tapIfOverruled(pawn, h * -1.0f);
-                }
-            }
-        }
-        if (giveWay_ > 0) {
-            if (--giveWay_ == 0) next_ = {-1, -1};
-            return;
-        }
         if (next_.first < 0 || reached(at, next_) || distance(here) < distance(next_))
             next_ = stepFrom(reached(at, next_) ? next_ : here);
         if (next_.first < 0) return;
@@ -123,7 +102,6 @@ public:
             key = dy > 0 ? keys_[0] : keys_[2];
         e.input.setHeld(key, true);
         held_ = key;
-        wasHeld_ = true;
         tapIfOverruled(pawn, horizontal ? engine::Vec2{dx > 0 ? 1.0f : -1.0f, 0} : engine::Vec2{0, dy > 0 ? 1.0f : -1.0f});
     }
 
@@ -209,10 +187,6 @@ private:
     std::pair<int, int> goal_{-1, -1};
     std::pair<int, int> next_{-1, -1};
     std::vector<int> dist_;
-    engine::Vec3 checkedAt_{};
-    int sinceCheck_ = 0;
-    bool wasHeld_ = false;
-    int giveWay_ = 0;
 };
 
 }  // namespace pawns_testing

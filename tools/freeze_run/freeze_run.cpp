@@ -1,0 +1,46 @@
+// Plays seeded headless matches and prints one line per match: who played, the
+// scores, and the longest stall (game seconds with a bag on the map and no
+// score change). tools/freeze_run.py runs it in parallel slices and sums up.
+//
+//   mazebags_freeze_run FIRST COUNT [BAGS [MAX_SECONDS]]
+//
+// Match number i is map i % 6, bot speed (i / 6) % 3, players (i / 18) % 3 and
+// seed i + 1: any 54 consecutive numbers cover every combination once, and no
+// two matches share a seed. BAGS (default 10) decides a match; MAX_SECONDS
+// (default 600) gives up on an undecided one.
+#include "match/match_run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s FIRST COUNT [BAGS [MAX_SECONDS]]\n", argv[0]);
+        return 2;
+    }
+    const long first = std::strtol(argv[1], nullptr, 10);
+    const long count = std::strtol(argv[2], nullptr, 10);
+    const long bags = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 10;
+    const float maxSeconds = argc > 4 ? std::strtof(argv[4], nullptr) : 600.0f;
+    if (first < 0 || count < 0 || bags < 1 || bags > 1000 || !(maxSeconds > 0)) {
+        std::fprintf(stderr, "FIRST and COUNT must not be negative, BAGS from 1 to 1000, MAX_SECONDS positive\n");
+        return 2;
+    }
+    for (long i = first; i < first + count; ++i) {
+        match_testing::MatchSpec spec;
+        spec.map = static_cast<int>(i % 6);
+        spec.difficulty = static_cast<int>((i / 6) % 3);
+        spec.players = static_cast<match_testing::Players>((i / 18) % 3);
+        spec.seed = static_cast<std::uint64_t>(i + 1);
+        spec.threshold = static_cast<int>(bags);
+        spec.maxSeconds = maxSeconds;
+        const match_testing::MatchOutcome out = match_testing::playMatch(spec);
+        std::printf("match %ld map %d speed %d players %s seed %llu score %d-%d %s after %.1f s longest-stall %.1f s\n",
+                    i, spec.map, spec.difficulty, match_testing::playersName(spec.players),
+                    static_cast<unsigned long long>(spec.seed), out.bags1, out.bags2,
+                    out.decided ? "decided" : "undecided", out.seconds, out.longestStall);
+        std::fflush(stdout);
+    }
+    return 0;
+}
