@@ -1,7 +1,5 @@
 #include "app/cli.hpp"
 
-#include "engine/prefs/prefs.hpp"
-
 #include <charconv>
 #include <limits>
 
@@ -19,6 +17,13 @@ bool parseNumber(const std::string& text, T& out) {
     }
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end;
+}
+
+bool validKey(const std::string& key) {
+    if (key.empty() || key.size() > 200) return false;
+    for (unsigned char c : key)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
 }
 
 }  // namespace
@@ -41,6 +46,7 @@ std::string usage() {
            "  --dump-state FILE     write the scene tree and the preferences as JSON after the last frame\n"
            "  --log FILE            also write the diagnostic log to FILE\n"
            "  --offline             the device reports no network\n"
+           "  --signed-in           the player is signed in to the game service (as from an earlier run)\n"
            "  --window WxH          window size (default 540x960)\n"
            "  --fullscreen          start in fullscreen (F11 or Alt+Enter toggles)\n"
            "  --data DIR            folder holding scenes/ and assets/\n"
@@ -57,6 +63,11 @@ std::string usage() {
            "                        (ARG: an int, true|false, a text or an object path)\n"
            "  F set PATH Component.field VALUE\n"
            "                        set a declared field from a JSON value\n"
+           "  F ads video-ready true|false | video-reward | video-fail | video-close\n"
+           "  F ads offerwall-available true|false | credit {\"credits\": \"25\", ...}\n"
+           "                        what the simulated ads SDK reports\n"
+           "  F services sign-in ok|fail\n"
+           "                        how the next sign-in to the game service ends\n"
            "  F screenshot FILE     save frame F as a PNG\n"
            "  F dump FILE           write the state dump after frame F\n"
            "A PATH or text holding blanks goes in double quotes; '#' starts a comment.\n";
@@ -92,6 +103,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (arg == "--offline") {
             o.offline = true;
+        } else if (arg == "--signed-in") {
+            o.signedIn = true;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--frames") {
@@ -109,7 +122,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--set" || arg == "--set-str") {
             if (!value(v)) return fail(arg + " needs KEY=VALUE");
             const auto eq = v.find('=');
-            if (eq == std::string::npos || !engine::PrefStore::validKey(v.substr(0, eq))) return fail(arg + " needs KEY=VALUE, got '" + v + "'");
+            if (eq == std::string::npos || !validKey(v.substr(0, eq))) return fail(arg + " needs KEY=VALUE, got '" + v + "'");
             const std::string key = v.substr(0, eq);
             const std::string text = v.substr(eq + 1);
             if (arg == "--set") {

@@ -24,6 +24,7 @@ struct Options {
     std::string logFile;
     std::string dataDir;  // folder holding scenes/ and assets/; empty: the installed default
     bool offline = false;
+    bool signedIn = false;  // the game service's player signed in from the start
     bool fullscreen = false;
     int windowWidth = 540;
     int windowHeight = 960;

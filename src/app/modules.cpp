@@ -6,6 +6,8 @@
 #include "engine/physics/physics.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "match/register.hpp"
+#include "sdk/script_verbs.hpp"
+#include "services/register.hpp"
 
 namespace app {
 
@@ -15,6 +17,7 @@ void registerAllComponents(engine::Registry& registry) {
     engine::registerPhysicsComponents(registry);
     engine::registerNavComponents(registry);
     core::registerCoreComponents(registry);
+    services::registerServicesComponents(registry);
     match::registerMatchComponents(registry);
 }
 
@@ -22,6 +25,6 @@ void registerAllComponents(engine::Registry& registry) {
 
 namespace app {
 
-engine::script::ScriptVerbs scriptVerbs() { return {}; }
+engine::script::ScriptVerbs scriptVerbs() { return sdk::scriptVerbs(); }
 
 }  // namespace app

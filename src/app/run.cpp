@@ -11,6 +11,7 @@
 #include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
+#include "sdk/games/simulated_game_services.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -74,11 +75,7 @@ int run(const Options& options) {
         std::fprintf(stderr, "mazebags: cannot write the log file %s\n", options.logFile.c_str());
         return 2;
     }
-    // Every launch plays a new match unless --seed asks for a known one; the line
-    // names the seed, so any run can be played again.
-    const std::uint64_t seed = options.seed.value_or(engine::Random::entropySeed());
-    engine.random.setSeed(seed);
-    engine.log.line("RANDOM: seed " + std::to_string(seed) + (options.seed ? "" : " (replay with --seed)"));
+    if (options.seed) engine.random.setSeed(*options.seed);
 
     const std::string prefsFile = options.prefsFile.empty() ? engine::platform::defaultPrefsFile() : options.prefsFile;
     if (!prefsFile.empty()) engine.prefs.open(prefsFile);
@@ -126,6 +123,10 @@ int run(const Options& options) {
     presentation.audio = sound ? &audio : nullptr;
     presentation.launchBrowser = windowed;
     engine::presentation::installPresentation(engine, presentation);
+    if (options.signedIn) {
+        sdk::games::GameServicesSdk::of(engine);
+        if (auto* games = sdk::games::SimulatedGameServices::find(engine)) games->startSignedIn();
+    }
     auto& player = engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(engine, actions, scriptVerbs()));
     auto& render = engine::render::RenderSystem::of(engine);
 

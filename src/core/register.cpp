@@ -8,7 +8,7 @@
 #include "core/switch_scenes.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/objects/registry.hpp"
-#include "services/review/rating_dialog.hpp"
+#include "sdk/register.hpp"
 
 namespace core {
 
@@ -22,8 +22,8 @@ void registerCoreComponents(engine::Registry& registry) {
     registry.add<CatalogueList>("CatalogueList");
     registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::Quit);
     registry.add<MatchKindChoice>("MatchKindChoice").op("SetBotHuman", &MatchKindChoice::SetBotHuman);
-    // The review SDK's dialog comes with the manager that asks for it.
-    services::review::registerReviewComponents(registry);
+    // The SDKs' overlays come with the manager that starts the SDKs.
+    sdk::registerSdkComponents(registry);
 }
 
 }  // namespace core

@@ -3,8 +3,8 @@
 #include "core/item_catalogue.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "services/core/services_core.hpp"
-#include "services/review/review_service.hpp"
+#include "sdk/services_core.hpp"
+#include "sdk/review/review_service.hpp"
 
 #include <exception>
 #include <string>
@@ -94,7 +94,7 @@ void UniversalManager::onStart() {
     // The core's failure is not the player's concern, and nothing waits on it:
     // it is only logged.
     try {
-        (void)services::ServicesCore::of(engine()).initialize();
+        (void)sdk::ServicesCore::of(engine()).initialize();
     } catch (const std::exception& e) {
         engine().log.line(std::string("SERVICES: the services core failed to start: ") + e.what());
     } catch (...) {
@@ -134,12 +134,12 @@ void UniversalManager::ChangedActiveScene(const engine::SceneInfo& current, cons
 }
 
 engine::Routine UniversalManager::requireRate() {
-    std::unique_ptr<services::review::ReviewClient> client =
-        services::review::ReviewService::of(engine()).createClient();
-    const services::review::ReviewFlow flow = co_await client->requestReviewFlow();
-    if (flow.error != services::review::ReviewError::None || !flow.info) co_return;
-    const services::review::ReviewError launched = co_await client->launchReviewFlow(*flow.info);
-    if (launched != services::review::ReviewError::None) co_return;
+    std::unique_ptr<sdk::review::ReviewClient> client =
+        sdk::review::ReviewService::of(engine()).createClient();
+    const sdk::review::ReviewFlow flow = co_await client->requestReviewFlow();
+    if (flow.error != sdk::review::ReviewError::None || !flow.info) co_return;
+    const sdk::review::ReviewError launched = co_await client->launchReviewFlow(*flow.info);
+    if (launched != sdk::review::ReviewError::None) co_return;
     engine::PrefStore& prefs = engine().prefs;
     prefs.setInt(keys::kGlobalPlayPressed, prefs.getInt(keys::kGlobalPlayPressed, 0) + 1);
 }

@@ -18,7 +18,6 @@ namespace {
 constexpr int kBotMode = 0;
 constexpr int kDuelMode = 1;
 constexpr int kPipeGroups = 3;
-constexpr int kDefaultThreshold = 3;
 // A spot that misses a free pipe this often keeps the place the scene gave it.
 constexpr int kPointDraws = 8;
 // Labels float this far above their pawn, in world units.
@@ -52,15 +51,7 @@ void GameManager::reflect(engine::Reflector& r) {
     r.field("usedLocPipes", usedLocPipes);
 }
 
-void GameManager::onCreate() {
-    collectThreshold = engine().prefs.getInt(core::keys::kCollectThreshold, kDefaultThreshold);
-    // No score ever reaches a threshold below 1 from above, so such a match could never end.
-    if (collectThreshold < 1) {
-        engine().log.line("GameManager: a threshold of " + std::to_string(collectThreshold) + " bags cannot be played; " +
-                          "playing to " + std::to_string(kDefaultThreshold));
-        collectThreshold = kDefaultThreshold;
-    }
-}
+void GameManager::onCreate() { collectThreshold = engine().prefs.getInt(core::keys::kCollectThreshold, 3); }
 
 void GameManager::onStart() {
     reportMissingParts();
@@ -130,12 +121,6 @@ void GameManager::MapSettings(int levelNo) {
         return;
     }
     engine::GameObject* map = levelNo >= 0 ? container->child(static_cast<std::size_t>(levelNo)) : nullptr;
-    if (map == nullptr && container->childCount() > 0) {
-        // An empty maze with no bag would never end: play the first map instead.
-        log.line("GameManager: no map with index " + std::to_string(levelNo) + "; playing map index 0");
-        levelNo = 0;
-        map = container->child(0);
-    }
     if (map == nullptr) {
         log.line("GameManager: no map with index " + std::to_string(levelNo));
         return;

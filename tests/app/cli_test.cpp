@@ -9,7 +9,7 @@ TEST(CommandLine, AcceptsTheDocumentedOptions) {
     const auto r = parseCommandLine({"--headless", "--frames", "120", "--scene", "4", "--seed", "42", "--prefs",
                                      "p.db", "--set", "MapIndexNo=3", "--set", "X=-2147483648", "--set-str",
                                      "p1Name=Ann=Lee", "--dump-state", "d.json", "--log", "l.txt", "--window",
-                                     "720x1280", "--offline"});
+                                     "720x1280", "--offline", "--signed-in"});
     ASSERT_EQ(r.exitCode, -1) << r.output;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -23,6 +23,7 @@ TEST(CommandLine, AcceptsTheDocumentedOptions) {
     EXPECT_EQ(o.setStrings[0], (std::pair<std::string, std::string>{"p1Name", "Ann=Lee"}));
     EXPECT_EQ(o.windowWidth, 720);
     EXPECT_TRUE(o.offline);
+    EXPECT_TRUE(o.signedIn);
 }
 
 TEST(CommandLine, RefusesBadArgumentsWithExitCode2) {

@@ -8,7 +8,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "services/review/review_service.hpp"
+#include "sdk/review/review_service.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -42,9 +42,9 @@ struct CoreEngine : testing_support::QuietEngine {
     }
 
     /// The review SDK with every step held until the test completes it.
-    services::review::ReviewService& scriptedReviews() {
-        auto& reviews = services::review::ReviewService::of(*this);
-        reviews.mode = services::review::ReviewService::Mode::Scripted;
+    sdk::review::ReviewService& scriptedReviews() {
+        auto& reviews = sdk::review::ReviewService::of(*this);
+        reviews.mode = sdk::review::ReviewService::Mode::Scripted;
         return reviews;
     }
 

@@ -3,7 +3,7 @@
 #include "core/core_fixture.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/objects/dump.hpp"
-#include "services/core/services_core.hpp"
+#include "sdk/services_core.hpp"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,7 @@ TEST(UniversalManager, AFailingServicesCoreDoesNotStopTheStartup) {
     for (bool throws : {false, true}) {
         SCOPED_TRACE(throws ? "core throws" : "core comes up");
         CoreEngine e;
-        auto& core = dynamic_cast<services::SimulatedServicesCore&>(services::ServicesCore::of(e));
+        auto& core = dynamic_cast<sdk::SimulatedServicesCore&>(sdk::ServicesCore::of(e));
         core.throwOnInitialize = throws;
         auto& reviews = e.scriptedReviews();
         e.prefs.setInt(keys::kGlobalPlayPressed, 3);

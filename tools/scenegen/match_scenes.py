@@ -409,7 +409,7 @@ def manager_copy():
             obj("CollectItem", [comp("AudioSource", clip="collect")]),
         ]),
         obj("Music", [comp("AudioSource", clip="music", volume=0.45, loop=True, playOnStart=True)]),
-        obj("AdsManager", active=False),
+        obj("AdsManager", [comp("AdsManager")], active=False),
     ])
 
 

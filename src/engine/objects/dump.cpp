@@ -54,19 +54,19 @@ json dumpState(const Engine& engine) {
         if (const auto* i = std::get_if<std::int32_t>(&value)) prefs[key] = *i;
         else prefs[key] = std::get<std::string>(value);
     }
-    return {{"scene", {{"name", engine.activeScene().name}, {"buildIndex", engine.activeScene().buildIndex}}},
-            {"frame", engine.time.frameCount},
-            {"timeScale", engine.time.timeScale},
-            {"objects", std::move(objects)},
-            {"prefs", std::move(prefs)}};
+    json state = {{"scene", {{"name", engine.activeScene().name}, {"buildIndex", engine.activeScene().buildIndex}}},
+                  {"frame", engine.time.frameCount},
+                  {"timeScale", engine.time.timeScale},
+                  {"objects", std::move(objects)},
+                  {"prefs", std::move(prefs)}};
+    for (const auto& system : engine.systems()) system->dump(state);
+    return state;
 }
 
 bool writeStateDump(const Engine& engine, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    // Stored strings are kept as the player typed them; bytes that are not UTF-8
-    // come out as U+FFFD instead of stopping the dump.
-    out << dumpState(engine).dump(2, ' ', false, json::error_handler_t::replace) << '\n';
+    out << dumpState(engine).dump(2) << '\n';
     return static_cast<bool>(out);
 }
 

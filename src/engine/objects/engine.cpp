@@ -554,6 +554,7 @@ void Engine::runFrame(float realSeconds) {
     // Systems by index: one may bring another to life mid-loop (UiSystem::of from a
     // scripted click), and a range loop would then read a reallocated vector.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->callbacks();
     runStarts();
     runPhysicsSteps();
     forEachActive([&](Component& c) { c.onFrame(time.deltaTime); });
@@ -563,7 +564,7 @@ void Engine::runFrame(float realSeconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->visibility();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
-    prefs.commitIfDue();
+    prefs.commit();
     ++time.frameCount;
     if (pendingScene_) {
         const int index = *pendingScene_;

@@ -4,7 +4,8 @@
 // Tests make a fresh one; nothing here is global.
 //
 // Order inside one frame (runFrame):
-//   1. systems' input (events, scripted input)
+//   1. systems' input (events, scripted input), then systems' callbacks (what
+//      the platform's SDKs report is delivered here, and only here)
 //   2. onStart of components not yet started, by startOrder() then creation order
 //   3. zero or more fixed physics steps: onPhysicsStep hooks, then systems'
 //      physicsStep (the world steps and trigger contacts are delivered)
@@ -30,6 +31,8 @@
 #include "engine/objects/routine.hpp"
 #include "engine/prefs/prefs.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +56,10 @@ public:
     virtual ~System() = default;
     /// Phase 1: pump events, apply scripted input.
     virtual void input() {}
+    /// Phase 1, after every system's input: deliver the callbacks and events queued
+    /// since the last frame (an SDK's results), so a handler never runs inside the
+    /// call that caused it and always sees this frame's input.
+    virtual void callbacks() {}
     /// Phase 3, once per fixed step after the components' onPhysicsStep.
     virtual void physicsStep(float dt) { (void)dt; }
     /// Phase 6.
@@ -61,6 +68,8 @@ public:
     virtual void visibility() {}
     /// Phase 9.
     virtual void draw() {}
+    /// Adds what this system shows in the state dump (a top-level key of its own).
+    virtual void dump(nlohmann::json& state) const { (void)state; }
     /// Before the objects of the old scene are removed by a scene load.
     virtual void sceneUnloading() {}
     /// After a new scene's objects were created.
@@ -94,6 +103,8 @@ public:
         auto it = systemsByType_.find(typeid(T));
         return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    /// Every system, in the order they were added.
+    [[nodiscard]] const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
 
     // ---- Class state --------------------------------------------------------------
     /// What a class shares between all its instances for one run (the coin balances,

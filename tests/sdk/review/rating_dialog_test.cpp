@@ -2,14 +2,14 @@
 // that waits for it.
 #include "core/core_fixture.hpp"
 #include "core/pref_keys.hpp"
-#include "services/review/rating_dialog.hpp"
+#include "sdk/review/rating_dialog.hpp"
 
 #include <gtest/gtest.h>
 
 using core_testing::CoreEngine;
 using core_testing::kFrame;
-using services::review::ReviewError;
-using services::review::showRatingDialog;
+using sdk::review::ReviewError;
+using sdk::review::showRatingDialog;
 
 TEST(RatingDialog, SubmitNeedsAStarAndEitherButtonClosesWithoutError) {
     struct Case {
@@ -60,7 +60,7 @@ TEST(RatingDialog, CoversTheScreenAcrossLoadsUntilAnswered) {
 
 TEST(RatingDialog, TheReviewRequestCountsOnceThePlayerClosesIt) {
     CoreEngine e;
-    auto& reviews = services::review::ReviewService::of(e);
+    auto& reviews = sdk::review::ReviewService::of(e);
     reviews.setPresenter([&e](engine::Future<ReviewError> done) { showRatingDialog(e, std::move(done)); });
     e.prefs.setInt(core::keys::kGlobalPlayPressed, 3);
     e.start(4);

@@ -1,10 +1,10 @@
-#include "services/review/review_service.hpp"
+#include "sdk/review/review_service.hpp"
 
 #include "engine/platform/window.hpp"
 #include "engine/render/render_system.hpp"
-#include "services/review/rating_dialog.hpp"
+#include "sdk/review/rating_dialog.hpp"
 
-namespace services::review {
+namespace sdk::review {
 
 class ReviewService::Client : public ReviewClient {
 public:
@@ -78,4 +78,4 @@ bool ReviewService::completeLaunch(ReviewError error) {
     return true;
 }
 
-}  // namespace services::review
+}  // namespace sdk::review

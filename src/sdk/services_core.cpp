@@ -1,8 +1,8 @@
-#include "services/core/services_core.hpp"
+#include "sdk/services_core.hpp"
 
 #include <stdexcept>
 
-namespace services {
+namespace sdk {
 
 ServicesCore& ServicesCore::of(engine::Engine& engine) {
     if (auto* existing = engine.system<ServicesCore>()) return *existing;
@@ -17,4 +17,4 @@ engine::Future<bool> SimulatedServicesCore::initialize() {
     return ready;
 }
 
-}  // namespace services
+}  // namespace sdk

@@ -4,7 +4,7 @@
 
 #include "engine/objects/engine.hpp"
 
-namespace services {
+namespace sdk {
 
 class ServicesCore : public engine::System {
 public:
@@ -29,4 +29,4 @@ private:
     int initializeCount_ = 0;
 };
 
-}  // namespace services
+}  // namespace sdk

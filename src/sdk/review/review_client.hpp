@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace services::review {
+namespace sdk::review {
 
 /// How a step of the review flow ended.
 enum class ReviewError : int {
@@ -40,4 +40,4 @@ public:
     virtual engine::Future<ReviewError> launchReviewFlow(const ReviewInfo& info) = 0;
 };
 
-}  // namespace services::review
+}  // namespace sdk::review

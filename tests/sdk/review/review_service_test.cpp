@@ -1,14 +1,14 @@
 // The simulated review SDK: how each mode ends the two steps, and the dialog
 // that a launch hands to the window.
-#include "services/review/review_service.hpp"
+#include "sdk/review/review_service.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using services::review::ReviewError;
-using services::review::ReviewService;
+using sdk::review::ReviewError;
+using sdk::review::ReviewService;
 
 TEST(ReviewService, InstantModeEndsEachStepAsConfigured) {
     struct Case {

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "engine/objects/engine.hpp"
-#include "services/review/review_client.hpp"
+#include "sdk/review/review_client.hpp"
 
-namespace services::review {
+namespace sdk::review {
 
 class RatingDialog : public engine::Behaviour {
 public:
@@ -39,4 +39,4 @@ RatingDialog& showRatingDialog(engine::Engine& engine, engine::Future<ReviewErro
 /// Registers RatingDialog (its buttons bind to its operations).
 void registerReviewComponents(engine::Registry& registry);
 
-}  // namespace services::review
+}  // namespace sdk::review

@@ -9,14 +9,14 @@
 #pragma once
 
 #include "engine/objects/engine.hpp"
-#include "services/review/review_client.hpp"
+#include "sdk/review/review_client.hpp"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 
-namespace services::review {
+namespace sdk::review {
 
 class ReviewService : public engine::System {
 public:
@@ -63,4 +63,4 @@ private:
     int launchCount_ = 0;
 };
 
-}  // namespace services::review
+}  // namespace sdk::review

@@ -1,0 +1,108 @@
+#include "sdk/games/games_overlays.hpp"
+
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "sdk/overlay_kit.hpp"
+
+namespace sdk::games {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using overlay::label;
+using overlay::place;
+namespace ui = engine::ui;
+
+constexpr Color kService{0.0f, 0.53f, 0.33f, 1};
+constexpr Color kLit{0.0f, 0.53f, 0.33f, 1};
+constexpr Color kDim{0.55f, 0.55f, 0.55f, 1};
+constexpr float kRowHeight = 104;
+
+}  // namespace
+
+void GamesSignInPrompt::SignIn() {
+    if (auto* games = SimulatedGameServices::find(engine())) games->answerPrompt(true);
+}
+
+void GamesSignInPrompt::Cancel() {
+    if (auto* games = SimulatedGameServices::find(engine())) games->answerPrompt(false);
+}
+
+void GamesDisplay::Close() {
+    if (auto* games = SimulatedGameServices::find(engine())) games->closeDisplay();
+}
+
+GameObject& buildSignInPrompt(engine::Engine& e) {
+    GameObject& root = overlay::modalRoot(e, "GamesSignIn", {0, 0, 0, 0.55f});
+    root.addComponent<GamesSignInPrompt>();
+
+    GameObject& panel = e.createObject("Panel", &root);
+    place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 600});
+    panel.addComponent<ui::Image>().setColor(overlay::kPaper);
+
+    GameObject& badge = e.createObject("Badge", &panel);
+    place(badge, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {120, 120});
+    badge.addComponent<ui::Image>().setColor(kService);
+    GameObject& mark = e.createObject("Label", &badge);
+    overlay::fill(mark);
+    label(mark, "\u265B", 80, overlay::kPaper);
+
+    GameObject& title = e.createObject("Title", &panel);
+    place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -180}, {-80, 80});
+    label(title, "Sign in to Game Services", 52, overlay::kInk);
+    GameObject& subtitle = e.createObject("Subtitle", &panel);
+    place(subtitle, {0, 1}, {1, 1}, {0.5f, 1}, {0, -270}, {-80, 60});
+    label(subtitle, "Keep your achievements and scores.", 36, overlay::kInk);
+
+    overlay::button(e, panel, "Cancel", "Cancel", {-200, 50}, {340, 110}, overlay::kQuiet, overlay::kInk,
+                    overlay::call(root, "GamesSignInPrompt", "Cancel"));
+    overlay::button(e, panel, "SignIn", "Sign in", {200, 50}, {340, 110}, kService, overlay::kPaper,
+                    overlay::call(root, "GamesSignInPrompt", "SignIn"));
+    return root;
+}
+
+GameObject& buildDisplay(engine::Engine& e, const std::string& name, const std::string& titleText,
+                         const std::vector<DisplayRow>& rows) {
+    GameObject& root = overlay::modalRoot(e, name, {0, 0, 0, 0.6f});
+    root.addComponent<GamesDisplay>();
+
+    const float listHeight = kRowHeight * static_cast<float>(rows.size());
+    GameObject& panel = e.createObject("Panel", &root);
+    place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, listHeight + 380});
+    panel.addComponent<ui::Image>().setColor(overlay::kPaper);
+
+    GameObject& header = e.createObject("Header", &panel);
+    place(header, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 130});
+    header.addComponent<ui::Image>().setColor(kService);
+    GameObject& title = e.createObject("Title", &header);
+    overlay::fill(title);
+    label(title, titleText, 56, overlay::kPaper);
+
+    GameObject& list = e.createObject("Entries", &panel);
+    place(list, {0, 1}, {1, 1}, {0.5f, 1}, {0, -160}, {-60, listHeight});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        GameObject& row = e.createObject("Entry" + std::to_string(i), &list);
+        place(row, {0, 1}, {1, 1}, {0.5f, 1}, {0, -static_cast<float>(i) * kRowHeight}, {0, kRowHeight - 8});
+        row.addComponent<ui::Image>().setColor(i % 2 == 0 ? overlay::kQuiet : overlay::kPaper);
+        GameObject& what = e.createObject("Title", &row);
+        place(what, {0, 0}, {0.68f, 1}, {0, 0.5f}, {24, 0}, {-24, 0});
+        label(what, rows[i].title, 36, overlay::kInk).setAlignment("Left");
+        GameObject& state = e.createObject("State", &row);
+        place(state, {0.68f, 0}, {1, 1}, {1, 0.5f}, {-24, 0}, {-24, 0});
+        label(state, rows[i].state, 36, rows[i].lit ? kLit : kDim).setAlignment("Right");
+    }
+
+    overlay::button(e, panel, "Close", "Close", {0, 50}, {400, 120}, overlay::kQuiet, overlay::kInk,
+                    overlay::call(root, "GamesDisplay", "Close"));
+    return root;
+}
+
+void registerGamesComponents(engine::Registry& registry) {
+    registry.add<GamesSignInPrompt>("GamesSignInPrompt")
+        .op("SignIn", &GamesSignInPrompt::SignIn)
+        .op("Cancel", &GamesSignInPrompt::Cancel);
+    registry.add<GamesDisplay>("GamesDisplay").op("Close", &GamesDisplay::Close);
+}
+
+}  // namespace sdk::games

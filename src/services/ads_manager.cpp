@@ -1,0 +1,238 @@
+#include "services/ads_manager.hpp"
+
+#include "core/coins.hpp"
+#include "core/message_box.hpp"
+#include "core/pref_keys.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/platform/device.hpp"
+#include "sdk/games/simulated_game_services.hpp"
+#include "services/game_service_ids.hpp"
+#include "services/service_settings.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace services {
+
+namespace {
+
+using core::MessageStyle;
+
+/// The text parsed as a decimal 32-bit integer (blanks around it and a sign
+/// allowed), or nullopt.
+std::optional<int> parseInt32(std::string_view text) {
+    auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+/// The game service's configuration of this game's entries, for the simulated displays.
+void configureGameService(engine::Engine& engine) {
+    auto* simulated = sdk::games::SimulatedGameServices::find(engine);
+    if (simulated == nullptr) return;
+    std::vector<sdk::games::SimulatedGameServices::Entry> entries;
+    for (const GameServiceEntry& e : gameServiceEntries())
+        entries.push_back({e.id, e.title,
+                           e.leaderboard ? sdk::games::SimulatedGameServices::Entry::Kind::Leaderboard
+                                         : sdk::games::SimulatedGameServices::Entry::Kind::Achievement});
+    simulated->configure(std::move(entries));
+}
+
+}  // namespace
+
+void AdsManager::reflect(engine::Reflector& r) {
+    r.field("globalPlayPressed", globalPlayPressed);
+    r.field("giftNo", giftNo);
+    r.field("rewardedAdAvailable", rewardedAdAvailable);
+}
+
+void AdsManager::reflectClassState(engine::Reflector& r) {
+    ClassState& s = state(engine());
+    engine::ObjectRef instance = s.Instance != nullptr ? s.Instance->gameObject().ref() : engine::ObjectRef();
+    bool offerwall = s.offerwallAvailable;
+    r.field("Instance", instance);
+    r.field("offerwallAvailable", offerwall);
+}
+
+void AdsManager::onCreate() {
+    ClassState& s = state(engine());
+    if (s.Instance == nullptr) s.Instance = this;
+}
+
+void AdsManager::onDestroy() {
+    ClassState& s = state(engine());
+    if (s.Instance == this) s.Instance = nullptr;
+}
+
+void AdsManager::onEnable() {
+    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    const engine::ObjectRef self = gameObject().ref();
+    ads.offerwallCredited.subscribe(self, [this](const sdk::ads::CreditReport& r) { OfferwallAdCreditedEvent(r); });
+    ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
+    ads.rewardedVideoAvailabilityChanged.subscribe(self,
+                                                   [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
+}
+
+void AdsManager::onDisable() {
+    sdk::ads::AdsSdk::of(engine()).rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref());
+}
+
+void AdsManager::onStart() {
+    engine::PrefStore& prefs = engine().prefs;
+    const std::optional<std::string>& key = ServiceSettings::of(engine()).adsAppKey();
+    // Without a key the ads SDK stays off (the settings said why, once); the game
+    // service and the match counter do not depend on it.
+    if (key) {
+        appKeyID = *key;
+        sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+        ads.setClientSideCallbacks(true);
+        ads.validateIntegration();
+        ads.init(appKeyID);
+        const int consent = prefs.getInt(core::keys::kPolicyAccepted, 0);
+        if (consent == 1 || consent == 0) ads.setConsent(consent == 1);
+    }
+    startGameService();
+    globalPlayPressed = prefs.getInt(core::keys::kGlobalPlayPressed, 0);
+}
+
+void AdsManager::startGameService() {
+    configureGameService(engine());
+    sdk::games::GameServicesSdk& games = sdk::games::GameServicesSdk::of(engine());
+    const engine::ObjectRef self = gameObject().ref();
+    games.authenticate([self](sdk::games::SignInStatus status) {
+        if (engine::GameObject* o = self.get())
+            if (auto* ads = o->getComponent<AdsManager>()) ads->ProcessAuthentication(status);
+    });
+    games.activate();
+}
+
+void AdsManager::ProcessAuthentication(sdk::games::SignInStatus status) { (void)status; }
+
+void AdsManager::ShowAds() {
+    // A counter at the top of the range stays there rather than wrapping negative.
+    if (globalPlayPressed < std::numeric_limits<int>::max()) ++globalPlayPressed;
+    engine().prefs.setInt(core::keys::kGlobalPlayPressed, globalPlayPressed);
+}
+
+void AdsManager::sayUnavailable(const char* unavailable) {
+    const bool online = engine::platform::Device::of(engine()).networkReachable();
+    core::MessageBox::show(*this, online ? unavailable : "No Internet", MessageStyle::Warning);
+}
+
+void AdsManager::PlayRewardedAd(int index) {
+    if (!rewardedAdAvailable) {
+        sayUnavailable("Ad Unavailable");
+        return;
+    }
+    subscribeVideoOutcome();
+    sdk::ads::AdsSdk::of(engine()).showRewardedVideo();
+    giftNo = index;
+}
+
+void AdsManager::subscribeVideoOutcome() {
+    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    const engine::ObjectRef self = gameObject().ref();
+    // At most once each: a video closed early leaves them subscribed, and the next
+    // request must not make them pay twice.
+    ads.rewardedVideoRewarded.subscribe(self, [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
+    ads.rewardedVideoShowFailed.subscribe(self,
+                                          [this](const sdk::ads::ShowError& e) { RewardedVideoAdShowFailedEvent(e); });
+}
+
+void AdsManager::unsubscribeVideoOutcome() {
+    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    ads.rewardedVideoRewarded.unsubscribe(gameObject().ref());
+    ads.rewardedVideoShowFailed.unsubscribe(gameObject().ref());
+}
+
+void AdsManager::RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement) {
+    (void)placement;
+    if (giftNo == 0) {
+        int& silver = core::UniversalManager::state(engine()).silverCoinsCount;
+        silver = core::addCoins(silver, kVideoReward);
+        core::MessageBox::show(*this, "Ad Reward: 100 Silver coins", MessageStyle::Reward);
+    }
+    unsubscribeVideoOutcome();
+}
+
+void AdsManager::RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error) {
+    (void)error;
+    unsubscribeVideoOutcome();
+    core::MessageBox::show(*this, "Ad Failure", MessageStyle::Failure);
+}
+
+void AdsManager::RewardedVideoAvailabilityChangedEvent(bool available) { rewardedAdAvailable = available; }
+
+void AdsManager::ShowOfferwall() {
+    if (state(engine()).offerwallAvailable) {
+        sdk::ads::AdsSdk::of(engine()).showOfferwall(kOfferwallPlacement);
+        return;
+    }
+    sayUnavailable("Offer Unavailable");
+}
+
+void AdsManager::OfferwallAvailableEvent(bool canShowOfferwall) {
+    state(engine()).offerwallAvailable = canShowOfferwall;
+    // Only the first report of the run counts.
+    sdk::ads::AdsSdk::of(engine()).offerwallAvailable.unsubscribe(gameObject().ref());
+}
+
+void AdsManager::OfferwallAdCreditedEvent(const sdk::ads::CreditReport& report) {
+    const auto credits = report.find("credits");
+    const auto total = report.find("totalCredits");
+    if (credits == report.end() || total == report.end()) {
+        engine().log.line("OfferwallAdCreditedEvent without credits or totalCredits: nothing paid");
+        return;
+    }
+    engine().log.line("I got OfferwallAdCreditedEvent, current credits = " + credits->second +
+                      "totalCredits = " + total->second);
+    engine().log.line(credits->second);
+    // A report that is not a number pays nothing; nor does one that would take coins away.
+    const int n = std::max(0, parseInt32(credits->second).value_or(0));
+    engine().log.line("Collected Offerwall Coins: +" + std::to_string(n));
+    int& gold = core::UniversalManager::state(engine()).goldCoinsCount;
+    gold = core::addCoins(gold, n);
+    core::MessageBox::show(*this, "Offer Reward: " + std::to_string(n) + " Gold coins", MessageStyle::Reward);
+}
+
+void AdsManager::SignIn() {
+    const engine::ObjectRef self = gameObject().ref();
+    sdk::games::GameServicesSdk::of(engine()).manuallyAuthenticate([self](sdk::games::SignInStatus status) {
+        if (engine::GameObject* o = self.get())
+            if (auto* ads = o->getComponent<AdsManager>()) ads->ProcessAuthentication(status);
+    });
+    sdk::games::SocialPlatform::of(engine()).authenticateLocalUser([](bool) {});
+}
+
+void AdsManager::ShowLeaderboard() {
+    if (sdk::games::SocialPlatform::of(engine()).localUserAuthenticated())
+        sdk::games::GameServicesSdk::of(engine()).showLeaderboardsUI();
+    else
+        SignIn();
+}
+
+void AdsManager::ShowAchievments() {
+    sdk::games::SocialPlatform& social = sdk::games::SocialPlatform::of(engine());
+    if (social.localUserAuthenticated())
+        social.showAchievementsUI();
+    else
+        SignIn();
+}
+
+void registerAdsManager(engine::Registry& registry) {
+    registry.add<AdsManager>("AdsManager")
+        .op("ShowAds", &AdsManager::ShowAds)
+        .op("PlayRewardedAd", &AdsManager::PlayRewardedAd)
+        .op("ShowOfferwall", &AdsManager::ShowOfferwall)
+        .op("SignIn", &AdsManager::SignIn)
+        .op("ShowLeaderboard", &AdsManager::ShowLeaderboard)
+        .op("ShowAchievments", &AdsManager::ShowAchievments);
+}
+
+}  // namespace services
