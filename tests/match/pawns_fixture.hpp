@@ -80,8 +80,8 @@ struct PawnEngine : match_testing::GameEngine {
 
 inline json vec3(float x, float y) { return json::array({x, y, 0}); }
 
-/// A pawn as the match scenes carry it: sprite, dynamic body, the corridor-sized
-/// circle, the behaviour.
+/// A pawn as the match scenes carry it: sprite, dynamic body with the corner
+/// forgiveness, the corridor-sized circle, the behaviour.
 inline json pawn(const std::string& name, int playerId, float x, float y, json extra = json::object()) {
     json fields{{"PlayerId", playerId}, {"speed", 2}};
     fields.update(extra);
@@ -90,7 +90,8 @@ inline json pawn(const std::string& name, int playerId, float x, float y, json e
             {"components",
              {{{"type", "SpriteRenderer"},
                {"fields", {{"sprite", "Player/mousePlayer"}, {"color", {0.5, 0.5, 0.5, 1}}, {"size", {0.4, 0.4}}}}},
-              {{"type", "Rigidbody2D"}, {"fields", {{"bodyType", "dynamic"}, {"fixedRotation", true}}}},
+              {{"type", "Rigidbody2D"},
+               {"fields", {{"bodyType", "dynamic"}, {"fixedRotation", true}, {"cornerSlide", 0.3}}}},
               {{"type", "CircleCollider2D"}, {"fields", {{"radius", 0.2}}}},
               {{"type", "playerControl"}, {"fields", fields}}}}};
 }

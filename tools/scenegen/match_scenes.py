@@ -164,10 +164,13 @@ def pointer():
     ])
 
 
-def pawn_body(sprite_color):
+def pawn_body(sprite_color, corner_slide=0):
+    body = {"bodyType": "dynamic", "fixedRotation": True, "gravityScale": 0}
+    if corner_slide:
+        body["cornerSlide"] = corner_slide
     return [
         comp("SpriteRenderer", sprite="Player/silver_coin", color=sprite_color, size=[0.4, 0.4], sortingOrder=4),
-        comp("Rigidbody2D", bodyType="dynamic", fixedRotation=True, gravityScale=0),
+        comp("Rigidbody2D", **body),
         # Corridors are one 0.5 tile wide; the turn triggers are laid out for this radius.
         # All competitors share one negative group: they run through each other, so
         # two meeting head-on in a corridor never hold each other up.
@@ -175,8 +178,13 @@ def pawn_body(sprite_color):
     ]
 
 
+# A turn tapped up to this far (world units) before or after a side opening still
+# takes it: the pawn slides along the wall to the opening. The bot follows its path.
+CORNER_SLIDE = 0.3
+
+
 def human_pawn(name, player_id, color, position):
-    return obj(name, pawn_body(color) + [
+    return obj(name, pawn_body(color, CORNER_SLIDE) + [
         comp("playerControl", gmAccess="GameManager", gpuiAccess="Canvas", PlayerId=player_id, speed=2),
     ], children=[pointer()], tag="Player", position=position)
 

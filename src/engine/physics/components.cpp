@@ -71,6 +71,7 @@ void Rigidbody2D::reflect(Reflector& r) {
     r.field("fixedRotation", fixedRotation_);
     r.field("gravityScale", gravityScale_);
     nonNegative(r, "teleportDistance", teleportDistance_);
+    nonNegative(r, "cornerSlide", cornerSlide_);
 }
 
 void Rigidbody2D::onEnable() {

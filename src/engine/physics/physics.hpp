@@ -79,6 +79,14 @@ public:
     /// Moves longer than this within one step are jumps, not sweeps (world units).
     [[nodiscard]] float teleportDistance() const { return teleportDistance_; }
     void setTeleportDistance(float distance) { teleportDistance_ = distance < 0 ? 0 : distance; }
+    /// Corner forgiveness for a dynamic body moved straight along x or y, as a
+    /// maze pawn is: when the move runs into a static solid but the way ahead is
+    /// open within this distance to one side (an opening in the wall), the body
+    /// slides toward the opening at its own speed instead, and takes it once it
+    /// fits. 0 (the default) turns it off. Measured with the body's circle
+    /// colliders; other shapes take no part.
+    [[nodiscard]] float cornerSlide() const { return cornerSlide_; }
+    void setCornerSlide(float distance) { cornerSlide_ = distance < 0 ? 0 : distance; }
 
     /// Puts the object at `position` (world space) and lets the next step place
     /// the body there directly, through whatever lies between.
@@ -90,6 +98,7 @@ private:
     bool fixedRotation_ = false;
     float gravityScale_ = 0;
     float teleportDistance_ = 1.0f;
+    float cornerSlide_ = 0;
     bool teleportPending_ = false;
     physics::Body* body_ = nullptr;
     bool pending_ = false;

@@ -4,6 +4,7 @@
 #include "engine/physics/physics.hpp"
 
 #include "engine/objects/object.hpp"
+#include "engine/physics/corner_slide.hpp"
 #include "engine/physics/pose.hpp"
 
 #include <box2d/box2d.h>
@@ -420,7 +421,8 @@ private:
                     body->SetLinearVelocity(b2Vec2_zero);
                     body->SetAngularVelocity(0);
                 } else {
-                    body->SetLinearVelocity((1.0f / dt) * delta);
+                    const b2Vec2 move = rb->cornerSlide_ > 0 ? cornerSlide(world_, *body, delta, rb->cornerSlide_) : delta;
+                    body->SetLinearVelocity((1.0f / dt) * move);
                     const bool turned = now.rotation != b.synced.rotation;
                     body->SetAngularVelocity(turned ? wrapAngle(targetAngle - body->GetAngle()) / dt : 0.0f);
                 }
