@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs every benchmark in bench/, printing each
-# figure beside its baseline and its goal (tools/bench_goals.json).
+# figure beside its baseline and its goal (tools/bench_goals.json), then the
+# whole-process start-up and memory figures (tools/bench_startup.py).
 #   tools/bench.sh [extra Google Benchmark options, e.g. --benchmark_filter=prefs]
 # Exit status 1 when a figure misses its goal. The raw results are kept in
 # build/release/bench.json. MAZEBAGS_BUILD_DIR=DIR builds there instead (and skips
@@ -24,4 +25,9 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/bench/mazebags_bench" \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$results" --benchmark_out_format=json \
     --benchmark_format=console "$@" > "$build/bench.txt"
-python3 tools/bench_report.py "$results" tools/bench_goals.json
+status=0
+python3 tools/bench_report.py "$results" tools/bench_goals.json || status=1
+# Start-up and memory are whole processes, timed beside bare SDL programs.
+echo
+python3 tools/bench_startup.py "$build" "${MAZEBAGS_STARTUP_RUNS:-15}" || status=1
+exit $status

@@ -47,8 +47,8 @@ const std::vector<float>* AudioSystem::samples(const std::string& clip) {
 }
 
 float AudioSystem::clipLength(const std::string& clip) {
-    const auto* s = samples(clip);
-    return s != nullptr ? static_cast<float>(s->size()) / static_cast<float>(rate_) : 0.0f;
+    // Known without generating the clip: a silent run never makes a sound.
+    return static_cast<float>(clipSamples(clip, rate_)) / static_cast<float>(rate_);
 }
 
 platform::SoundHandle AudioSystem::sound(const std::string& clip, float pitch) {

@@ -33,6 +33,9 @@ public:
 
     /// Length in seconds of a clip at pitch 1 (0 for an unknown clip).
     [[nodiscard]] float clipLength(const std::string& clip);
+    /// Clips generated so far: each is made when a device first plays it, so a
+    /// run without a device makes none.
+    [[nodiscard]] std::size_t clipsMade() const { return clips_.size(); }
 
     // ---- Used by AudioSource ----------------------------------------------------------
     void add(AudioSource* source);

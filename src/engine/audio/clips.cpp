@@ -24,7 +24,10 @@ struct Noise {
 };
 
 /// Adds `value` at sample `i` of a looping buffer: tails past the end wrap to the start.
-void addLooped(std::vector<float>& out, std::size_t i, float value) { out[i % out.size()] += value; }
+void addLooped(std::vector<float>& out, std::size_t i, float value) {
+    while (i >= out.size()) i -= out.size();  // no division: a tail wraps once at most in practice
+    out[i] += value;
+}
 
 void normalise(std::vector<float>& s, float peak) {
     float m = 0;
@@ -34,9 +37,15 @@ void normalise(std::vector<float>& s, float peak) {
     for (float& v : s) v *= k;
 }
 
+// Lengths in samples, known without making the sound (a run with no audio device
+// needs how long a clip lasts, never its samples).
+std::size_t clickSamples(int rate) { return static_cast<std::size_t>(rate * 0.045f); }
+std::size_t collectSamples(int rate) { return static_cast<std::size_t>(rate * 0.55f); }
+std::size_t musicSamples(int rate);
+
 std::vector<float> click(int rate) {
     // A soft wooden tick: a quick falling tone over a short breath of noise.
-    const std::size_t n = static_cast<std::size_t>(rate * 0.045f);
+    const std::size_t n = clickSamples(rate);
     std::vector<float> s(n);
     Noise noise;
     float lp = 0;
@@ -55,8 +64,7 @@ std::vector<float> click(int rate) {
 
 std::vector<float> collect(int rate) {
     // Two bright bell notes a fifth apart, the second a moment later.
-    const float length = 0.55f;
-    const std::size_t n = static_cast<std::size_t>(rate * length);
+    const std::size_t n = collectSamples(rate);
     std::vector<float> s(n, 0.0f);
     struct Note {
         float start;
@@ -101,30 +109,78 @@ struct Chord {
 };
 constexpr Chord kChords[4] = {{36, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 64, 69}}, {41, {60, 65, 69}}};
 
+/// A sine by rotation: each sample turns a unit vector by a fixed angle, a
+/// multiply-add where std::sin would cost a call. Carried in double so that the
+/// few seconds of a note drift by nothing a listener could hear.
+struct Oscillator {
+    double c = 1, s = 0, dc = 1, ds = 0;
+    Oscillator(double hz, int rate) : dc(std::cos(2 * 3.14159265358979 * hz / rate)), ds(std::sin(2 * 3.14159265358979 * hz / rate)) {}
+    /// sin of the current phase; then one sample on.
+    float next() {
+        const double out = s;
+        const double nc = c * dc - s * ds;
+        s = s * dc + c * ds;
+        c = nc;
+        return static_cast<float>(out);
+    }
+    [[nodiscard]] float cosine() const { return static_cast<float>(c); }
+};
+
+/// exp(-rate * t) sample by sample, as a running product.
+struct Decay {
+    float value = 1;
+    float factor;
+    Decay(float perSecond, int rate) : factor(std::exp(-perSecond / static_cast<float>(rate))) {}
+    float next() {
+        const float out = value;
+        value *= factor;
+        return out;
+    }
+};
+
 void tone(std::vector<float>& out, int rate, std::size_t start, float seconds, float hz, float gain, float attack,
           float decay, int kind) {
     const std::size_t n = static_cast<std::size_t>(seconds * rate);
     const std::size_t release = static_cast<std::size_t>(0.03f * rate);
+    Oscillator osc(hz, rate);
+    Decay fall(decay, rate);
+    const float cycle = hz / static_cast<float>(rate);  // of a period per sample
+    const float rise = 1.0f / (attack * static_cast<float>(rate));  // of the attack per sample
     for (std::size_t i = 0; i < n + release; ++i) {
-        const float t = static_cast<float>(i) / rate;
-        float env = std::min(1.0f, t / attack) * std::exp(-t * decay);
+        float env = std::min(1.0f, static_cast<float>(i) * rise) * fall.next();
         if (i >= n) env *= 1.0f - static_cast<float>(i - n) / release;
-        const float ph = 2 * kPi * hz * t;
+        // Harmonics from the fundamental's sine and cosine: sin 2x = 2 sin x cos x,
+        // sin 3x = 3 sin x - 4 sin^3 x, sin 5x = 16 sin^5 x - 20 sin^3 x + 5 sin x.
+        const float c1 = osc.cosine();
+        const float s1 = osc.next();
         float w = 0;
         switch (kind) {
-            case 0: w = std::sin(ph) + 0.25f * std::sin(2 * ph); break;                          // lead
-            case 1: w = std::asin(std::sin(ph)) * (2 / kPi); break;                               // triangle bass
-            case 2: w = std::sin(ph) + 0.33f * std::sin(3 * ph) + 0.2f * std::sin(5 * ph); break;  // soft square
-            default: w = std::sin(ph) + 0.5f * std::sin(2 * ph) + 0.33f * std::sin(3 * ph); break;  // pad
+            case 0: w = s1 + 0.25f * (2 * s1 * c1); break;  // lead
+            case 1: {                                               // triangle bass
+                float p = static_cast<float>(i) * cycle + 0.75f;
+                p -= std::floor(p);
+                w = 4 * std::fabs(p - 0.5f) - 1;
+                break;
+            }
+            case 2: {  // soft square
+                const float s3 = s1 * s1 * s1;
+                w = s1 + 0.33f * (3 * s1 - 4 * s3) + 0.2f * (16 * s3 * s1 * s1 - 20 * s3 + 5 * s1);
+                break;
+            }
+            default:  // pad
+                w = s1 + 0.5f * (2 * s1 * c1) + 0.33f * (3 * s1 - 4 * s1 * s1 * s1);
+                break;
         }
         addLooped(out, start + i, gain * env * w);
     }
 }
 
+std::size_t musicSamples(int rate) { return static_cast<std::size_t>(std::lround(kBars * 4 * (60.0f / kBpm) * rate)); }
+
 std::vector<float> music(int rate) {
     const float beat = 60.0f / kBpm;
     const float eighth = beat / 2;
-    const std::size_t total = static_cast<std::size_t>(std::lround(kBars * 4 * beat * rate));
+    const std::size_t total = musicSamples(rate);
     std::vector<float> s(total, 0.0f);
     auto at = [&](float seconds) { return static_cast<std::size_t>(std::lround(seconds * rate)); };
     Noise noise;
@@ -157,27 +213,29 @@ std::vector<float> music(int rate) {
             const std::size_t start = at(barStart + b * beat);
             if (b % 2 == 0) {
                 float phase = 0;
+                Decay sweep(30, rate);
+                Decay fall(14, rate);
                 for (std::size_t i = 0; i < at(0.25f); ++i) {
-                    const float t = static_cast<float>(i) / rate;
-                    phase += 2 * kPi * (48 + 90 * std::exp(-t * 30)) / rate;
-                    addLooped(s, start + i, 0.5f * std::exp(-t * 14) * std::sin(phase));
+                    phase += 2 * kPi * (48 + 90 * sweep.next()) / rate;
+                    addLooped(s, start + i, 0.5f * fall.next() * std::sin(phase));
                 }
             } else {
                 float bp = 0;
+                Decay fall(22, rate);
+                Oscillator body(190, rate);
                 for (std::size_t i = 0; i < at(0.18f); ++i) {
-                    const float t = static_cast<float>(i) / rate;
                     bp += 0.5f * (noise.next() - bp);
-                    addLooped(s, start + i, 0.16f * std::exp(-t * 22) * (bp + 0.4f * std::sin(2 * kPi * 190 * t)));
+                    addLooped(s, start + i, 0.16f * fall.next() * (bp + 0.4f * body.next()));
                 }
             }
         }
         for (int e = 0; e < 8; ++e) {
             const std::size_t start = at(barStart + e * eighth);
             float prev = 0;
+            Decay fall(90, rate);
             for (std::size_t i = 0; i < at(0.04f); ++i) {
-                const float t = static_cast<float>(i) / rate;
                 const float x = noise.next();
-                addLooped(s, start + i, 0.05f * std::exp(-t * 90) * (x - prev));  // a crude high pass
+                addLooped(s, start + i, 0.05f * fall.next() * (x - prev));  // a crude high pass
                 prev = x;
             }
         }
@@ -192,8 +250,20 @@ bool knownClip(std::string_view name) {
     return std::find(std::begin(kClipNames), std::end(kClipNames), name) != std::end(kClipNames);
 }
 
+namespace {
+int clampRate(int sampleRate) { return std::clamp(sampleRate, 8000, 192000); }
+}  // namespace
+
+std::size_t clipSamples(std::string_view name, int sampleRate) {
+    const int rate = clampRate(sampleRate);
+    if (name == "click") return clickSamples(rate);
+    if (name == "collect") return collectSamples(rate);
+    if (name == "music") return musicSamples(rate);
+    return 0;
+}
+
 std::vector<float> generateClip(std::string_view name, int sampleRate) {
-    const int rate = std::clamp(sampleRate, 8000, 192000);
+    const int rate = clampRate(sampleRate);
     if (name == "click") return click(rate);
     if (name == "collect") return collect(rate);
     if (name == "music") return music(rate);

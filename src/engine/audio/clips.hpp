@@ -3,6 +3,7 @@
 // "music" a looping tune (bass, chords, melody and light drums, eight bars).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace engine::audio {
 /// The clip names scenes may use.
 inline constexpr std::string_view kClipNames[] = {"click", "collect", "music"};
 [[nodiscard]] bool knownClip(std::string_view name);
+
+/// How many samples generateClip() gives for `name` at `sampleRate`, without
+/// making them; 0 for an unknown name.
+[[nodiscard]] std::size_t clipSamples(std::string_view name, int sampleRate);
 
 /// Mono samples in -1..1 at `sampleRate`; empty for an unknown name. The music
 /// loops seamlessly: its end joins its beginning.

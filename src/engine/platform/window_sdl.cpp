@@ -704,10 +704,13 @@ bool Window::saveScreenshot(const std::string& path, std::string& error) {
     }
     // The picture is opaque: the canvas was cleared with an opaque colour.
     SDL_SetSurfaceBlendMode(out, SDL_BLENDMODE_NONE);
-    const int rc = IMG_SavePNG(out, path.c_str());
+    // PNG, or an uncompressed BMP when asked for one (the start-up benchmark's
+    // frames, where compressing would be most of what is timed).
+    const bool bmp = path.size() >= 4 && SDL_strcasecmp(path.c_str() + path.size() - 4, ".bmp") == 0;
+    const int rc = bmp ? SDL_SaveBMP(out, path.c_str()) : IMG_SavePNG(out, path.c_str());
     SDL_FreeSurface(out);
     if (rc != 0) {
-        error = IMG_GetError();
+        error = bmp ? SDL_GetError() : IMG_GetError();
         return false;
     }
     return true;

@@ -33,6 +33,7 @@ TEST(AudioClips, AreMadeForTheDeviceRateAndPitchResamples) {
         for (auto name : engine::audio::kClipNames) {
             const auto samples = engine::audio::generateClip(name, rate);
             ASSERT_FALSE(samples.empty()) << name;
+            EXPECT_EQ(samples.size(), engine::audio::clipSamples(name, rate)) << name << ": the length known beforehand";
             float peak = 0;
             for (float s : samples) peak = std::max(peak, std::fabs(s));
             EXPECT_GT(peak, 0.05f) << name << " is too quiet to hear";
@@ -67,6 +68,7 @@ TEST(AudioSource, AnObjectSwitchedOffIsSilent) {
     runSeconds(rig, length * 0.5f);
     EXPECT_FALSE(chime.isPlaying());
     EXPECT_TRUE(music.isPlaying()) << "the music loops";
+    EXPECT_EQ(engine::audio::AudioSystem::of(rig.engine).clipsMade(), 0u) << "no device, so no samples are made";
 
     rig.object("Music").setActive(false);
     EXPECT_FALSE(music.isPlaying());
