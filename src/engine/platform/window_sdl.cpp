@@ -395,6 +395,17 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
                 ev.key = keyFromScancode(e.key.keysym.scancode).value_or(Key::Count);
                 ev.repeat = e.key.repeat != 0;
                 out.push_back(ev);
+                // Paste (Ctrl+V, or Cmd+V) while a field takes text: the clipboard arrives as typed text.
+                if (down && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 &&
+                    SDL_IsTextInputActive() == SDL_TRUE && SDL_HasClipboardText() == SDL_TRUE) {
+                    if (char* clip = SDL_GetClipboardText()) {
+                        PlatformEvent paste;
+                        paste.type = PlatformEvent::Type::TextInput;
+                        paste.text = clip;
+                        SDL_free(clip);
+                        out.push_back(paste);
+                    }
+                }
                 break;
             }
             case SDL_TEXTINPUT:

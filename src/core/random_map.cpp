@@ -1,0 +1,16 @@
+#include "core/random_map.hpp"
+
+#include "core/pref_keys.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/objects/engine.hpp"
+
+namespace core {
+
+void drawRandomMap(engine::Engine& engine) {
+    const auto& maps = UniversalManager::state(engine).mapPurchased;
+    if (maps.empty()) return;
+    const int index = engine.random.range(0, static_cast<int>(maps.size()));
+    engine.prefs.setInt(keys::kMapIndex, maps[static_cast<std::size_t>(index)]);
+}
+
+}  // namespace core

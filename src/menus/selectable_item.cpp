@@ -1,0 +1,71 @@
+#include "menus/selectable_item.hpp"
+
+#include "core/pref_keys.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "menus/setup_ui.hpp"
+
+namespace menus {
+
+namespace {
+constexpr int kOwned = 1;
+constexpr int kNotOwned = 0;
+constexpr std::size_t kLockChild = 1;
+}  // namespace
+
+void SelectableItem::reflect(engine::Reflector& r) {
+    r.field("title", title);
+    r.field("type", type);
+    r.field("player", player);
+    r.field("colour", colour);
+    r.field("spr", spr);
+    r.field("player1", player1);
+    r.field("player2", player2);
+}
+
+void SelectableItem::showItem(const core::Item& item) {
+    title = item.title;
+    type = core::kindName(item.kind);
+    colour = item.tint;
+    spr = item.sprite;
+    engine::GameObject* picture = gameObject().child(0);
+    if (auto* image = picture != nullptr ? picture->getComponent<engine::ui::Image>() : nullptr) {
+        image->setSprite(spr);
+        image->setColor(colour);
+    }
+}
+
+void SelectableItem::onStart() {
+    const engine::ObjectRef self = gameObject().ref();
+    if (auto* button = gameObject().getComponent<engine::ui::Button>())
+        button->clicked.subscribe(self, [self] {
+            if (engine::GameObject* o = self.get())
+                if (auto* item = o->getComponent<SelectableItem>()) item->TaskOnClick();
+        });
+    // The lock follows the owned flag; a flag other than 0 or 1 leaves it as laid out.
+    const int flag = engine().prefs.getInt(core::keys::ownedKey(title), 0);
+    if (engine::GameObject* lock = gameObject().child(kLockChild); lock != nullptr && (flag == kOwned || flag == kNotOwned))
+        lock->setActive(flag == kNotOwned);
+}
+
+void SelectableItem::TaskOnClick() {
+    auto& prefs = engine().prefs;
+    const int flag = prefs.getInt(core::keys::ownedKey(title), 0);
+    if (flag == kOwned) {
+        prefs.setString(player + "Skin", title);
+        engine::ui::Image* preview = player == "Player1" ? player1.get() : player == "Player2" ? player2.get() : nullptr;
+        if (preview != nullptr) {
+            preview->setSprite(spr);
+            preview->setColor(colour);
+        }
+    } else if (flag == kNotOwned) {
+        for (engine::Component* c : engine().components())
+            if (auto* screen = dynamic_cast<SetupUI*>(c)) {
+                if (engine::GameObject* panel = screen->GoToStorePanelObj.get()) panel->setActive(true);
+                break;
+            }
+    }
+}
+
+}  // namespace menus

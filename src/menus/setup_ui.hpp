@@ -1,0 +1,154 @@
+// SetupUI: the match setup screen between the home screen and a match. The
+// players type their names, pick the game mode and its threshold, the opponent
+// (the bot or a second person) and the bot's difficulty, see both appearances,
+// pick the map and start the match. Every choice except the game mode is stored
+// at once; the match scene reads the stored keys when it starts.
+//
+// The map panel's operations (SetMapPanel ... MapSelection) are in map_selection.cpp.
+#pragma once
+
+#include "engine/base/math.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/objects/refs.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine::ui {
+class Dropdown;
+class InputField;
+class Text;
+}  // namespace engine::ui
+
+namespace menus {
+
+class SetupUI : public engine::Behaviour {
+public:
+    // ---- Scene references ----------------------------------------------------------
+    engine::ComponentRef<engine::ui::InputField> p1NameInput, p2NameInput;
+    /// The heading above player 2's settings; its text child reads "Player 2" or "Bot-QRN".
+    engine::ObjectRef p2Title;
+    /// The settings groups of the collect mode and of the chase mode.
+    engine::ObjectRef mode1Confg, mode2Confg;
+    /// The player config panel (names, opponent, difficulty, previews).
+    engine::ObjectRef playerConfg;
+    /// The game config panel (mode and threshold).
+    engine::ObjectRef gameConfg;
+    engine::ComponentRef<engine::ui::Dropdown> collectThreshold;    ///< options in threshold-table order
+    engine::ComponentRef<engine::ui::Dropdown> chaseExitThreshold;  ///< the same table
+    engine::ComponentRef<engine::ui::Dropdown> botHumanSelect;      ///< 0 the bot, 1 a second person
+    engine::ComponentRef<engine::ui::Dropdown> botDifficultySelect; ///< 0 easy, 1 medium, 2 hard
+    engine::ComponentRef<engine::ui::Dropdown> mapNoSelect;         ///< option i is map i + 1
+    engine::ObjectRef mapsPanel;
+    engine::ComponentRef<engine::ui::Text> selectedMapText;
+    /// Parent of the map buttons: child N is the button of map N (child 0 is not a map).
+    engine::ObjectRef mapUIContainer;
+    /// Appearance previews; each object carries an Image.
+    engine::ObjectRef p1Disk, p2Disk;
+
+    // ---- Mirrors of stored values (only botHumanIndexNo is read, by StartGame) ------
+    std::int32_t collectThreshIndexNo = 0;
+    std::int32_t chaseExitThreshIndexNo = 0;
+    std::int32_t botHumanIndexNo = 0;
+    std::int32_t botDifficultyIndexNo = 0;
+    std::int32_t mapIndexNo = 0;
+
+    // ---- Sprites, by resource path, loaded at start-up -------------------------------
+    std::string disk;
+    std::string catPlayer, chickenPlayer, foxPlayer, mousePlayer, pigPlayer, rabbitPlayer;
+
+    /// The go-to-store panel, opened by a locked map or item.
+    engine::ObjectRef GoToStorePanelObj;
+
+    // ---- The screen's own look (not stored) ----------------------------------------------
+    /// The player config panel's line that tells the bags needed to win.
+    engine::ComponentRef<engine::ui::Text> thresholdSummary;
+    /// The two mode buttons (the chosen one is drawn in `chosenColour`, the other in
+    /// `otherColour`) and the game config panel's done button, which waits for a mode.
+    engine::ObjectRef collectModeButton, chaseModeButton, modeDoneButton;
+    engine::Color chosenColour{0.2f, 0.62f, 0.32f, 1};
+    engine::Color otherColour{0.55f, 0.55f, 0.6f, 1};
+
+    // ---- Shared state (one copy per engine run) ----------------------------------------
+    struct ClassState {
+        /// The chosen game mode: "Mode1" (collect), "Mode2" (chase) or empty (unset).
+        /// It outlives the screen and changes only by the two mode buttons.
+        std::string modeGamePlay;
+    };
+    /// `SetupUI::state(engine()).modeGamePlay`
+    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+
+    /// The bags needed to win for a threshold dropdown index, or -1 outside 0..4.
+    [[nodiscard]] static int thresholdFor(int index);
+    /// The label of the map with this index: "(Map 1)" .. "(Map 6)"; empty outside 0..5.
+    [[nodiscard]] static std::string mapLabel(int index);
+    static constexpr const char* kRandomMapLabel = "(Random)";
+    static constexpr const char* kBotTitle = "Bot-QRN";
+    static constexpr const char* kPlayer2Title = "Player 2";
+    static constexpr int kDuelScene = 3;
+    static constexpr int kBotScene = 4;
+
+    // ---- Operations bound to the screen's controls -----------------------------------
+    /// End of editing in a name field: stores the name, "Player 1" when empty.
+    void P1NameRecord(engine::GameObject* input);
+    /// The same for player 2; an empty field stores "Bot".
+    void P2NameRecord(engine::GameObject* input);
+    void Mode1Selected();
+    void Mode2Selected();
+    /// The collect threshold's dropdown index; outside 0..4 only the index is stored.
+    void SetMode1Threshold(int index);
+    /// Leaves the game config panel, storing the chosen mode's threshold.
+    void SwitchToPlayerConfg();
+    /// The opponent from the dropdown (0 the bot, 1 a person).
+    void BotHumanSelection();
+    /// The opponent from a button carrying 0 or 1.
+    void BotHumanSelection2(int index);
+    void SetBotDifficulty();
+    /// Loads the duel or the bot match, reports its achievement when signed in, and counts the match.
+    void StartGame();
+    /// In collect mode loads the duel match; otherwise nothing.
+    void switchToGameplay();
+    /// Loads the scene with this build index, with the click sound.
+    void SceneSwitch(int buildIndex);
+    /// Left without an action: the screen's way back is a scene switch to the home screen.
+    void BackButton() {}
+
+    // Map panel (map_selection.cpp).
+    /// Opens the map panel (and refreshes its buttons) or closes it.
+    void SetMapPanel();
+    /// Shows which maps are owned; a map not owned opens the go-to-store panel when pressed.
+    void CheckMapUI();
+    /// The map dropdown: stores its value as the map, owned or not.
+    void MapSelection();
+    /// A map button (index N - 1 for map N) or the random choice (-1).
+    void MapSelection2(int index);
+    /// Added to the buttons of maps not owned: shows the go-to-store panel.
+    void MapIsAvailable();
+    /// Shows `Panel` when hidden, hides it when shown.
+    void GoToStorePanel(engine::GameObject* Panel);
+
+    // ---- Engine hooks ---------------------------------------------------------------
+    void reflect(engine::Reflector& r) override;
+    void reflectClassState(engine::Reflector& r) override;
+    void onStart() override;
+
+private:
+    /// The start-up step of the map choice and its label.
+    void startMapChoice();
+    /// Opponent 0 shows the difficulty dropdown, 1 hides it.
+    void showDifficultyFor(int opponent);
+    /// The preview image of one player shows the stored appearance.
+    void showStoredAppearance(const engine::ObjectRef& preview, const char* key, const char* fallback);
+    /// Draws a random owned map and stores it.
+    void drawRandomMap();
+    void setMapLabel(int index);
+    void logMapChoice();
+    /// The mode buttons' colours, the done button, and the threshold line.
+    void refreshGameChoice();
+
+    /// Map buttons that already carry the go-to-store handler (it is added once each).
+    std::vector<engine::ObjectId> storeHandlerAdded_;
+};
+
+}  // namespace menus
