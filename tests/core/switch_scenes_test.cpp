@@ -46,7 +46,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         {0, "Canvas/Menu/BotMatch", "CollectBags-AI", 4, 0},
         {0, "Canvas/Menu/Setup", "Setup", 1, std::nullopt},
         {0, "Canvas/Menu/Shop", "Shop", 2, std::nullopt},
-        {1, "Canvas/Menu/Back", "Home", 0, std::nullopt},
+        {1, "Canvas/Header/Back", "Home", 0, std::nullopt},
         {2, "Canvas/Menu/Back", "Home", 0, std::nullopt},
         {3, "Canvas/WinnerPanel/Card/Home", "Home", 0, std::nullopt, "Canvas/Pause"},
         {4, "Canvas/WinnerPanel/Card/Home", "Home", 0, std::nullopt, "Canvas/Pause"},
