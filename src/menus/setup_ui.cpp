@@ -9,6 +9,8 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/text.hpp"
+#include "services/ads_manager.hpp"
+#include "services/game_reports.hpp"
 
 #include <array>
 
@@ -265,12 +267,18 @@ void SetupUI::SetBotDifficulty() {
 }
 
 void SetupUI::StartGame() {
+    // The load happens after this frame: the report and the count come first.
     if (botHumanIndexNo == kHumanOpponent) {
         engine().loadScene(kDuelScene);
+        if (services::isSignedIn(engine()))
+            services::reportAchievementUnlock(engine(), services::GameServiceIds::achievement_duel_mode);
     } else if (botHumanIndexNo == kBotOpponent) {
         engine().loadScene(kBotScene);
+        if (services::isSignedIn(engine()))
+            services::reportAchievementUnlock(engine(), services::GameServiceIds::achievement_bot_mode);
     }
-    // TODO(setup): achievement report and ShowAds once the services land.
+    // Every press counts as a match start; before the policy answer there is no ads service to count it.
+    if (auto* ads = services::AdsManager::state(engine()).Instance) ads->ShowAds();
 }
 
 void SetupUI::switchToGameplay() {

@@ -4,6 +4,9 @@
 #include "menus/setup_ui.hpp"
 
 #include "menus/setup_fixture.hpp"
+#include "sdk/games/simulated_game_services.hpp"
+#include "services/ads_manager.hpp"
+#include "services/game_service_ids.hpp"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +267,43 @@ TEST(SetupScreen, PlayLoadsTheMatchOfTheOpponentChoiceWhateverTheMode) {
         ASSERT_TRUE(e.click("Canvas/Play"));
         e.runFrame(core_testing::kFrame);
         EXPECT_EQ(e.activeScene().buildIndex, c.scene) << "opponent " << c.opponent;
+    }
+}
+
+TEST(SetupScreen, PlayReportsItsAchievementWhenSignedInAndCountsEveryPress) {
+    using Report = sdk::games::SimulatedGameServices::Report;
+    struct Case {
+        int opponent;
+        bool signedIn;
+        int scene;  // 1: nothing loads
+        std::vector<Report> reports;
+    };
+    const std::vector<Case> cases{
+        {0, true, 4, {{services::GameServiceIds::achievement_bot_mode, 100}}},
+        {1, true, 3, {{services::GameServiceIds::achievement_duel_mode, 100}}},
+        {1, false, 3, {}},
+        {5, true, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("opponent " + std::to_string(c.opponent) + (c.signedIn ? " signed in" : " signed out"));
+        SetupEngine e;
+        // The policy was answered on an earlier run, so the ads service (and the game service) start.
+        e.prefs.setInt(keys::kConsentGiven, 1);
+        e.prefs.setInt(keys::kPolicyAccepted, 1);
+        e.prefs.setInt(keys::kGlobalPlayPressed, 6);
+        e.prefs.setInt(keys::kBotHumanIndex, c.opponent);
+        sdk::games::GameServicesSdk::of(e);
+        auto* games = sdk::games::SimulatedGameServices::find(e);
+        ASSERT_NE(games, nullptr);
+        if (c.signedIn) games->startSignedIn();
+        e.open();
+        e.runFrame(core_testing::kFrame);  // the silent sign-in's answer
+        ASSERT_NE(services::AdsManager::state(e).Instance, nullptr);
+        ASSERT_TRUE(e.click("Canvas/Play"));
+        EXPECT_EQ(e.prefInt(keys::kGlobalPlayPressed), 7) << "counted before the match scene starts";
+        EXPECT_EQ(games->reports(), c.reports);
+        e.runFrame(core_testing::kFrame);
+        EXPECT_EQ(e.activeScene().buildIndex, c.scene);
     }
 }
 
