@@ -6,6 +6,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "match/register.hpp"
+#include "menus/home_register.hpp"
 #include "menus/setup_register.hpp"
 #include "sdk/script_verbs.hpp"
 #include "services/register.hpp"
@@ -20,6 +21,7 @@ void registerAllComponents(engine::Registry& registry) {
     core::registerCoreComponents(registry);
     services::registerServicesComponents(registry);
     match::registerMatchComponents(registry);
+    menus::registerHomeComponents(registry);
     menus::registerSetupComponents(registry);
 }
 

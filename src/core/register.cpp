@@ -1,6 +1,7 @@
 #include "core/register.hpp"
 
 #include "core/catalogue_list.hpp"
+#include "core/coin_balance_text.hpp"
 #include "core/fill_value_number.hpp"
 #include "core/match_kind_choice.hpp"
 #include "core/open_url.hpp"
@@ -20,6 +21,7 @@ void registerCoreComponents(engine::Registry& registry) {
     registry.add<OpenUrl>("OpenUrl").op("OpenThisUrl", &OpenUrl::OpenThisUrl);
     registry.add<FillValueNumber>("FillValueNumber");
     registry.add<CatalogueList>("CatalogueList");
+    registry.add<CoinBalanceText>("CoinBalanceText");
     registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::Quit);
     registry.add<MatchKindChoice>("MatchKindChoice").op("SetBotHuman", &MatchKindChoice::SetBotHuman);
     // The SDKs' overlays come with the manager that starts the SDKs.

@@ -1,0 +1,105 @@
+#include "menus/home_movement.hpp"
+
+#include "engine/base/input.hpp"
+#include "engine/objects/engine.hpp"
+
+namespace menus {
+
+void homeMovement::reflect(engine::Reflector& r) {
+    r.field("PlayerId", PlayerId);
+    r.field("p1Up", p1Up);
+    r.field("p1Down", p1Down);
+    r.field("p1Left", p1Left);
+    r.field("p1Right", p1Right);
+    r.field("p2Up", p2Up);
+    r.field("p2Down", p2Down);
+    r.field("p2Left", p2Left);
+    r.field("p2Right", p2Right);
+    r.field("speed", speed);
+}
+
+void homeMovement::onStart() {
+    // Both groups are set, so each pawn sets off in its own way whatever its id.
+    p1Right = true;
+    p2Left = true;
+}
+
+engine::Vec2 homeMovement::heading() const {
+    using engine::Key;
+    const engine::Input& in = engine().input;
+    if (PlayerId == 1) {
+        if (in.held(Key::W) || p1Up) return {0, 1};
+        if (in.held(Key::A) || p1Left) return {-1, 0};
+        if (in.held(Key::S) || p1Down) return {0, -1};
+        if (in.held(Key::D) || p1Right) return {1, 0};
+    } else if (PlayerId == 2) {
+        if (in.held(Key::I) || p2Up) return {0, 1};
+        if (in.held(Key::J) || p2Left) return {-1, 0};
+        if (in.held(Key::K) || p2Down) return {0, -1};
+        if (in.held(Key::L) || p2Right) return {1, 0};
+    }
+    return {0, 0};
+}
+
+void homeMovement::onPhysicsStep(float dt) {
+    const engine::Vec2 dir = heading();
+    if (dir.x == 0 && dir.y == 0) return;
+    const float step = static_cast<float>(speed) * dt;
+    gameObject().translate({dir.x * step, dir.y * step, 0});
+}
+
+homeMovement::Group homeMovement::groupOf(int playerId) {
+    if (playerId == 1) return {&p1Up, &p1Down, &p1Left, &p1Right};
+    if (playerId == 2) return {&p2Up, &p2Down, &p2Left, &p2Right};
+    return {nullptr, nullptr, nullptr, nullptr};
+}
+
+void homeMovement::setDirection(int playerId, Dir dir) {
+    const Group g = groupOf(playerId);
+    if (!g.valid()) return;
+    *g.up = dir == Dir::Up;
+    *g.down = dir == Dir::Down;
+    *g.left = dir == Dir::Left;
+    *g.right = dir == Dir::Right;
+}
+
+void homeMovement::PressedUp(int playerId) { setDirection(playerId, Dir::Up); }
+void homeMovement::PressedDown(int playerId) { setDirection(playerId, Dir::Down); }
+void homeMovement::PressedLeft(int playerId) { setDirection(playerId, Dir::Left); }
+void homeMovement::PressedRight(int playerId) { setDirection(playerId, Dir::Right); }
+
+void homeMovement::onTrigger(engine::GameObject& other) {
+    const Group g = groupOf(PlayerId);
+    if (!g.valid()) return;
+    const std::string& tag = other.tag();
+    // Turn and two-way triggers act only on a pawn crossing their axis, so a pawn
+    // is never sent back the way it came.
+    const bool alongX = *g.left || *g.right;
+    const bool alongY = *g.up || *g.down;
+    namespace t = home_tags;
+    if (tag == t::kLeft) {
+        if (!alongX) setDirection(PlayerId, Dir::Left);
+    } else if (tag == t::kRight) {
+        if (!alongX) setDirection(PlayerId, Dir::Right);
+    } else if (tag == t::kUp) {
+        if (!alongY) setDirection(PlayerId, Dir::Up);
+    } else if (tag == t::kDown) {
+        if (!alongY) setDirection(PlayerId, Dir::Down);
+    } else if (tag == t::kUpDown) {
+        if (!alongY) setDirection(PlayerId, engine().random.range(0, 2) == 0 ? Dir::Up : Dir::Down);
+    } else if (tag == t::kLeftRight) {
+        if (!alongX) setDirection(PlayerId, engine().random.range(0, 2) == 0 ? Dir::Left : Dir::Right);
+    } else if (tag == t::kFourWay) {
+        // Each draw names a way out; the one that would reverse the pawn, or the
+        // one it already takes, leaves it going straight on.
+        struct Way {
+            Dir to;
+            bool* reverse;
+        };
+        const Way ways[] = {{Dir::Down, g.up}, {Dir::Left, g.right}, {Dir::Right, g.left}, {Dir::Up, g.down}};
+        const Way& way = ways[engine().random.range(0, 4)];
+        if (!*way.reverse) setDirection(PlayerId, way.to);
+    }
+}
+
+}  // namespace menus

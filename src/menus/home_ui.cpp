@@ -1,0 +1,229 @@
+#include "menus/home_ui.hpp"
+
+#include "core/pref_keys.hpp"
+#include "core/store_page.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+
+#include <cstdint>
+#include <limits>
+
+namespace menus {
+
+namespace {
+
+void show(const engine::ObjectRef& object, bool on) {
+    if (engine::GameObject* o = object.get()) o->setActive(on);
+}
+
+/// A child of the application manager's object by name, or nullptr.
+engine::GameObject* managerChild(engine::Engine& engine, const char* name) {
+    core::UniversalManager* manager = core::UniversalManager::state(engine).Instance;
+    return manager != nullptr ? manager->gameObject().findChild(name) : nullptr;
+}
+
+engine::audio::AudioSource* musicSource(engine::Engine& engine) {
+    engine::GameObject* music = managerChild(engine, "Music");
+    return music != nullptr ? music->getComponent<engine::audio::AudioSource>() : nullptr;
+}
+
+void switchSoundEffects(engine::Engine& engine, bool on) {
+    if (engine::GameObject* audios = managerChild(engine, "Audios")) audios->setActive(on);
+}
+
+void setImage(const engine::ComponentRef<engine::ui::Image>& image, const std::vector<std::string>& sprites,
+              int element) {
+    if (engine::ui::Image* i = image.get(); i != nullptr && element < static_cast<int>(sprites.size()))
+        i->setSprite(sprites[static_cast<std::size_t>(element)]);
+}
+
+/// Calls an operation of the ads service object. The object is switched on only
+/// once the policy question is answered; before that the buttons do nothing.
+void callAdsService(engine::Engine& engine, const char* op) {
+    engine::GameObject* ads = managerChild(engine, "AdsManager");
+    if (ads == nullptr || !ads->activeInHierarchy() || ads->findComponent("AdsManager") == nullptr) return;
+    engine::Binding call;
+    call.target = ads->ref();
+    call.component = "AdsManager";
+    call.op = op;
+    (void)engine.invoke(call);
+}
+
+}  // namespace
+
+void HomeUI::reflect(engine::Reflector& r) {
+    r.field("playPanel", playPanel);
+    r.field("settingsPanel", settingsPanel);
+    r.field("creditsPanel", creditsPanel);
+    r.field("policyPanel", policyPanel);
+    r.field("giftPanel", giftPanel);
+    r.field("reviewPanel", reviewPanel);
+    r.field("musicSprite", musicSprite);
+    r.field("audioSprite", audioSprite);
+    r.field("musicButton", musicButton);
+    r.field("audioButton", audioButton);
+    r.field("p1S1", p1S1);
+    r.field("p1S2", p1S2);
+    r.field("p2S1", p2S1);
+    r.field("p2S2", p2S2);
+    r.field("socialMediaHolder", socialMediaHolder);
+}
+
+void HomeUI::reflectClassState(engine::Reflector& r) {
+    const HomeUI* instance = state(engine()).Instance;
+    engine::ObjectRef shown = instance != nullptr ? instance->gameObject().ref() : engine::ObjectRef();
+    r.field("Instance", shown);
+}
+
+void HomeUI::onCreate() {
+    ClassState& s = state(engine());
+    if (s.Instance == nullptr) s.Instance = this;
+}
+
+void HomeUI::onDestroy() {
+    ClassState& s = state(engine());
+    if (s.Instance == this) s.Instance = nullptr;
+}
+
+void HomeUI::onStart() {
+    applySoundSetting();
+    applyMusicSetting();
+    applyPlacementMarks();
+
+    show(playPanel, false);
+    show(settingsPanel, false);
+    show(creditsPanel, false);
+    show(socialMediaHolder, false);
+
+    const engine::PrefStore& prefs = engine().prefs;
+    if (prefs.getInt(core::keys::kConsentGiven, 0) == 0) show(policyPanel, true);
+
+    // The invitation comes back on every even match count until it is answered.
+    const int matches = prefs.getInt(core::keys::kGlobalPlayPressed, 0);
+    if (prefs.getInt(core::keys::kReviewRating, 0) != 0 || matches == 0 || matches % 2 != 0)
+        show(reviewPanel, false);
+}
+
+void HomeUI::applySoundSetting() {
+    engine::PrefStore& prefs = engine().prefs;
+    if (!prefs.has(core::keys::kAudioSet)) {
+        // First run: sound is on, and "Audios" stays as the scene has it.
+        prefs.setInt(core::keys::kAudioSet, 1);
+        setImage(audioButton, audioSprite, 1);
+        return;
+    }
+    const int stored = prefs.getInt(core::keys::kAudioSet, 0);
+    if (stored != 0 && stored != 1) return;
+    prefs.setInt(core::keys::kAudioSet, stored);
+    setImage(audioButton, audioSprite, stored);
+    switchSoundEffects(engine(), stored == 1);
+}
+
+void HomeUI::applyMusicSetting() {
+    engine::PrefStore& prefs = engine().prefs;
+    if (!prefs.has(core::keys::kMusicSet)) {
+        // First run: music is on, and its mute stays as the scene has it.
+        prefs.setInt(core::keys::kMusicSet, 1);
+        setImage(musicButton, musicSprite, 1);
+        return;
+    }
+    const int stored = prefs.getInt(core::keys::kMusicSet, 0);
+    if (stored != 0 && stored != 1) return;
+    setImage(musicButton, musicSprite, stored);
+    if (auto* music = musicSource(engine())) music->setMute(stored == 0);
+}
+
+void HomeUI::markPlacement(const engine::ComponentRef<engine::ui::Text>& first,
+                           const engine::ComponentRef<engine::ui::Text>& second, int placement) {
+    if (placement != 0 && placement != 1) return;
+    show(first.object(), placement == 0);
+    show(second.object(), placement == 1);
+}
+
+void HomeUI::applyPlacementMarks() {
+    const engine::PrefStore& prefs = engine().prefs;
+    markPlacement(p1S1, p1S2, prefs.getInt(core::keys::kPlayer1Setup, 1));
+    markPlacement(p2S1, p2S2, prefs.getInt(core::keys::kPlayer2Setup, 0));
+}
+
+void HomeUI::togglePanel(const engine::ObjectRef& panel) {
+    core::UniversalManager::playClick(engine());
+    if (engine::GameObject* p = panel.get()) p->setActive(!p->activeInHierarchy());
+}
+
+void HomeUI::SetPlayPanel() { togglePanel(playPanel); }
+void HomeUI::SetSettingsPanel() { togglePanel(settingsPanel); }
+void HomeUI::SetCreditsPanel() { togglePanel(creditsPanel); }
+
+void HomeUI::AudioSettings() {
+    core::UniversalManager::playClick(engine());
+    engine::PrefStore& prefs = engine().prefs;
+    const int stored = prefs.getInt(core::keys::kAudioSet, 0);
+    if (stored != 0 && stored != 1) return;
+    const int now = 1 - stored;
+    prefs.setInt(core::keys::kAudioSet, now);
+    setImage(audioButton, audioSprite, now);
+    // Switching "Audios" off may cut the click just played short.
+    switchSoundEffects(engine(), now == 1);
+}
+
+void HomeUI::MusicSettings() {
+    core::UniversalManager::playClick(engine());
+    engine::PrefStore& prefs = engine().prefs;
+    const int stored = prefs.getInt(core::keys::kMusicSet, 0);
+    if (stored != 0 && stored != 1) return;
+    const int now = 1 - stored;
+    prefs.setInt(core::keys::kMusicSet, now);
+    setImage(musicButton, musicSprite, now);
+    if (auto* music = musicSource(engine())) music->setMute(now == 0);
+}
+
+void HomeUI::SocialMediaToggle(bool value) { show(socialMediaHolder, value); }
+
+void HomeUI::SetBotHuman(int index) { engine().prefs.setInt(core::keys::kBotHumanIndex, index); }
+
+void HomeUI::ShowLeaderboard() { callAdsService(engine(), "ShowLeaderboard"); }
+void HomeUI::ShowAchievement() { callAdsService(engine(), "ShowAchievments"); }
+
+void HomeUI::DeactivatePolicyPanel() { show(policyPanel, false); }
+
+void HomeUI::GiftPanelEnable(bool active) { show(giftPanel, active); }
+
+void HomeUI::GiftCoins() {
+    // The gift has no limit; the balance stops at the largest amount it can hold
+    // rather than turning negative.
+    int& silver = core::UniversalManager::state(engine()).silverCoinsCount;
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    silver = silver > kMax - kGiftCoins ? kMax : silver + kGiftCoins;
+    engine().prefs.setInt(core::keys::kSilverCoins, silver);
+}
+
+void HomeUI::PlayerControlSetup(int index) {
+    engine::PrefStore& prefs = engine().prefs;
+    switch (index) {
+        case 0:
+        case 1:
+            prefs.setInt(core::keys::kPlayer1Setup, index);
+            markPlacement(p1S1, p1S2, index);
+            break;
+        case 2:
+        case 3:
+            prefs.setInt(core::keys::kPlayer2Setup, index - 2);
+            markPlacement(p2S1, p2S2, index - 2);
+            break;
+        default:
+            break;
+    }
+}
+
+void HomeUI::RatingGame(int index) {
+    if (index < 0 || index > 2) return;
+    if (index == 1) (void)engine::platform::Device::of(engine()).openUrl(std::string(core::kStorePageUrl));
+    show(reviewPanel, false);
+    if (index != 2) engine().prefs.setInt(core::keys::kReviewRating, 1);
+}
+
+}  // namespace menus
