@@ -36,7 +36,9 @@ struct HomeEngine : match_testing::GameEngine {
     [[nodiscard]] bool shown(const std::string& path) const { return object(path).activeSelf(); }
     /// Opens the settings panel, where the sound, music and placement buttons are.
     void openSettings() {
-        if (!shown("Canvas/SettingsPanel")) ASSERT_TRUE(click("Canvas/Settings"));
+        if (!shown("Canvas/SettingsPanel")) {
+            ASSERT_TRUE(click("Canvas/Settings"));
+        }
     }
 
     /// Clicks the button at `path` as a tap on it would; false when it did not act.
