@@ -3,7 +3,6 @@
 #include "core/catalogue_list.hpp"
 #include "core/coin_balance_text.hpp"
 #include "core/fill_value_number.hpp"
-#include "core/match_kind_choice.hpp"
 #include "core/open_url.hpp"
 #include "core/quit_game.hpp"
 #include "core/switch_scenes.hpp"
@@ -23,7 +22,6 @@ void registerCoreComponents(engine::Registry& registry) {
     registry.add<CatalogueList>("CatalogueList");
     registry.add<CoinBalanceText>("CoinBalanceText");
     registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::Quit);
-    registry.add<MatchKindChoice>("MatchKindChoice").op("SetBotHuman", &MatchKindChoice::SetBotHuman);
     // The SDKs' overlays come with the manager that starts the SDKs.
     sdk::registerSdkComponents(registry);
 }

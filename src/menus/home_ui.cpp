@@ -1,5 +1,6 @@
 #include "menus/home_ui.hpp"
 
+#include "core/coins.hpp"
 #include "core/pref_keys.hpp"
 #include "core/store_page.hpp"
 #include "core/universal_manager.hpp"
@@ -7,9 +8,8 @@
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "services/ads_manager.hpp"
 
-#include <cstdint>
-#include <limits>
 
 namespace menus {
 
@@ -38,18 +38,6 @@ void setImage(const engine::ComponentRef<engine::ui::Image>& image, const std::v
               int element) {
     if (engine::ui::Image* i = image.get(); i != nullptr && element < static_cast<int>(sprites.size()))
         i->setSprite(sprites[static_cast<std::size_t>(element)]);
-}
-
-/// Calls an operation of the ads service object. The object is switched on only
-/// once the policy question is answered; before that the buttons do nothing.
-void callAdsService(engine::Engine& engine, const char* op) {
-    engine::GameObject* ads = managerChild(engine, "AdsManager");
-    if (ads == nullptr || !ads->activeInHierarchy() || ads->findComponent("AdsManager") == nullptr) return;
-    engine::Binding call;
-    call.target = ads->ref();
-    call.component = "AdsManager";
-    call.op = op;
-    (void)engine.invoke(call);
 }
 
 }  // namespace
@@ -185,8 +173,14 @@ void HomeUI::SocialMediaToggle(bool value) { show(socialMediaHolder, value); }
 
 void HomeUI::SetBotHuman(int index) { engine().prefs.setInt(core::keys::kBotHumanIndex, index); }
 
-void HomeUI::ShowLeaderboard() { callAdsService(engine(), "ShowLeaderboard"); }
-void HomeUI::ShowAchievement() { callAdsService(engine(), "ShowAchievments"); }
+// The ads service comes alive only once the policy question is answered; before
+// that these buttons do nothing (the policy panel covers them anyway).
+void HomeUI::ShowLeaderboard() {
+    if (auto* ads = services::AdsManager::state(engine()).Instance) ads->ShowLeaderboard();
+}
+void HomeUI::ShowAchievement() {
+    if (auto* ads = services::AdsManager::state(engine()).Instance) ads->ShowAchievments();
+}
 
 void HomeUI::DeactivatePolicyPanel() { show(policyPanel, false); }
 
@@ -196,8 +190,7 @@ void HomeUI::GiftCoins() {
     // The gift has no limit; the balance stops at the largest amount it can hold
     // rather than turning negative.
     int& silver = core::UniversalManager::state(engine()).silverCoinsCount;
-    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
-    silver = silver > kMax - kGiftCoins ? kMax : silver + kGiftCoins;
+    silver = core::addCoins(silver, kGiftCoins);
     engine().prefs.setInt(core::keys::kSilverCoins, silver);
 }
 

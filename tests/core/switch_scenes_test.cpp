@@ -42,10 +42,9 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         const char* opener = nullptr;  // a button that shows the one to click (a match's pause)
     };
     const std::vector<Case> cases = {
-        {0, "Canvas/Menu/Duel", "CollectBags", 3, 1},
-        {0, "Canvas/Menu/BotMatch", "CollectBags-AI", 4, 0},
-        {0, "Canvas/Menu/Setup", "Setup", 1, std::nullopt},
-        {0, "Canvas/Menu/Shop", "Shop", 2, std::nullopt},
+        {0, "Canvas/PlayPanel/Card/VsFriend", "Setup", 1, 1, "Canvas/Play"},
+        {0, "Canvas/PlayPanel/Card/VsBot", "Setup", 1, 0, "Canvas/Play"},
+        {0, "Canvas/Shop/Button", "Shop", 2, std::nullopt},
         {1, "Canvas/Header/Back", "Home", 0, std::nullopt},
         {2, "Canvas/Menu/Back", "Home", 0, std::nullopt},
         {3, "Canvas/WinnerPanel/Card/Home", "Home", 0, std::nullopt, "Canvas/Pause"},
@@ -63,15 +62,16 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         if (c.opener != nullptr) {
             ASSERT_TRUE(e.click(c.opener));
         }
+        const int clicks = clickSound->playCount() + 1;
         ASSERT_TRUE(e.click(c.button));
         EXPECT_EQ(e.activeScene().buildIndex, before.buildIndex) << "the load waits for the end of the frame";
-        EXPECT_EQ(clickSound->playCount(), 1);
+        EXPECT_EQ(clickSound->playCount(), clicks);
         e.runFrame(kFrame);
 
         EXPECT_EQ(e.activeScene().name, c.scene);
         EXPECT_EQ(e.activeScene().buildIndex, c.buildIndex);
         EXPECT_EQ(UniversalManager::clickSound(e), clickSound) << "the click lives on under the manager";
-        EXPECT_EQ(clickSound->playCount(), 1);
+        EXPECT_EQ(clickSound->playCount(), clicks);
         EXPECT_EQ(e.prefs.getInt(keys::kBotHumanIndex), c.matchKind.value_or(7));
         EXPECT_EQ(e.managerCount(), 1);
     }
@@ -115,7 +115,7 @@ TEST(SwitchScenes, QuitButtonEndsTheRun) {
     CoreEngine e;
     e.start(0);
     EXPECT_FALSE(e.quitRequested());
-    ASSERT_TRUE(e.click("Canvas/Menu/Quit"));
+    ASSERT_TRUE(e.click("Canvas/Quit"));
     EXPECT_TRUE(e.quitRequested());
 }
 

@@ -39,6 +39,7 @@ CAMERA_SIZE = 7
 MAZE_CENTRE_FROM_TOP = 800
 TILE = 0.5
 PAWN_SPEED = 1  # world units per second: an unhurried roam
+PAWNS_GROUP = -1
 
 HOME = ("Canvas", "HomeUI")
 NAV = "Navigation"
@@ -114,8 +115,9 @@ def pawn(player, colour, position):
     return ui.obj(f"HomePlayer{player}", [
         ui.comp("SpriteRenderer", sprite="Player/silver_coin", color=colour, size=[0.4, 0.4], sortingOrder=4),
         ui.comp("Rigidbody2D", bodyType="dynamic", fixedRotation=True, gravityScale=0),
-        # The maze's turn strips are laid out for this radius (see tools/mapgen).
-        ui.comp("CircleCollider2D", radius=0.2),
+        # The maze's turn strips are laid out for this radius (see tools/mapgen); the
+        # shared negative group lets the two pawns run through each other.
+        ui.comp("CircleCollider2D", radius=0.2, collisionGroup=PAWNS_GROUP),
         ui.comp("homeMovement", PlayerId=player, speed=PAWN_SPEED),
     ], tag="Player", position=position)
 

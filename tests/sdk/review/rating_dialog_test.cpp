@@ -41,11 +41,12 @@ TEST(RatingDialog, SubmitNeedsAStarAndEitherButtonClosesWithoutError) {
 
 TEST(RatingDialog, CoversTheScreenAcrossLoadsUntilAnswered) {
     CoreEngine e;
+    e.prefs.setInt(core::keys::kConsentGiven, 1);  // no policy question on the home screen
     e.start(0);
     engine::Future<ReviewError> done;
     auto& dialog = showRatingDialog(e, done);
     auto& ui = engine::ui::UiSystem::of(e);
-    const auto shop = ui.screenRect(*e.findByPath("Canvas/Menu/Shop"));
+    const auto shop = ui.screenRect(*e.findByPath("Canvas/Shop/Button"));
     ui.tap({shop.x + shop.w / 2, shop.y + shop.h / 2});
     e.runFrame(kFrame);
     EXPECT_EQ(e.activeScene().name, "Home") << "nothing behind the dialog takes a press";
