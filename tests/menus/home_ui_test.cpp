@@ -344,6 +344,28 @@ TEST(HomeScreen, LeaderboardsAndAchievementsDoNothingBeforeThePolicyAnswer) {
     EXPECT_FALSE(e.manager().findChild("AdsManager")->activeSelf());
 }
 
+TEST(HomeScreen, TheLeaderboardsButtonOffersTheSignInFirst) {
+    for (const char* button : {"Canvas/Leaderboards/Button", "Canvas/Achievements/Button"}) {
+        SCOPED_TRACE(button);
+        const std::string display =
+            std::string(button).find("Leader") != std::string::npos ? "GamesLeaderboards" : "GamesAchievements";
+        HomeEngine e;
+        e.prefs.setInt("ConsentGiven", 1);
+        e.prefs.setInt("PolicyAccepted", 1);
+        e.start();
+        for (int i = 0; i < 5; ++i) e.runFrame(home_testing::kFrame);
+        ASSERT_TRUE(e.click(button));
+        e.runFrame(home_testing::kFrame);
+        ASSERT_NE(e.findByPath("GamesSignIn"), nullptr) << "signed out: the prompt, not the display";
+        EXPECT_EQ(e.findByPath(display), nullptr);
+        ASSERT_TRUE(e.click("GamesSignIn/Panel/SignIn"));
+        for (int i = 0; i < 3; ++i) e.runFrame(home_testing::kFrame);
+        ASSERT_TRUE(e.click(button));
+        for (int i = 0; i < 3; ++i) e.runFrame(home_testing::kFrame);
+        EXPECT_NE(e.findByPath(display), nullptr) << "signed in: the display opens";
+    }
+}
+
 TEST(HomeScreen, TheScreenBeingShownIsTheInstanceAndLeavesWithItsScene) {
     HomeEngine e;
     e.start();
