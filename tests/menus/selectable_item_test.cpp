@@ -20,7 +20,7 @@ namespace keys = core::keys;
 
 std::string itemPath(int player, const core::Item& item) {
     const char* row = item.kind == core::Item::Kind::Colour ? "Colours" : "Skins";
-    return std::string(kArea) + "/P" + std::to_string(player) + "Column/" + row + "/" + std::string(item.title);
+    return std::string(kArea) + "/P" + std::to_string(player) + "Column/" + row + "/List/" + std::string(item.title);
 }
 
 std::vector<const core::Item*> appearances() {
@@ -50,7 +50,7 @@ TEST(SelectableItems, AnOwnedSkinIsStoredPreviewedAndDrawnByTheNextMatch) {
     SetupEngine e;
     e.prefs.setInt("catSkinbuy", 1);
     e.open();
-    const std::string cat = std::string(kArea) + "/P2Column/Skins/catSkin";
+    const std::string cat = std::string(kArea) + "/P2Column/Skins/List/catSkin";
     EXPECT_FALSE(e.shown(cat + "/Lock"));
     ASSERT_TRUE(e.click(cat));
     EXPECT_EQ(e.prefString(keys::kPlayer2Skin), "catSkin");
@@ -76,7 +76,7 @@ TEST(SelectableItems, ALockedItemOpensTheStorePanelAndAnUnknownFlagDoesNothing) 
         SetupEngine e;
         e.prefs.setInt("pinkDiskbuy", c.flag);
         e.open();
-        const std::string pink = std::string(kArea) + "/P1Column/Colours/pinkDisk";
+        const std::string pink = std::string(kArea) + "/P1Column/Colours/List/pinkDisk";
         ASSERT_TRUE(e.click(pink));
         EXPECT_EQ(e.shown("Canvas/GoToStore"), c.storePanel) << c.flag;
         EXPECT_EQ(e.prefString(keys::kPlayer1Skin), "blueDisk") << c.flag;
@@ -88,7 +88,7 @@ TEST(SelectableItems, ALockedItemOpensTheStorePanelAndAnUnknownFlagDoesNothing) 
 TEST(SelectableItems, AnItemForNeitherPlayerStillWritesItsKeyButNoPreview) {
     SetupEngine e;
     e.open();
-    auto& item = e.part<menus::SelectableItem>(std::string(kArea) + "/P1Column/Colours/redDisk");
+    auto& item = e.part<menus::SelectableItem>(std::string(kArea) + "/P1Column/Colours/List/redDisk");
     item.player = "Player3";
     item.TaskOnClick();
     EXPECT_EQ(e.prefString("Player3Skin"), "redDisk");

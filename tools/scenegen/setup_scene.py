@@ -95,12 +95,15 @@ def item_template(player):
 
 
 def item_list(name, kind, player, y):
+    """A scroll view two rows high over the catalogue list of one kind ("List"), so
+    the rows scroll once the catalogue holds more than fit."""
     rows = 2
     height = rows * ITEM_CELL + (rows - 1) * ITEM_GAP
-    return ui.obj(name, [ui.top(y, height, inset_x=20),
-                         ui.comp("CatalogueList", kind=kind, itemTemplate=f"template:P{player}Item",
-                                 columns=ITEM_COLUMNS, cellSize=[ITEM_CELL, ITEM_CELL],
-                                 spacing=[ITEM_GAP, ITEM_GAP], padding=0, fitHeight=False)])
+    items = ui.obj("List", [ui.top(0, height),
+                            ui.comp("CatalogueList", kind=kind, itemTemplate=f"template:P{player}Item",
+                                    columns=ITEM_COLUMNS, cellSize=[ITEM_CELL, ITEM_CELL],
+                                    spacing=[ITEM_GAP, ITEM_GAP], padding=0)])
+    return ui.obj(name, [ui.top(y, height, inset_x=20), ui.comp("ScrollView")], [items])
 
 
 def player_column(player):
