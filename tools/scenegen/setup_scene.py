@@ -61,13 +61,15 @@ def caption(name, place, value):
     return ui.label(name, place, value, 30, CAPTION, alignment="MiddleLeft")
 
 
-def dropdown(name, place, options, *bindings):
-    """A white rounded dropdown with a dark caption ("Label")."""
+def dropdown(name, place, options, *bindings, title=None):
+    """A white rounded dropdown with a dark caption ("Label"), and `title` just above
+    it ("Title"), which hides with it."""
+    kids = [ui.label("Label", ui.rect((0, 0), (1, 1), pos=(-20, 0), size=(-80, 0)), options[0], 42, ui.INK,
+                     alignment="MiddleLeft")]
+    if title:
+        kids.append(caption("Title", ui.rect((0, 1), (1, 1), pivot=(0.5, 0), pos=(0, 2), size=(-12, 44)), title))
     return ui.obj(name, [place, ui.image("UI/button", ui.WHITE, sliced=True),
-                         ui.comp("Dropdown", options=options, onValueChanged=list(bindings), fontSize=44)], [
-        ui.label("Label", ui.rect((0, 0), (1, 1), pos=(-20, 0), size=(-80, 0)), options[0], 42, ui.INK,
-                 alignment="MiddleLeft"),
-    ])
+                         ui.comp("Dropdown", options=options, onValueChanged=list(bindings), fontSize=44)], kids)
 
 
 def name_field(name, place, placeholder):
@@ -148,14 +150,13 @@ def line_button(name, caption_text, value_name, value, y, *bindings, icon="UI/se
 def options_card():
     place = ui.rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -980), size=(-30, 480))
     return ui.panel("Options", place, children=[
-        caption("OpponentCaption", ui.rect((0, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -18), size=(-60, 44)),
-                "Opponent"),
         dropdown("BotHumanSelect", ui.rect((0, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -64), size=(-48, 110)),
-                 ["The bot", "A second player"], setup("BotHumanSelection")),
-        caption("DifficultyCaption", ui.rect((0.5, 1), (1, 1), pivot=(0.5, 1), pos=(0, -18), size=(-60, 44)),
-                "Bot difficulty"),
+                 ["The bot", "Second player"], setup("BotHumanSelection"), title="Opponent"),
+        # What the difficulty's place says while a second player plays instead of the bot.
+        ui.label("DuelNote", ui.rect((0.5, 1), (1, 1), pivot=(0.5, 1), pos=(0, -64), size=(-48, 110)),
+                 "Both players on this device", 34, CAPTION),
         dropdown("BotDifficultySelect", ui.rect((0.5, 1), (1, 1), pivot=(0.5, 1), pos=(0, -64), size=(-48, 110)),
-                 ["Easy", "Medium", "Hard"], setup("SetBotDifficulty")),
+                 ["Easy", "Medium", "Hard"], setup("SetBotDifficulty"), title="Bot difficulty"),
         # Opens the game config panel in place of this one.
         line_button("GameModeButton", "Game", "Threshold", "Bags to win: 3", 200,
                     setup("GoToStorePanel", {"object": "Canvas/GameConfig"}),
@@ -185,8 +186,7 @@ THRESHOLDS = [3, 5, 10, 15, 20]   # the dropdowns' options, in the order of the 
 def threshold_group(name, title, unit, dropdown_name, bindings, note=None, active=True):
     options = [f"{n} {unit}" for n in THRESHOLDS]
     kids = [
-        caption("Caption", ui.top(0, 44, inset_x=36), title),
-        dropdown(dropdown_name, ui.top(50, 110, inset_x=24), options, *bindings),
+        dropdown(dropdown_name, ui.top(50, 110, inset_x=24), options, *bindings, title=title),
     ]
     if note:
         kids.append(ui.label("Note", ui.top(190, 130, inset_x=36), note, 34, CAPTION, bold=False))
