@@ -35,8 +35,8 @@ SHOP_SCENE = 2
 
 # The world: the camera's half height in world units, and where the maze's
 # centre sits on the canvas (units from the top).
-CAMERA_SIZE = 7
-MAZE_CENTRE_FROM_TOP = 800
+CAMERA_SIZE = 6.5
+MAZE_CENTRE_FROM_TOP = 838
 TILE = 0.5
 PAWN_SPEED = 1  # world units per second: an unhurried roam
 PAWNS_GROUP = -1
@@ -45,6 +45,7 @@ HOME = ("Canvas", "HomeUI")
 NAV = "Navigation"
 
 BACKDROP = [0.1, 0.27, 0.6, 1]
+ROUND_BLUE = [0.22, 0.52, 0.96, 1]  # round buttons, lighter than the backdrop
 PANEL_GREY = [0.93, 0.94, 0.97, 1]
 P1_COLOUR = [0.2, 0.48, 0.9, 1]
 P2_COLOUR = [0.88, 0.33, 0.24, 1]
@@ -59,8 +60,8 @@ LINKS = [
 PRIVACY_URL = "https://www.mazebags.example/privacy"
 
 CREDITS = [
-    ("Maze Bags", 56, True),
-    ("Made by the Maze Bags team: code, maze maps, sprites and sounds.", 34, False),
+    ("Made by the Maze Bags team", 40, True),
+    ("Code, mazes, sprites and sounds", 34, False),
     ("", 20, False),
     ("Built with", 42, True),
     ("SDL2 · zlib licence", 34, False),
@@ -68,7 +69,7 @@ CREDITS = [
     ("Box2D · MIT licence", 34, False),
     ("SQLite · public domain", 34, False),
     ("nlohmann/json · MIT licence", 34, False),
-    ("DejaVu fonts · DejaVu Fonts licence (Bitstream Vera)", 34, False),
+    ("DejaVu fonts · DejaVu Fonts licence", 34, False),
     ("", 20, False),
     ("Thank you for playing!", 38, True),
 ]
@@ -101,9 +102,9 @@ def maze(width, height):
 
 def maze_shadow(width, height):
     """A soft dark block under the maze so it lifts off the backdrop."""
-    return ui.obj("MazeShadow", [ui.comp("SpriteRenderer", sprite="UI/square", color=[0, 0, 0, 0.28],
-                                         size=[width * TILE + 0.3, height * TILE + 0.3], sortingOrder=-2)],
-                  position=[0.1, maze_world_y() - 0.12, 0])
+    return ui.obj("MazeShadow", [ui.comp("SpriteRenderer", sprite="UI/square", color=[0, 0, 0, 0.22],
+                                         size=[width * TILE + 0.16, height * TILE + 0.16], sortingOrder=-2)],
+                  position=[0.05, maze_world_y() - 0.07, 0])
 
 
 def cell_centre(cell, width, height):
@@ -143,7 +144,7 @@ def card_title(value, y=44):
     return ui.label("Title", ui.top(y, 100, inset_x=140), value, 58, ui.INK)
 
 
-def captioned_icon_button(name, icon, colour, x, caption, *bindings, y=290, size=150):
+def captioned_icon_button(name, icon, colour, x, caption, *bindings, y=222, size=150):
     """A round button with its caption below, centred at `x` across the canvas."""
     return ui.obj(name, [ui.at(0, 0, size + 40, size + 60, x=x, y=y, pivot=(0.5, 0))], [
         ui.icon_button("Button", icon, colour, ui.at(0.5, 1, size, size), *bindings, inset=30),
@@ -159,7 +160,7 @@ def top_bar():
         ui.coin_amount("Silver", "silver", ui.fill(18), size=44),
     ])
     balance["children"][0]["children"][1]["components"].append(ui.comp("CoinBalanceText", coin="silver"))
-    settings = ui.icon_button("Settings", "UI/settings", ui.BLUE_DARK, ui.at(1, 1, 120, 120, x=-30, y=-26),
+    settings = ui.icon_button("Settings", "UI/settings", ROUND_BLUE, ui.at(1, 1, 120, 120, x=-30, y=-26),
                               home("SetSettingsPanel"), inset=24)
     return [balance, settings]
 
@@ -173,7 +174,7 @@ def title():
 
 
 def play_button():
-    place = ui.at(0.5, 0, 660, 190, y=500, pivot=(0.5, 0))
+    place = ui.at(0.5, 0, 660, 190, y=445, pivot=(0.5, 0))
     b = ui.text_button("Play", "PLAY", ui.GREEN, place, home("SetPlayPanel"), size=84)
     b["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(50, 0), size=(-140, -24))
     b["children"].append(ui.picture("Icon", ui.at(0, 0.5, 120, 120, x=70), "UI/play"))
@@ -183,10 +184,10 @@ def play_button():
 def button_row():
     entries = [
         ("Shop", "UI/shop", ui.ORANGE, "Shop", ui.call(NAV, "SwitchScenes", "SwitchScene", SHOP_SCENE)),
-        ("Leaderboards", "UI/trophy", ui.BLUE_DARK, "Ranks", home("ShowLeaderboard")),
-        ("Achievements", "UI/medal", ui.BLUE_DARK, "Awards", home("ShowAchievement")),
+        ("Leaderboards", "UI/trophy", ROUND_BLUE, "Ranks", home("ShowLeaderboard")),
+        ("Achievements", "UI/medal", ROUND_BLUE, "Awards", home("ShowAchievement")),
         ("Gift", "UI/gift", ui.RED, "Gift", home("GiftPanelEnable", True)),
-        ("Links", "UI/share", ui.BLUE_DARK, "Follow", home("SocialMediaToggle", True)),
+        ("Links", "UI/share", ROUND_BLUE, "Follow", home("SocialMediaToggle", True)),
     ]
     return [captioned_icon_button(name, icon, colour, 140 + 200 * i, caption, binding)
             for i, (name, icon, colour, caption, binding) in enumerate(entries)]
@@ -221,7 +222,7 @@ def opponent_button(name, icon, colour, caption, hint, y, index):
 
 def play_panel():
     return ui.modal("PlayPanel", (940, 760), [
-        card_title("Who do you play against?"),
+        card_title("Pick your opponent"),
         close_button(home("SetPlayPanel")),
         opponent_button("VsBot", "UI/robot", ui.BLUE, "Against the bot", "One player, three bot speeds", 190, 0),
         opponent_button("VsFriend", "UI/people", P2_COLOUR, "Against a friend", "Two players, one device", 470, 1),
@@ -248,14 +249,16 @@ def phone_picture(player, display_on_top):
         y = 1 if on_top else 0
         return ui.obj(name, [ui.rect((lo, y), (hi, y), pivot=(0.5, y), pos=(0, -4 if on_top else 4),
                                      size=(-8, height)),
-                             ui.image("UI/panel", tint, raycast=False, sliced=True)], children)
-    arrows = [ui.obj(f"Key{i}", [ui.rect(((i + 0.5) / 4, 0.5), ((i + 0.5) / 4, 0.5), size=(12, 12)),
-                                 ui.image("UI/square", ui.WHITE, raycast=False)]) for i in range(4)]
+                             ui.image("UI/square", tint, raycast=False)], children)
+    disk = ui.obj("Disk", [ui.rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), pos=(6, 0), size=(30, 30)),
+                           ui.image("UI/circle", ui.WHITE, raycast=False)])
+    arrows = [ui.obj(f"Key{i}", [ui.rect(((i + 0.5) / 4, 0.5), ((i + 0.5) / 4, 0.5), size=(14, 14)),
+                                 ui.image("UI/circle", ui.WHITE, raycast=False)]) for i in range(4)]
     screen = ui.obj("Screen", [ui.fill(8), ui.image("UI/square", ui.CREAM, raycast=False)], [
-        strip("Display", display_on_top, 54, colour),
-        strip("Controls", not display_on_top, 34, STRIP_DARK, arrows),
+        strip("Display", display_on_top, 48, colour, [disk]),
+        strip("Controls", not display_on_top, 30, STRIP_DARK, arrows),
     ])
-    return ui.obj("Phone", [ui.at(0.5, 1, 130, 220, y=-24), ui.image("UI/panel", ui.INK, raycast=False, sliced=True)],
+    return ui.obj("Phone", [ui.at(0.5, 1, 170, 220, y=-24), ui.image("UI/panel", ui.INK, raycast=False, sliced=True)],
                   [screen])
 
 
@@ -268,7 +271,8 @@ def placement_option(player, placement, index, x, mark_name):
         phone_picture(player, display_on_top),
         ui.label("Caption", ui.rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 14), size=(-16, 60)), caption, 30,
                  ui.INK),
-        ui.obj(mark_name, [ui.at(1, 1, 70, 70, x=-6, y=-6), ui.text("✔", 60, MARK_GREEN, bold=True)]),
+        # A badge on the card's corner, clear of the picture.
+        ui.obj(mark_name, [ui.at(1, 1, 70, 70, x=12, y=12, pivot=(0.5, 0.5)), ui.text("✔", 64, MARK_GREEN, bold=True)]),
     ])
 
 
@@ -301,7 +305,7 @@ def credits_panel():
         height = size + 26
         lines.append(ui.label(f"Line{i}", ui.top(y, height, inset_x=50), value, size, ui.INK, bold=bold))
         y += height
-    return ui.modal("CreditsPanel", (960, y + 60), [
+    return ui.modal("CreditsPanel", (960, y + 80), [
         card_title("Credits"),
         close_button(home("SetCreditsPanel")),
     ] + lines)
@@ -330,14 +334,17 @@ def gift_panel():
                              home("GiftCoins"), size=50)
     collect["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(40, 0), size=(-120, -24))
     collect["children"].append(ui.picture("Coin", ui.at(0, 0.5, 90, 90, x=50), "UI/silverCoin"))
-    balance = ui.coin_amount("Balance", "silver", ui.at(0.5, 0, 330, 80, y=240, pivot=(0.5, 0)), size=46,
+    balance = ui.coin_amount("Balance", "silver", ui.at(0.5, 0, 330, 80, x=-100, y=240, pivot=(0, 0)), size=46,
                              color=ui.INK)
     balance["children"][1]["components"].append(ui.comp("CoinBalanceText", coin="silver"))
     return ui.modal("GiftPanel", (860, 860), [
         card_title("A gift for you!"),
         close_button(home("GiftPanelEnable", False)),
         ui.picture("Picture", ui.at(0.5, 1, 240, 240, y=-160), "UI/gift"),
-        ui.label("Text", ui.top(420, 70, inset_x=50), "100 silver coins, free.", 40, ui.INK, bold=False),
+        ui.label("Text", ui.top(420, 70, inset_x=50), "100 silver coins, free, as often as you like.", 36,
+                 ui.INK, bold=False),
+        ui.label("YouHave", ui.at(0.5, 0, 200, 80, x=-120, y=240, pivot=(1, 0)), "You have", 36, ui.INK,
+                 bold=False, alignment="MiddleRight"),
         balance,
         collect,
     ])
