@@ -1,5 +1,6 @@
 #include "match/player_control.hpp"
 
+#include "core/pawn_heading.hpp"
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -43,23 +44,9 @@ void playerControl::onStart() {
 }
 
 engine::Vec2 playerControl::heading() const {
-    using engine::Key;
-    const engine::Input& in = engine().input;
-    // Up before left before down before right, keys and flags alike: the first
-    // direction asked for wins. So a held W overrides a tapped right for as long
-    // as it is held, while a tapped (or triggered) left is not undone by D.
-    if (PlayerId == 1) {
-        if (in.held(Key::W) || p1Up) return {0, 1};
-        if (in.held(Key::A) || p1Left) return {-1, 0};
-        if (in.held(Key::S) || p1Down) return {0, -1};
-        if (in.held(Key::D) || p1Right) return {1, 0};
-    } else if (PlayerId == 2) {
-        if (in.held(Key::I) || p2Up) return {0, 1};
-        if (in.held(Key::J) || p2Left) return {-1, 0};
-        if (in.held(Key::K) || p2Down) return {0, -1};
-        if (in.held(Key::L) || p2Right) return {1, 0};
-    }
-    return {0, 0};
+    const core::HeadingFlags flags = PlayerId == 1 ? core::HeadingFlags{p1Up, p1Left, p1Down, p1Right}
+                                                   : core::HeadingFlags{p2Up, p2Left, p2Down, p2Right};
+    return core::pawnHeading(engine().input, PlayerId, flags);
 }
 
 void playerControl::onPhysicsStep(float dt) {

@@ -1,6 +1,6 @@
 #include "menus/home_movement.hpp"
 
-#include "engine/base/input.hpp"
+#include "core/pawn_heading.hpp"
 #include "engine/objects/engine.hpp"
 
 namespace menus {
@@ -25,20 +25,9 @@ void homeMovement::onStart() {
 }
 
 engine::Vec2 homeMovement::heading() const {
-    using engine::Key;
-    const engine::Input& in = engine().input;
-    if (PlayerId == 1) {
-        if (in.held(Key::W) || p1Up) return {0, 1};
-        if (in.held(Key::A) || p1Left) return {-1, 0};
-        if (in.held(Key::S) || p1Down) return {0, -1};
-        if (in.held(Key::D) || p1Right) return {1, 0};
-    } else if (PlayerId == 2) {
-        if (in.held(Key::I) || p2Up) return {0, 1};
-        if (in.held(Key::J) || p2Left) return {-1, 0};
-        if (in.held(Key::K) || p2Down) return {0, -1};
-        if (in.held(Key::L) || p2Right) return {1, 0};
-    }
-    return {0, 0};
+    const core::HeadingFlags flags = PlayerId == 1 ? core::HeadingFlags{p1Up, p1Left, p1Down, p1Right}
+                                                   : core::HeadingFlags{p2Up, p2Left, p2Down, p2Right};
+    return core::pawnHeading(engine().input, PlayerId, flags);
 }
 
 void homeMovement::onPhysicsStep(float dt) {
