@@ -4,7 +4,6 @@
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/base/input.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "core/item_catalogue.hpp"
