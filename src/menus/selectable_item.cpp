@@ -12,6 +12,7 @@ namespace {
 constexpr int kOwned = 1;
 constexpr int kNotOwned = 0;
 constexpr std::size_t kLockChild = 1;
+constexpr std::size_t kChosenChild = 2;
 }  // namespace
 
 void SelectableItem::reflect(engine::Reflector& r) {
@@ -47,6 +48,16 @@ void SelectableItem::onStart() {
     const int flag = engine().prefs.getInt(core::keys::ownedKey(title), 0);
     if (engine::GameObject* lock = gameObject().child(kLockChild); lock != nullptr && (flag == kOwned || flag == kNotOwned))
         lock->setActive(flag == kNotOwned);
+    markChosen();
+}
+
+void SelectableItem::markChosen() {
+    const std::string chosen = engine().prefs.getString(player + "Skin");
+    for (engine::Component* c : engine().components()) {
+        auto* item = dynamic_cast<SelectableItem*>(c);
+        if (item == nullptr || item->player != player) continue;
+        if (engine::GameObject* mark = item->gameObject().child(kChosenChild)) mark->setActive(item->title == chosen);
+    }
 }
 
 void SelectableItem::TaskOnClick() {
@@ -54,6 +65,7 @@ void SelectableItem::TaskOnClick() {
     const int flag = prefs.getInt(core::keys::ownedKey(title), 0);
     if (flag == kOwned) {
         prefs.setString(player + "Skin", title);
+        markChosen();
         engine::ui::Image* preview = player == "Player1" ? player1.get() : player == "Player2" ? player2.get() : nullptr;
         if (preview != nullptr) {
             preview->setSprite(spr);

@@ -2,7 +2,7 @@
 // player. Pressing an owned item stores it as that player's appearance and shows
 // it in the player's preview; pressing a locked one opens the go-to-store panel.
 // Its child 0 shows the item's picture; child 1 is the lock overlay, shown while
-// the item is not owned. The screen's item rows are catalogue lists: each copy of
+// the item is not owned; child 2 marks the item the player has now. The screen's item rows are catalogue lists: each copy of
 // the row's template is handed its item (showItem) before it starts.
 #pragma once
 
@@ -41,6 +41,10 @@ public:
 
     void reflect(engine::Reflector& r) override;
     void onStart() override;
+
+private:
+    /// Marks, among all of this player's items, the one stored as their appearance.
+    void markChosen();
 };
 
 }  // namespace menus

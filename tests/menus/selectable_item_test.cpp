@@ -42,6 +42,8 @@ TEST(SelectableItems, EachPlayerHasEveryAppearanceAndAFirstStartLocksAllButTheTw
             EXPECT_EQ(selectable.spr, item->sprite);
             const bool free = item->title == "blueDisk" || item->title == "redDisk";
             EXPECT_EQ(e.shown(path + "/Lock"), !free) << path;
+            const bool chosen = item->title == (player == 1 ? "blueDisk" : "redDisk");
+            EXPECT_EQ(e.shown(path + "/Chosen"), chosen) << path;
         }
     }
 }
@@ -59,6 +61,10 @@ TEST(SelectableItems, AnOwnedSkinIsStoredPreviewedAndDrawnByTheNextMatch) {
     EXPECT_EQ(preview.sprite(), "Player/catPlayer");
     EXPECT_FLOAT_EQ(preview.color().b, 1);
     EXPECT_FALSE(e.shown("Canvas/GoToStore"));
+    // The mark moves to the cat for player 2 only.
+    EXPECT_TRUE(e.shown(cat + "/Chosen"));
+    EXPECT_FALSE(e.shown(std::string(kArea) + "/P2Column/Colours/List/redDisk/Chosen"));
+    EXPECT_TRUE(e.shown(std::string(kArea) + "/P1Column/Colours/List/blueDisk/Chosen"));
 
     ASSERT_TRUE(e.click("Canvas/Play"));  // against the bot
     e.runFrame(core_testing::kFrame);

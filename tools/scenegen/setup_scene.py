@@ -81,7 +81,8 @@ def name_field(name, place, placeholder):
 # ---- The player columns -------------------------------------------------------------------------
 
 def item_template(player):
-    """One colour or skin for `player`: its picture (child 0) and the lock (child 1)."""
+    """One colour or skin for `player`: its picture (child 0), the lock (child 1) and
+    the mark of the one the player has now (child 2)."""
     return ui.obj(f"P{player}Item", [
         ui.rect((0.5, 1), (0.5, 1), size=(ITEM_CELL, ITEM_CELL)),
         ui.image("UI/panel", ui.WHITE, sliced=True),
@@ -93,7 +94,22 @@ def item_template(player):
         ui.obj("Lock", [ui.fill(4), ui.image("UI/panel", [0.08, 0.08, 0.14, 0.55], raycast=False, sliced=True)], [
             ui.picture("Icon", ui.at(1, 0, 44, 44, x=-6, y=6), "UI/lock"),
         ], active=False),
+        chosen_mark(),
     ])
+
+
+def chosen_mark(width=6):
+    """A green frame round the cell with a check in its corner; takes no clicks."""
+    def bar(name, anchor_min, anchor_max, size):
+        return ui.obj(name, [ui.rect(anchor_min, anchor_max, pivot=anchor_min, size=size),
+                             ui.image("", ui.GREEN, raycast=False)])
+    return ui.obj("Chosen", [ui.fill()], [
+        bar("Top", (0, 1), (1, 1), (0, width)),
+        bar("Bottom", (0, 0), (1, 0), (0, width)),
+        bar("Left", (0, 0), (0, 1), (width, 0)),
+        bar("Right", (1, 0), (1, 1), (width, 0)),
+        ui.picture("Check", ui.at(0, 1, 44, 44, x=6, y=-6), "UI/check"),
+    ], active=False)
 
 
 def item_list(name, kind, player, y):

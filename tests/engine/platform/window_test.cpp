@@ -204,3 +204,24 @@ TEST_F(SeamTest, ALetterboxedWindowMapsPointersOntoTheCanvasAndShotsAreAtCanvasS
     EXPECT_GT(shot.at(1078, 960).r, 200);
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(SeamTest, CtrlVPastesTheClipboardAsTypedTextOnlyWhileAFieldTakesText) {
+    open(false);
+    if (SDL_SetClipboardText("Zoë 2") != 0) GTEST_SKIP() << "no clipboard here: " << SDL_GetError();
+    SDL_Event paste = key(SDL_KEYDOWN, SDL_SCANCODE_V, KMOD_LCTRL);
+    paste.key.keysym.sym = SDLK_v;
+
+    window_.stopTextInput();
+    push(paste);
+    auto events = poll();
+    ASSERT_EQ(events.size(), 1u) << "without a field taking text, Ctrl+V is only a key";
+
+    window_.startTextInput({0, 0, 100, 40});
+    push(paste);
+    events = poll();
+    window_.stopTextInput();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, T::KeyDown);
+    EXPECT_EQ(events[1].type, T::TextInput);
+    EXPECT_EQ(events[1].text, "Zoë 2");
+}
