@@ -11,7 +11,6 @@
 #include "app/modules.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/presentation/presentation.hpp"
 #include "match/game_manager.hpp"
 
 #include "../tests/match/bag_chaser.hpp"
@@ -32,8 +31,7 @@ public:
     explicit Match(int map) {
         e_.log.setEcho(false);
         app::registerAllComponents(e_.registry);
-        engine::nav::install(e_);
-        engine::presentation::installPresentation(e_);  // headless: nothing is drawn
+        app::installSystems(e_);  // headless: nothing is drawn
         e_.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
         e_.prefs.setInt("BotHumanIndexNo", 0);
         e_.prefs.setInt("MapIndexNo", map);

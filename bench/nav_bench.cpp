@@ -178,7 +178,8 @@ struct MapScene {
         e.log.setEcho(false);
         engine::registerPhysicsComponents(e.registry);
         engine::registerNavComponents(e.registry);
-        engine::nav::install(e);
+        e.addSystem(std::make_unique<engine::PhysicsWorld>(e));
+        e.addSystem(std::make_unique<engine::NavSystem>());
         const std::string file = "map" + std::to_string(number) + ".json";
         std::ifstream in(std::string(MAZEBAGS_DATA_DIR) + "/scenes/maps/" + file);
         const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);

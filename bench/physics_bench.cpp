@@ -109,7 +109,7 @@ void StepOurs(benchmark::State& state) {
     const Layout l = matchLayout();
     engine::Engine e;
     e.log.setEcho(false);
-    engine::PhysicsWorld& world = engine::physics::install(e);
+    engine::PhysicsWorld& world = e.addSystem(std::make_unique<engine::PhysicsWorld>(e));
     engine::GameObject& walls = e.createObject("walls");
     for (const b2Vec2& w : l.walls) {
         auto& box = walls.addComponent<engine::BoxCollider2D>();

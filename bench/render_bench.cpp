@@ -8,6 +8,7 @@
 // "texts_rasterised" counts texts rasterised per steady-state frame (should be 0).
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
+#include "app/modules.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "engine/platform/window.hpp"
@@ -86,10 +87,10 @@ struct Rig {
         w.headless = true;
         if (!window.open(w, error)) return;
         engine::registerPresentationComponents(engine.registry);
-        engine::presentation::PresentationOptions p;
+        app::SystemOptions p;
         p.window = &window;
-        engine::presentation::installPresentation(engine, p);
-        engine::render::RenderSystem::of(engine).setDrawEveryFrame(true);
+        app::installSystems(engine, p);
+        engine.installed<engine::render::RenderSystem>().setDrawEveryFrame(true);
         std::vector<engine::LoadError> errors;
         auto def = engine::parseScene(benchScene().dump(), "bench.json", errors);
         if (!def || !engine.loadSceneDef(*def, 0, &errors)) return;

@@ -1,15 +1,34 @@
 #include "app/modules.hpp"
 
 #include "core/register.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/presentation/input_router.hpp"
 #include "engine/presentation/presentation.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "match/register.hpp"
 #include "menus/home_register.hpp"
 #include "menus/setup_register.hpp"
 #include "sdk/script_verbs.hpp"
+#include "sdk/ads/simulated_ads.hpp"
+#include "sdk/games/simulated_game_services.hpp"
+#include "sdk/review/review_service.hpp"
+#include "sdk/services_core.hpp"
 #include "services/register.hpp"
+#include "services/service_settings.hpp"
+
+#include <memory>
+#include <string>
+
+#ifndef MAZEBAGS_DATA_DIR
+#define MAZEBAGS_DATA_DIR "."
+#endif
 
 namespace app {
 
@@ -25,9 +44,41 @@ void registerAllComponents(engine::Registry& registry) {
     menus::registerSetupComponents(registry);
 }
 
-}  // namespace app
+void installSystems(engine::Engine& engine, const SystemOptions& options) {
+    using std::make_unique;
+    namespace e = engine;
+    // Within each phase of the frame (engine/objects/engine.hpp) the systems run in
+    // this order: the window's events reach the UI before a script's input does.
+    engine.addSystem(make_unique<e::PhysicsWorld>(engine));
+    engine.addSystem(make_unique<e::NavSystem>());
+    e::platform::Device& device = engine.addSystem(make_unique<e::platform::Device>(engine));
+    if (options.window != nullptr)
+        engine.addSystem(make_unique<e::presentation::InputRouter>(engine, options.window));
+    e::render::RenderSystem& render = engine.addSystem(make_unique<e::render::RenderSystem>(engine));
+    e::ui::UiSystem& ui = engine.addSystem(make_unique<e::ui::UiSystem>(engine, render));
+    e::audio::AudioSystem& audio = engine.addSystem(make_unique<e::audio::AudioSystem>(engine));
+    if (options.script) engine.addSystem(make_unique<e::script::ScriptPlayer>(engine, *options.script, scriptVerbs()));
+    // The platform SDKs, simulated.
+    engine.addSystem<sdk::ServicesCore>(make_unique<sdk::SimulatedServicesCore>());
+    auto& reviews = engine.addSystem(make_unique<sdk::review::ReviewService>());
+    engine.addSystem<sdk::ads::AdsSdk>(make_unique<sdk::ads::SimulatedAds>(engine));
+    engine.addSystem<sdk::games::GameServicesSdk>(make_unique<sdk::games::SimulatedGameServices>(engine));
+    engine.addSystem(make_unique<sdk::games::NobodySignedIn>());
+    auto& settings = engine.addSystem(make_unique<services::ServiceSettings>());
 
-namespace app {
+    // Then what each needs to know of the run.
+    device.setNetworkReachable(!options.offline);
+    device.setLaunchBrowser(options.launchBrowser);
+    render.attach(options.window, options.assetsFolder.empty() ? e::presentation::defaultAssetsFolder()
+                                                               : options.assetsFolder);
+    render.setDrawEveryFrame(options.window != nullptr && !options.window->headless());
+    render.setOverlay(&ui);
+    ui.attach(options.window);
+    audio.attach(options.audio);
+    sdk::review::presentInWindow(reviews, engine);
+    const std::string data = options.dataFolder.empty() ? std::string(MAZEBAGS_DATA_DIR) : options.dataFolder;
+    settings.read(engine, data + "/settings/services.json");
+}
 
 engine::script::ScriptVerbs scriptVerbs() { return sdk::scriptVerbs(); }
 

@@ -1,16 +1,47 @@
-// Registers every component type the scene files may name, and gathers the
-// script verbs the game's modules add to --script.
+// The game's modules in one place each: every component type the scene files may
+// name, every system the frame runs (in its order), and the script verbs the
+// modules add to --script.
 #pragma once
 
 #include "engine/script/script.hpp"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace engine {
+class Engine;
 class Registry;
-}
+namespace platform {
+class AudioOut;
+class Window;
+}  // namespace platform
+}  // namespace engine
 
 namespace app {
 
 void registerAllComponents(engine::Registry& registry);
+
+struct SystemOptions {
+    /// Opened window and audio device, or nullptr (headless: no drawing, no sound).
+    engine::platform::Window* window = nullptr;
+    engine::platform::AudioOut* audio = nullptr;
+    /// Where the sprites live (`<folder>/Player/catPlayer.svg`); empty: the source tree's assets/.
+    std::string assetsFolder;
+    /// The folder holding settings/ (beside scenes/); empty: the source tree.
+    std::string dataFolder;
+    /// The device reports no network.
+    bool offline = false;
+    /// Launch the browser for accepted addresses (only the windowed game).
+    bool launchBrowser = false;
+    /// Timed input to play (--script), with the module verbs; none: no script player.
+    std::optional<std::vector<engine::script::ScriptAction>> script;
+};
+
+/// Installs every system of a run, once, before the first scene loads: nothing is
+/// added later, and the list in modules.cpp is the order in which the frame calls
+/// them. Tests call it with the defaults: headless, no window, no sound.
+void installSystems(engine::Engine& engine, const SystemOptions& options = {});
 
 /// The module verbs of --script (beyond the engine's own).
 [[nodiscard]] engine::script::ScriptVerbs scriptVerbs();

@@ -1,14 +1,12 @@
 #include "app/run.hpp"
 
 #include "app/modules.hpp"
-#include "engine/nav/nav.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "engine/platform/audio_out.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/platform/window.hpp"
-#include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
 #include "sdk/games/simulated_game_services.hpp"
@@ -110,25 +108,22 @@ int run(const Options& options) {
     }
 
     registerAllComponents(engine.registry);
-    engine::nav::install(engine);  // path-finding and the physics world it reads
     const std::string data = dataDir(options);
-    engine::presentation::PresentationOptions presentation;
+    SystemOptions systems;
     // A data folder of scenes alone (a test's) draws with the game's own sprites.
     std::error_code ec;
-    presentation.assetsFolder = std::filesystem::is_directory(data + "/assets", ec)
-                                    ? data + "/assets"
-                                    : engine::presentation::defaultAssetsFolder();
-    presentation.offline = options.offline;
-    presentation.window = drawing ? &window : nullptr;
-    presentation.audio = sound ? &audio : nullptr;
-    presentation.launchBrowser = windowed;
-    engine::presentation::installPresentation(engine, presentation);
-    if (options.signedIn) {
-        sdk::games::GameServicesSdk::of(engine);
+    if (std::filesystem::is_directory(data + "/assets", ec)) systems.assetsFolder = data + "/assets";
+    systems.dataFolder = data;
+    systems.offline = options.offline;
+    systems.window = drawing ? &window : nullptr;
+    systems.audio = sound ? &audio : nullptr;
+    systems.launchBrowser = windowed;
+    systems.script = std::move(actions);
+    installSystems(engine, systems);
+    if (options.signedIn)
         if (auto* games = sdk::games::SimulatedGameServices::find(engine)) games->startSignedIn();
-    }
-    auto& player = engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(engine, actions, scriptVerbs()));
-    auto& render = engine::render::RenderSystem::of(engine);
+    auto& player = engine.installed<engine::script::ScriptPlayer>();
+    auto& render = engine.installed<engine::render::RenderSystem>();
 
     if (!engine.loadSceneTable(data + "/scenes")) {
         std::fprintf(stderr, "mazebags: no scene table in %s/scenes\n", data.c_str());

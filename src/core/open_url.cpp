@@ -7,7 +7,7 @@ namespace core {
 
 void OpenUrl::OpenThisUrl(const std::string& link) {
     UniversalManager::playClick(engine());
-    (void)engine::platform::Device::of(engine()).openUrl(link);
+    (void)engine().installed<engine::platform::Device>().openUrl(link);
 }
 
 }  // namespace core

@@ -94,7 +94,7 @@ void UniversalManager::onStart() {
     // The core's failure is not the player's concern, and nothing waits on it:
     // it is only logged.
     try {
-        (void)sdk::ServicesCore::of(engine()).initialize();
+        (void)engine().installed<sdk::ServicesCore>().initialize();
     } catch (const std::exception& e) {
         engine().log.line(std::string("SERVICES: the services core failed to start: ") + e.what());
     } catch (...) {
@@ -135,7 +135,7 @@ void UniversalManager::ChangedActiveScene(const engine::SceneInfo& current, cons
 
 engine::Routine UniversalManager::requireRate() {
     std::unique_ptr<sdk::review::ReviewClient> client =
-        sdk::review::ReviewService::of(engine()).createClient();
+        engine().installed<sdk::review::ReviewService>().createClient();
     const sdk::review::ReviewFlow flow = co_await client->requestReviewFlow();
     if (flow.error != sdk::review::ReviewError::None || !flow.info) co_return;
     const sdk::review::ReviewError launched = co_await client->launchReviewFlow(*flow.info);

@@ -99,7 +99,7 @@ void gameplayUI::onStart() {
     dockStrips(prefs.getInt(core::keys::kPlayer2Setup, kDisplayBottom), p2Display, p2Controller);
 
     engine::ObjectRef self = gameObject().ref();
-    engine::platform::Device::of(engine()).focusLost.subscribe(self, [self] {
+    engine().installed<engine::platform::Device>().focusLost.subscribe(self, [self] {
         if (engine::GameObject* o = self.get())
             if (auto* hud = o->getComponent<gameplayUI>()) hud->pauseOnFocusLost();
     });
@@ -183,7 +183,7 @@ void gameplayUI::RatingLiked(int index) {
     if (index < 0 || index > 2) return;
     if (index != 2) engine().prefs.setInt(core::keys::kReviewRating, 1);
     show(reviewPanel, false);
-    if (index == 1) (void)engine::platform::Device::of(engine()).openUrl(std::string(core::kStorePageUrl));
+    if (index == 1) (void)engine().installed<engine::platform::Device>().openUrl(std::string(core::kStorePageUrl));
 }
 
 void gameplayUI::AchorPositioner(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max,

@@ -214,7 +214,7 @@ void HomeUI::PlayerControlSetup(int index) {
 
 void HomeUI::RatingGame(int index) {
     if (index < 0 || index > 2) return;
-    if (index == 1) (void)engine::platform::Device::of(engine()).openUrl(std::string(core::kStorePageUrl));
+    if (index == 1) (void)engine().installed<engine::platform::Device>().openUrl(std::string(core::kStorePageUrl));
     show(reviewPanel, false);
     if (index != 2) engine().prefs.setInt(core::keys::kReviewRating, 1);
 }

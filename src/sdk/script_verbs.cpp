@@ -53,7 +53,6 @@ bool checkAds(std::string_view args, std::string& error) {
 }
 
 void applyAds(engine::Engine& engine, std::string_view args, int line) {
-    ads::AdsSdk::of(engine);
     ads::SimulatedAds* sim = ads::SimulatedAds::find(engine);
     if (sim == nullptr) {
         engine.log.line("SCRIPT: line " + std::to_string(line) + ": the ads SDK is not the simulated one");
@@ -76,7 +75,6 @@ bool checkServices(std::string_view args, std::string& error) {
 }
 
 void applyServices(engine::Engine& engine, std::string_view args, int line) {
-    games::GameServicesSdk::of(engine);
     games::SimulatedGameServices* sim = games::SimulatedGameServices::find(engine);
     if (sim == nullptr) {
         engine.log.line("SCRIPT: line " + std::to_string(line) + ": the game service is not the simulated one");

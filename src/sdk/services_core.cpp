@@ -4,10 +4,6 @@
 
 namespace sdk {
 
-ServicesCore& ServicesCore::of(engine::Engine& engine) {
-    if (auto* existing = engine.system<ServicesCore>()) return *existing;
-    return engine.addSystem<ServicesCore>(std::make_unique<SimulatedServicesCore>());
-}
 
 engine::Future<bool> SimulatedServicesCore::initialize() {
     ++initializeCount_;

@@ -8,8 +8,6 @@ namespace sdk {
 
 class ServicesCore : public engine::System {
 public:
-    /// The engine's services core; the simulation is installed on first use.
-    static ServicesCore& of(engine::Engine& engine);
 
     /// Starts the core with default options. The future completes when the core is
     /// up (true) or gave up (false).

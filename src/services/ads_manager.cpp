@@ -71,7 +71,7 @@ void AdsManager::onDestroy() {
 }
 
 void AdsManager::onEnable() {
-    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     const engine::ObjectRef self = gameObject().ref();
     ads.offerwallCredited.subscribe(self, [this](const sdk::ads::CreditReport& r) { OfferwallAdCreditedEvent(r); });
     ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
@@ -80,17 +80,17 @@ void AdsManager::onEnable() {
 }
 
 void AdsManager::onDisable() {
-    sdk::ads::AdsSdk::of(engine()).rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref());
+    engine().installed<sdk::ads::AdsSdk>().rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref());
 }
 
 void AdsManager::onStart() {
     engine::PrefStore& prefs = engine().prefs;
-    const std::optional<std::string>& key = ServiceSettings::of(engine()).adsAppKey();
+    const std::optional<std::string>& key = engine().installed<ServiceSettings>().adsAppKey();
     // Without a key the ads SDK stays off (the settings said why, once); the game
     // service and the match counter do not depend on it.
     if (key) {
         appKeyID = *key;
-        sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+        sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
         ads.setClientSideCallbacks(true);
         ads.validateIntegration();
         ads.init(appKeyID);
@@ -103,7 +103,7 @@ void AdsManager::onStart() {
 
 void AdsManager::startGameService() {
     configureGameService(engine());
-    sdk::games::GameServicesSdk& games = sdk::games::GameServicesSdk::of(engine());
+    sdk::games::GameServicesSdk& games = engine().installed<sdk::games::GameServicesSdk>();
     const engine::ObjectRef self = gameObject().ref();
     games.authenticate([self](sdk::games::SignInStatus status) {
         if (engine::GameObject* o = self.get())
@@ -121,7 +121,7 @@ void AdsManager::ShowAds() {
 }
 
 void AdsManager::sayUnavailable(const char* unavailable) {
-    const bool online = engine::platform::Device::of(engine()).networkReachable();
+    const bool online = engine().installed<engine::platform::Device>().networkReachable();
     core::MessageBox::show(*this, online ? unavailable : "No Internet", MessageStyle::Warning);
 }
 
@@ -131,12 +131,12 @@ void AdsManager::PlayRewardedAd(int index) {
         return;
     }
     subscribeVideoOutcome();
-    sdk::ads::AdsSdk::of(engine()).showRewardedVideo();
+    engine().installed<sdk::ads::AdsSdk>().showRewardedVideo();
     giftNo = index;
 }
 
 void AdsManager::subscribeVideoOutcome() {
-    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     const engine::ObjectRef self = gameObject().ref();
     // At most once each: a video closed early leaves them subscribed, and the next
     // request must not make them pay twice.
@@ -146,7 +146,7 @@ void AdsManager::subscribeVideoOutcome() {
 }
 
 void AdsManager::unsubscribeVideoOutcome() {
-    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     ads.rewardedVideoRewarded.unsubscribe(gameObject().ref());
     ads.rewardedVideoShowFailed.unsubscribe(gameObject().ref());
 }
@@ -171,7 +171,7 @@ void AdsManager::RewardedVideoAvailabilityChangedEvent(bool available) { rewarde
 
 void AdsManager::ShowOfferwall() {
     if (state(engine()).offerwallAvailable) {
-        sdk::ads::AdsSdk::of(engine()).showOfferwall(kOfferwallPlacement);
+        engine().installed<sdk::ads::AdsSdk>().showOfferwall(kOfferwallPlacement);
         return;
     }
     sayUnavailable("Offer Unavailable");
@@ -180,7 +180,7 @@ void AdsManager::ShowOfferwall() {
 void AdsManager::OfferwallAvailableEvent(bool canShowOfferwall) {
     state(engine()).offerwallAvailable = canShowOfferwall;
     // Only the first report of the run counts.
-    sdk::ads::AdsSdk::of(engine()).offerwallAvailable.unsubscribe(gameObject().ref());
+    engine().installed<sdk::ads::AdsSdk>().offerwallAvailable.unsubscribe(gameObject().ref());
 }
 
 void AdsManager::OfferwallAdCreditedEvent(const sdk::ads::CreditReport& report) {
@@ -203,7 +203,7 @@ void AdsManager::OfferwallAdCreditedEvent(const sdk::ads::CreditReport& report) 
 
 void AdsManager::SignIn() {
     const engine::ObjectRef self = gameObject().ref();
-    sdk::games::GameServicesSdk::of(engine()).manuallyAuthenticate([self](sdk::games::SignInStatus status) {
+    engine().installed<sdk::games::GameServicesSdk>().manuallyAuthenticate([self](sdk::games::SignInStatus status) {
         if (engine::GameObject* o = self.get())
             if (auto* ads = o->getComponent<AdsManager>()) ads->ProcessAuthentication(status);
     });
@@ -212,7 +212,7 @@ void AdsManager::SignIn() {
 
 void AdsManager::ShowLeaderboard() {
     if (sdk::games::SocialPlatform::of(engine()).localUserAuthenticated())
-        sdk::games::GameServicesSdk::of(engine()).showLeaderboardsUI();
+        engine().installed<sdk::games::GameServicesSdk>().showLeaderboardsUI();
     else
         SignIn();
 }

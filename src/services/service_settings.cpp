@@ -3,17 +3,8 @@
 #include "engine/objects/scene_loader.hpp"
 #include "sdk/ads/ads_sdk.hpp"
 
-#include <filesystem>
 
 namespace services {
-
-ServiceSettings& ServiceSettings::of(engine::Engine& engine) {
-    if (auto* existing = engine.system<ServiceSettings>()) return *existing;
-    ServiceSettings& settings = engine.addSystem(std::make_unique<ServiceSettings>());
-    const std::filesystem::path data = std::filesystem::path(engine.sceneFolder()).parent_path();
-    settings.read(engine, (data / "settings" / "services.json").string());
-    return settings;
-}
 
 void ServiceSettings::read(engine::Engine& engine, const std::string& file) {
     adsAppKey_.reset();

@@ -17,9 +17,6 @@ namespace services {
 
 class ServiceSettings final : public engine::System {
 public:
-    /// The engine's settings, read from the data folder on first use.
-    static ServiceSettings& of(engine::Engine& engine);
-
     /// The application key, or nullopt when the file lacks a well-formed one (the
     /// reading logged one line saying so).
     [[nodiscard]] const std::optional<std::string>& adsAppKey() const { return adsAppKey_; }

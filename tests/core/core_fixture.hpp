@@ -6,7 +6,6 @@
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
-#include "engine/presentation/presentation.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "sdk/review/review_service.hpp"
 #include "support/recorder.hpp"
@@ -19,7 +18,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 struct CoreEngine : testing_support::QuietEngine {
     CoreEngine() {
-        engine::presentation::installPresentation(*this);
+        app::installSystems(*this);
         app::registerAllComponents(registry);
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
@@ -38,12 +37,12 @@ struct CoreEngine : testing_support::QuietEngine {
     /// Clicks the button at `path` as a tap would; false when it did not act.
     bool click(const std::string& path) {
         engine::GameObject* o = findByPath(path);
-        return o != nullptr && engine::ui::UiSystem::of(*this).clickObject(*o);
+        return o != nullptr && installed<engine::ui::UiSystem>().clickObject(*o);
     }
 
     /// The review SDK with every step held until the test completes it.
     sdk::review::ReviewService& scriptedReviews() {
-        auto& reviews = sdk::review::ReviewService::of(*this);
+        auto& reviews = installed<sdk::review::ReviewService>();
         reviews.mode = sdk::review::ReviewService::Mode::Scripted;
         return reviews;
     }

@@ -116,7 +116,7 @@ TEST(ReviewRequest, InstantStoreRaisesTheCounterOnceAndRestsThere) {
     EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), 4);
     for (int scene : {kSetup, kShop, kHome}) e.start(scene);
     EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), 4) << "4 does not ask";
-    EXPECT_EQ(sdk::review::ReviewService::of(e).requestCount(), 1);
+    EXPECT_EQ(e.installed<sdk::review::ReviewService>().requestCount(), 1);
 }
 
 TEST(ReviewRequest, TwoQualifyingChangesRunTwoRequests) {

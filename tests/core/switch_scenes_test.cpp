@@ -133,7 +133,7 @@ TEST(OpenUrl, OnlySecureAddressesReachTheBrowserAndEveryPressClicks) {
     };
     CoreEngine e;
     e.start(0);
-    auto& device = engine::platform::Device::of(e);
+    auto& device = e.installed<engine::platform::Device>();
     engine::GameObject& links = e.createObject("Links");
     links.addComponent<core::OpenUrl>();
     int presses = 0;

@@ -194,7 +194,7 @@ TEST(UniversalManager, AFailingServicesCoreDoesNotStopTheStartup) {
     for (bool throws : {false, true}) {
         SCOPED_TRACE(throws ? "core throws" : "core comes up");
         CoreEngine e;
-        auto& core = dynamic_cast<sdk::SimulatedServicesCore&>(sdk::ServicesCore::of(e));
+        auto& core = dynamic_cast<sdk::SimulatedServicesCore&>(e.installed<sdk::ServicesCore>());
         core.throwOnInitialize = throws;
         auto& reviews = e.scriptedReviews();
         e.prefs.setInt(keys::kGlobalPlayPressed, 3);

@@ -70,7 +70,7 @@ TEST(DuelStrips, EveryArrowPointsOnTheScreenWhereATapOnItMovesThePawn) {
             const Vec2 arrow = asTurned(icon, arrowOf(icon.getComponent<engine::ui::Image>()->sprite()));
 
             // A finger on the button where it is drawn.
-            auto& ui = engine::ui::UiSystem::of(e);
+            auto& ui = e.installed<engine::ui::UiSystem>();
             const engine::platform::RectF r = ui.screenRect(e.object(path));
             ui.tap({r.x + r.w / 2, r.y + r.h / 2});
             const auto* pawn = e.object("Player" + std::to_string(player)).getComponent<match::playerControl>();

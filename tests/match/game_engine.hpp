@@ -5,8 +5,6 @@
 #pragma once
 
 #include "app/modules.hpp"
-#include "engine/nav/nav.hpp"
-#include "engine/presentation/presentation.hpp"
 #include "support/recorder.hpp"
 
 namespace match_testing {
@@ -14,8 +12,7 @@ namespace match_testing {
 struct GameEngine : testing_support::QuietEngine {
     GameEngine() {
         app::registerAllComponents(registry);
-        engine::nav::install(*this);
-        engine::presentation::installPresentation(*this);
+        app::installSystems(*this);
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
 };

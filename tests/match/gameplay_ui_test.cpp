@@ -28,7 +28,7 @@ engine::ui::UiRect rectAt(const MatchEngine& e, const std::string& path) { retur
 
 /// A finger on the middle of the object, as a player taps it: the topmost control there acts.
 void tapOn(MatchEngine& e, const std::string& path) {
-    auto& ui = engine::ui::UiSystem::of(e);
+    auto& ui = e.installed<engine::ui::UiSystem>();
     const auto r = ui.screenRect(e.object(path));
     ui.tap({r.x + r.w / 2, r.y + r.h / 2});
 }
@@ -200,7 +200,7 @@ TEST(GameplayUI, ReviewButtonsStoreTheAnswerAndOpenTheStorePage) {
         SCOPED_TRACE("index " + std::to_string(c.index));
         MatchEngine e;
         e.start(kBotScene);
-        auto& device = engine::platform::Device::of(e);
+        auto& device = e.installed<engine::platform::Device>();
         e.object("Canvas/ReviewPanel").setActive(true);
         if (c.button != nullptr) {
             ASSERT_TRUE(e.click(std::string("Canvas/ReviewPanel/Card/") + c.button));
@@ -301,7 +301,7 @@ TEST(GameplayUI, LosingTheWindowFocusPausesARunningMatchOnly) {
         match::gameplayUI& hud = e.hud();
         if (std::string(c.state) == "paused") hud.EndPanelCommands(1);
         if (std::string(c.state) == "decided") hud.WinnerAnnouncement(1);
-        auto& device = engine::platform::Device::of(e);
+        auto& device = e.installed<engine::platform::Device>();
 
         device.setFocused(false);
         EXPECT_EQ(hud.gamePaused, c.wantPaused) << "a paused match stays paused, a decided one is left alone";

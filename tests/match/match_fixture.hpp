@@ -70,7 +70,7 @@ struct MatchEngine : GameEngine {
     /// Clicks the control at `path` as a tap would; false when it did not act.
     bool click(const std::string& path) {
         engine::GameObject* o = findByPath(path);
-        return o != nullptr && engine::ui::UiSystem::of(*this).clickObject(*o);
+        return o != nullptr && installed<engine::ui::UiSystem>().clickObject(*o);
     }
 
     /// How many log lines are exactly `line`.

@@ -44,12 +44,12 @@ struct HomeEngine : match_testing::GameEngine {
     /// Clicks the button at `path` as a tap on it would; false when it did not act.
     bool click(const std::string& path) {
         engine::GameObject* o = findByPath(path);
-        return o != nullptr && engine::ui::UiSystem::of(*this).clickObject(*o);
+        return o != nullptr && installed<engine::ui::UiSystem>().clickObject(*o);
     }
     /// Taps the canvas at the centre of the object at `path`: the click goes to
     /// whatever is drawn on top there.
     void tapOn(const std::string& path) {
-        auto& ui = engine::ui::UiSystem::of(*this);
+        auto& ui = installed<engine::ui::UiSystem>();
         const auto r = ui.screenRect(object(path));
         ui.tap({r.x + r.w / 2, r.y + r.h / 2});
     }

@@ -186,7 +186,7 @@ TEST(HomeScreen, RatingButtons) {
         EXPECT_EQ(e.shown(kReview), !c.hidden);
         EXPECT_EQ(e.prefs.has("ReviewRating") ? std::optional<int>(e.prefs.getInt("ReviewRating", 0)) : std::nullopt,
                   c.stored);
-        const auto& opened = engine::platform::Device::of(e).openedUrls();
+        const auto& opened = e.installed<engine::platform::Device>().openedUrls();
         EXPECT_EQ(opened, c.opensStore ? std::vector<std::string>{std::string(core::kStorePageUrl)}
                                        : std::vector<std::string>{});
     }
@@ -331,7 +331,7 @@ TEST(HomeScreen, TheLinksOpenTheirHttpsAddresses) {
     ASSERT_TRUE(e.click("Canvas/Links/Button"));
     for (const char* link : {"Website", "Community", "Videos"})
         ASSERT_TRUE(e.click(std::string("Canvas/SocialMedia/Card/") + link)) << link;
-    const auto& opened = engine::platform::Device::of(e).openedUrls();
+    const auto& opened = e.installed<engine::platform::Device>().openedUrls();
     ASSERT_EQ(opened.size(), 3u);
     for (const auto& url : opened) EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
 }

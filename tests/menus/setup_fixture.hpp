@@ -62,7 +62,7 @@ struct SetupEngine : core_testing::CoreEngine {
         auto& field = part<engine::ui::InputField>(fieldPath);
         ASSERT_TRUE(click(fieldPath));
         field.setText("");
-        auto& ui = engine::ui::UiSystem::of(*this);
+        auto& ui = installed<engine::ui::UiSystem>();
         ui.typeText(text);
         ui.keyDown(engine::Key::Return);
     }

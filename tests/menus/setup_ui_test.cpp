@@ -158,7 +158,7 @@ TEST(SetupScreen, TheChaseModeStoresItsThresholdAndLeavesOnlyTheHeaderThePlayBut
     EXPECT_FALSE(e.shown("Canvas/GameConfig"));
     EXPECT_FALSE(e.shown(kArea));
     // Nothing covers the notice now: a tap on its button reaches it. The way back and the way on stay.
-    const engine::ui::Control* tapped = engine::ui::UiSystem::of(e).controlAt({540, 1495});
+    const engine::ui::Control* tapped = e.installed<engine::ui::UiSystem>().controlAt({540, 1495});
     EXPECT_EQ(tapped, e.at("Canvas/ChaseNotice/GameMode").getComponent<engine::ui::Button>());
     EXPECT_TRUE(e.shown("Canvas/Header/Back"));
     EXPECT_TRUE(e.shown("Canvas/Play"));
@@ -292,7 +292,6 @@ TEST(SetupScreen, PlayReportsItsAchievementWhenSignedInAndCountsEveryPress) {
         e.prefs.setInt(keys::kPolicyAccepted, 1);
         e.prefs.setInt(keys::kGlobalPlayPressed, 6);
         e.prefs.setInt(keys::kBotHumanIndex, c.opponent);
-        sdk::games::GameServicesSdk::of(e);
         auto* games = sdk::games::SimulatedGameServices::find(e);
         ASSERT_NE(games, nullptr);
         if (c.signedIn) games->startSignedIn();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/platform/window.hpp"
+#include "app/modules.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -30,7 +31,7 @@ public:
 
     explicit PresentationRig(Drawing drawing = Drawing::None) {
         engine::registerPresentationComponents(engine.registry);
-        engine::presentation::PresentationOptions options;
+        app::SystemOptions options;
         if (drawing == Drawing::Headless) {
             std::string error;
             engine::platform::WindowOptions w;
@@ -39,7 +40,7 @@ public:
             EXPECT_TRUE(opened_) << error;
             if (opened_) options.window = &window;
         }
-        engine::presentation::installPresentation(engine, options);
+        app::installSystems(engine, options);
     }
 
     /// Loads scene JSON text and runs the first frame (the start-ups).
@@ -61,8 +62,8 @@ public:
         if (c == nullptr) ADD_FAILURE() << "no such component on " << path;
         return *c;
     }
-    engine::ui::UiSystem& ui() { return engine::ui::UiSystem::of(engine); }
-    engine::render::RenderSystem& render() { return engine::render::RenderSystem::of(engine); }
+    engine::ui::UiSystem& ui() { return engine.installed<engine::ui::UiSystem>(); }
+    engine::render::RenderSystem& render() { return engine.installed<engine::render::RenderSystem>(); }
 
     /// The centre of a UI object on the screen (canvas units, y down).
     [[nodiscard]] engine::Vec2 centreOf(const std::string& path) {

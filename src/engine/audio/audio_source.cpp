@@ -22,7 +22,9 @@ void AudioSource::reflect(Reflector& r) {
     }
 }
 
-void AudioSource::onCreate() { AudioSystem::of(engine()).add(this); }
+void AudioSource::onCreate() {
+    if (auto* a = engine().system<AudioSystem>()) a->add(this);
+}
 
 void AudioSource::onEnable() {
     if (playOnStart_) play();
@@ -38,7 +40,7 @@ void AudioSource::onDestroy() {
 void AudioSource::play() {
     if (!isActiveAndEnabled() || clip_.empty()) return;
     ++playCount_;
-    AudioSystem::of(engine()).start(*this);
+    if (auto* a = engine().system<AudioSystem>()) a->start(*this);
 }
 
 void AudioSource::stop() {

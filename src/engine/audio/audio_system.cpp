@@ -22,10 +22,6 @@ AudioSystem::~AudioSystem() {
         for (auto& [key, sound] : sounds_) out_->destroySound(sound);
 }
 
-AudioSystem& AudioSystem::of(Engine& engine) {
-    if (auto* existing = engine.system<AudioSystem>()) return *existing;
-    return engine.addSystem(std::make_unique<AudioSystem>(engine));
-}
 
 void AudioSystem::attach(platform::AudioOut* out) {
     out_ = out != nullptr && out->isOpen() ? out : nullptr;

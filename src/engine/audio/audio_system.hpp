@@ -20,8 +20,6 @@ public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
-    /// The engine's audio system, added (without a device) if missing.
-    static AudioSystem& of(Engine& engine);
 
     /// Plays through `out` from now on (nullptr: silent).
     void attach(platform::AudioOut* out);

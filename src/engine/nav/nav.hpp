@@ -182,9 +182,6 @@ private:
 void registerNavComponents(Registry& registry);
 
 namespace nav {
-/// Adds the nav system to `engine` (once), and the physics world it reads
-/// colliders through when there is none yet; enrols components already enabled.
-NavSystem& install(Engine& engine);
 /// Scans every graph; does nothing when path-finding is not installed.
 void scanAll(Engine& engine);
 }  // namespace nav

@@ -43,18 +43,6 @@ void registerNavComponents(Registry& registry) {
 
 namespace nav {
 
-NavSystem& install(Engine& engine) {
-    physics::install(engine);
-    if (auto* existing = engine.system<NavSystem>()) return *existing;
-    NavSystem& nav = engine.addSystem(std::make_unique<NavSystem>());
-    for (Component* c : engine.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* graph = dynamic_cast<GridGraph*>(c)) nav.add(*graph);
-        if (auto* agent = dynamic_cast<PathAgent*>(c)) nav.add(*agent);
-    }
-    return nav;
-}
-
 void scanAll(Engine& engine) {
     if (auto* nav = engine.system<NavSystem>()) nav->scanAll();
 }

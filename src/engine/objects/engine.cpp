@@ -3,6 +3,8 @@
 #include "engine/objects/scene_loader.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -19,6 +21,14 @@ Engine::~Engine() {
     for (auto& r : routines_) r.handle.destroy();
     routines_.clear();
     prefs.commit();
+}
+
+void Engine::missingSystem(const std::type_info& type) const {
+    // A fault of the program's set-up, not of the player's data: like a failed
+    // assertion it goes straight to standard error, whatever the log's settings.
+    std::fprintf(stderr, "ENGINE: no system %s in this run; install it with the others at start (app::installSystems)\n",
+                 type.name());
+    std::abort();
 }
 
 // ---- Objects ----------------------------------------------------------------------

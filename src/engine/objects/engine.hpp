@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -98,6 +99,8 @@ public:
         systems_.push_back(std::move(system));
         return ref;
     }
+    /// The system of type T, or nullptr when this run has none (a component that
+    /// merely joins a system does without it: a sprite in a run without drawing).
     template <class T>
     [[nodiscard]] T* system() const {
         auto it = systemsByType_.find(typeid(T));
@@ -105,6 +108,14 @@ public:
     }
     /// Every system, in the order they were added.
     [[nodiscard]] const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
+    /// The system of type T, which the run must have: systems are installed once, at
+    /// start (app::installSystems), and never on first use. A missing one is a set-up
+    /// fault; it is reported and ends the program.
+    template <class T>
+    [[nodiscard]] T& installed() const {
+        if (T* s = system<T>()) return *s;
+        missingSystem(typeid(T));
+    }
 
     // ---- Class state --------------------------------------------------------------
     /// What a class shares between all its instances for one run (the coin balances,
@@ -201,6 +212,7 @@ private:
         T value{};
     };
 
+    [[noreturn]] void missingSystem(const std::type_info& type) const;
     void runStarts();
     void runPhysicsSteps();
     void resumeRoutines();

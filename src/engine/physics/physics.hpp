@@ -217,10 +217,4 @@ private:
 /// Registers Rigidbody2D, BoxCollider2D and CircleCollider2D.
 void registerPhysicsComponents(Registry& registry);
 
-namespace physics {
-/// Adds the physics world to `engine` (once; later calls return the same one)
-/// and enrols the colliders and bodies that are already enabled.
-PhysicsWorld& install(Engine& engine);
-}  // namespace physics
-
 }  // namespace engine

@@ -530,18 +530,4 @@ void PhysicsWorld::add(Rigidbody2D& body) { impl_->add(body); }
 void PhysicsWorld::remove(Rigidbody2D& body) { impl_->remove(body); }
 void PhysicsWorld::settingsChanged(Rigidbody2D& body) { impl_->settingsChanged(body); }
 
-namespace physics {
-
-PhysicsWorld& install(Engine& engine) {
-    if (auto* existing = engine.system<PhysicsWorld>()) return *existing;
-    PhysicsWorld& world = engine.addSystem(std::make_unique<PhysicsWorld>(engine));
-    for (Component* c : engine.components()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) world.add(*rb);
-        if (auto* col = dynamic_cast<Collider2D*>(c)) world.add(*col);
-    }
-    return world;
-}
-
-}  // namespace physics
 }  // namespace engine

@@ -87,10 +87,6 @@ std::unique_ptr<FixedClock> FixedClock::atLocal(const DateTime& localTime, int u
 Device::Device(Engine& engine) : engine_(engine), clock_(std::make_unique<SystemClock>()) {}
 Device::~Device() = default;
 
-Device& Device::of(Engine& engine) {
-    if (auto* existing = engine.system<Device>()) return *existing;
-    return engine.addSystem(std::make_unique<Device>(engine));
-}
 
 DateTime Device::nowUtc() const { return civilFromUnix(clock_->unixSeconds(), 0); }
 

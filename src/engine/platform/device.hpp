@@ -2,7 +2,7 @@
 // local date, the day of the week), whether the network is reachable, opening a
 // web or store address, and the focus / background notices of the window.
 //
-// Reached through the engine: `engine::platform::Device::of(engine)`. Tests replace
+// Reached through the engine: `engine.installed<engine::platform::Device>()`. Tests replace
 // the clock with a FixedClock and read the addresses the game asked to open.
 #pragma once
 
@@ -81,8 +81,6 @@ public:
     explicit Device(Engine& engine);
     ~Device() override;
 
-    /// The engine's device, added with defaults (system clock, online, no browser) if missing.
-    static Device& of(Engine& engine);
 
     // ---- Clock ----------------------------------------------------------------
     [[nodiscard]] DateTime nowUtc() const;

@@ -20,7 +20,7 @@ void InputRouter::background(bool away) {
 
 void InputRouter::route(const platform::PlatformEvent& e) {
     using T = platform::PlatformEvent::Type;
-    ui::UiSystem& ui = ui::UiSystem::of(engine_);
+    ui::UiSystem& ui = engine_.installed<ui::UiSystem>();
     switch (e.type) {
         case T::KeyDown:
             if (e.key == Key::Count) return;
@@ -40,15 +40,15 @@ void InputRouter::route(const platform::PlatformEvent& e) {
             // Keys held when the focus goes would stay held forever otherwise.
             engine_.input.releaseAll();
             engine_.flushPrefs();
-            platform::Device::of(engine_).setFocused(false);
+            engine_.installed<platform::Device>().setFocused(false);
             return;
-        case T::FocusGained: platform::Device::of(engine_).setFocused(true); return;
+        case T::FocusGained: engine_.installed<platform::Device>().setFocused(true); return;
         case T::Minimised:
             if (minimised_) return;
             minimised_ = true;
             engine_.input.releaseAll();
             background(true);
-            platform::Device::of(engine_).setFocused(false);
+            engine_.installed<platform::Device>().setFocused(false);
             return;
         case T::Restored:
             if (!minimised_) return;

@@ -1,12 +1,8 @@
 #include "engine/presentation/presentation.hpp"
 
 #include "engine/audio/audio_source.hpp"
-#include "engine/audio/audio_system.hpp"
-#include "engine/objects/engine.hpp"
-#include "engine/platform/device.hpp"
-#include "engine/presentation/input_router.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/render/camera.hpp"
-#include "engine/render/render_system.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 #include "engine/ui/button.hpp"
@@ -17,7 +13,6 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
-#include "engine/ui/ui_system.hpp"
 
 #ifndef MAZEBAGS_DATA_DIR
 #define MAZEBAGS_DATA_DIR "."
@@ -45,22 +40,6 @@ void registerPresentationComponents(Registry& registry) {
 namespace presentation {
 
 std::string defaultAssetsFolder() { return std::string(MAZEBAGS_DATA_DIR) + "/assets"; }
-
-void installPresentation(Engine& engine, const PresentationOptions& options) {
-    platform::Device& device = platform::Device::of(engine);
-    device.setNetworkReachable(!options.offline);
-    device.setLaunchBrowser(options.launchBrowser);
-    // Input first: the frame's events reach the UI before any behaviour runs.
-    if (options.window != nullptr && engine.system<InputRouter>() == nullptr)
-        engine.addSystem(std::make_unique<InputRouter>(engine, options.window));
-    ui::UiSystem& ui = ui::UiSystem::of(engine);
-    ui.attach(options.window);
-    render::RenderSystem& render = render::RenderSystem::of(engine);
-    render.attach(options.window, options.assetsFolder.empty() ? defaultAssetsFolder() : options.assetsFolder);
-    render.setDrawEveryFrame(options.window != nullptr && !options.window->headless());
-    render.setOverlay(&ui);
-    audio::AudioSystem::of(engine).attach(options.audio);
-}
 
 }  // namespace presentation
 }  // namespace engine

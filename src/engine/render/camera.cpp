@@ -13,7 +13,9 @@ void Camera::reflect(Reflector& r) {
     r.field("depth", depth_);
 }
 
-void Camera::onCreate() { RenderSystem::of(engine()).add(this); }
+void Camera::onCreate() {
+    if (auto* rs = engine().system<RenderSystem>()) rs->add(this);
+}
 void Camera::onDestroy() {
     if (auto* rs = engine().system<RenderSystem>()) rs->remove(this);
 }

@@ -12,10 +12,6 @@ namespace engine::render {
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), textures_(engine.log) {}
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem& RenderSystem::of(Engine& engine) {
-    if (auto* existing = engine.system<RenderSystem>()) return *existing;
-    return engine.addSystem(std::make_unique<RenderSystem>(engine));
-}
 
 void RenderSystem::attach(platform::Window* window, std::string assetsFolder) {
     window_ = window != nullptr && window->isOpen() ? window : nullptr;

@@ -35,8 +35,6 @@ public:
     explicit RenderSystem(Engine& engine);
     ~RenderSystem() override;
 
-    /// The engine's render system, added (without a window) if missing.
-    static RenderSystem& of(Engine& engine);
 
     /// Draws into `window` from now on (nullptr: draw nothing). `assetsFolder` holds
     /// the sprites (`<folder>/Player/catPlayer.svg`).

@@ -15,7 +15,9 @@ void SpriteRenderer::reflect(Reflector& r) {
     r.field("visible", visible_);
 }
 
-void SpriteRenderer::onCreate() { RenderSystem::of(engine()).add(this); }
+void SpriteRenderer::onCreate() {
+    if (auto* rs = engine().system<RenderSystem>()) rs->add(this);
+}
 void SpriteRenderer::onDestroy() {
     if (auto* rs = engine().system<RenderSystem>()) rs->remove(this);
 }

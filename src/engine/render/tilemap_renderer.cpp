@@ -22,7 +22,9 @@ void TilemapRenderer::reflect(Reflector& r) {
     }
 }
 
-void TilemapRenderer::onCreate() { RenderSystem::of(engine()).add(this); }
+void TilemapRenderer::onCreate() {
+    if (auto* rs = engine().system<RenderSystem>()) rs->add(this);
+}
 void TilemapRenderer::onDestroy() {
     if (auto* rs = engine().system<RenderSystem>()) rs->remove(this);
 }

@@ -259,7 +259,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
     switch (a.kind) {
         case K::KeyDown:
             engine_.input.setHeld(a.key, true);
-            ui::UiSystem::of(engine_).keyDown(a.key);
+            if (auto* ui = engine_.system<ui::UiSystem>()) ui->keyDown(a.key);
             break;
         case K::KeyUp: engine_.input.setHeld(a.key, false); break;
         case K::Click: {
@@ -268,15 +268,17 @@ void ScriptPlayer::apply(const ScriptAction& a) {
                 engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no object at \"" + a.text + "\"");
                 break;
             }
-            ui::UiSystem::of(engine_).clickObject(*o);
+            if (auto* ui = engine_.system<ui::UiSystem>()) ui->clickObject(*o);
             break;
         }
-        case K::Tap: ui::UiSystem::of(engine_).tap(a.point); break;
+        case K::Tap:
+            if (auto* ui = engine_.system<ui::UiSystem>()) ui->tap(a.point);
+            break;
         case K::Text: {
-            auto& ui = ui::UiSystem::of(engine_);
-            if (ui.focused() == nullptr)
+            auto* ui = engine_.system<ui::UiSystem>();
+            if (ui == nullptr || ui->focused() == nullptr)
                 engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no input field has the focus");
-            ui.typeText(a.text);
+            if (ui != nullptr) ui->typeText(a.text);
             break;
         }
         case K::Call: runCall(engine_, a); break;
@@ -289,7 +291,12 @@ void ScriptPlayer::apply(const ScriptAction& a) {
                 engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
             break;
         }
-        case K::Screenshot: render::RenderSystem::of(engine_).requestScreenshot(a.text); break;
+        case K::Screenshot:
+            if (auto* render = engine_.system<render::RenderSystem>())
+                render->requestScreenshot(a.text);
+            else
+                engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no picture in a run without drawing");
+            break;
         case K::Dump: pendingDumps_.push_back(a.text); break;
     }
 }

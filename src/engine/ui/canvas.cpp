@@ -5,10 +5,6 @@
 
 namespace engine::ui {
 
-namespace {
-unsigned long long nextCanvasOrder = 0;
-}
-
 void Canvas::reflect(Reflector& r) {
     r.field("sortingOrder", sortingOrder_);
     r.field("renderMode", renderMode_);
@@ -20,8 +16,7 @@ void Canvas::reflect(Reflector& r) {
 }
 
 void Canvas::onCreate() {
-    order_ = ++nextCanvasOrder;
-    UiSystem::of(engine()).add(this);
+    if (auto* ui = engine().system<UiSystem>()) order_ = ui->add(this);
 }
 
 void Canvas::onDestroy() {

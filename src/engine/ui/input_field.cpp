@@ -58,7 +58,7 @@ void InputField::onDisable() {
 
 bool InputField::click() {
     if (!acceptsInput()) return false;
-    UiSystem::of(engine()).focus(this);
+    if (auto* ui = engine().system<UiSystem>()) ui->focus(this);
     return true;
 }
 

@@ -152,16 +152,13 @@ struct UiSystem::Space {
     }
 };
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+UiSystem::UiSystem(Engine& engine, render::RenderSystem& render) : engine_(engine), render_(render) {}
 UiSystem::~UiSystem() = default;
 
-UiSystem& UiSystem::of(Engine& engine) {
-    if (auto* existing = engine.system<UiSystem>()) return *existing;
-    return engine.addSystem(std::make_unique<UiSystem>(engine));
-}
 
-void UiSystem::add(Canvas* canvas) {
+unsigned long long UiSystem::add(Canvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+    return ++canvasesAdded_;
 }
 void UiSystem::remove(Canvas* canvas) { std::erase(canvases_, canvas); }
 
@@ -219,7 +216,7 @@ void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& spa
 
 void UiSystem::collectTargets(std::vector<Target>& out) const {
     Space space;
-    space.screenHeight = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
+    space.screenHeight = static_cast<float>(render_.canvasSize().h);
     for (Canvas* c : rootCanvases(false)) collectFrom(c->gameObject(), {}, space, {}, true, std::nullopt, out);
 }
 
@@ -250,10 +247,10 @@ platform::RectF UiSystem::screenRect(const GameObject& object) const {
     const GameObject* root = rootCanvasOf(object);
     const UiPlacement placed = placementOf(object);
     Space space;
-    space.screenHeight = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
+    space.screenHeight = static_cast<float>(render_.canvasSize().h);
     const Canvas* canvas = root != nullptr ? root->getComponent<Canvas>() : nullptr;
     if (canvas != nullptr && canvas->mode() == Canvas::Mode::World) {
-        for (const render::Camera* cam : render::RenderSystem::of(engine_).cameras()) {
+        for (const render::Camera* cam : render_.cameras()) {
             if (!cam->isActiveAndEnabled()) continue;
             space.camera = cam;
             space.origin = root->position().xy();
@@ -467,7 +464,7 @@ Dropdown* UiSystem::openDropdown() const {
 platform::RectF UiSystem::listItemRect(int index) const {
     const Dropdown* d = openDropdown();
     if (d == nullptr) return {};
-    const float screenH = static_cast<float>(render::RenderSystem::of(engine_).canvasSize().h);
+    const float screenH = static_cast<float>(render_.canvasSize().h);
     const platform::RectF box = screenRect(d->gameObject());
     const int n = static_cast<int>(d->options().size());
     float itemH = d->itemHeight();

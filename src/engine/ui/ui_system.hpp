@@ -33,11 +33,10 @@ class InputField;
 
 class UiSystem final : public System, public render::Overlay {
 public:
-    explicit UiSystem(Engine& engine);
+    /// Lays out against `render`'s canvas size and draws through its cameras.
+    UiSystem(Engine& engine, render::RenderSystem& render);
     ~UiSystem() override;
 
-    /// The engine's UI system, added (without a window) if missing.
-    static UiSystem& of(Engine& engine);
 
     void attach(platform::Window* window) { window_ = window; }
 
@@ -88,7 +87,8 @@ public:
     void drawScreen(platform::Window& window, render::TextureCache& textures) override;
 
     // ---- Registration ---------------------------------------------------------------------
-    void add(Canvas* canvas);
+    /// Returns the canvas's creation order (which breaks ties of sortingOrder).
+    unsigned long long add(Canvas* canvas);
     void remove(Canvas* canvas);
     [[nodiscard]] const std::vector<Canvas*>& canvases() const { return canvases_; }
 
@@ -121,8 +121,10 @@ private:
     [[nodiscard]] int listItemAt(Vec2 canvasPoint) const;
 
     Engine& engine_;
+    render::RenderSystem& render_;
     platform::Window* window_ = nullptr;
     std::vector<Canvas*> canvases_;
+    unsigned long long canvasesAdded_ = 0;
     std::unordered_map<std::int64_t, Press> presses_;
     ObjectRef focused_;
     ObjectRef openDropdown_;

@@ -37,9 +37,6 @@ using CreditReport = std::map<std::string, std::string>;
 
 class AdsSdk : public engine::System {
 public:
-    /// The engine's ads SDK; the simulation is installed on first use.
-    static AdsSdk& of(engine::Engine& engine);
-
     // ---- Events -------------------------------------------------------------------
     /// The player watched a rewarded video to its end.
     SdkEvent<const Placement&> rewardedVideoRewarded;

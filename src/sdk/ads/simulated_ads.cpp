@@ -16,7 +16,7 @@ constexpr int kKeyLength = 9;
 // The rewarded placement the simulated service reports for every video.
 const Placement kRewardedPlacement{"DefaultRewardedVideo", "Coins", 100};
 
-bool online(engine::Engine& e) { return engine::platform::Device::of(e).networkReachable(); }
+bool online(engine::Engine& e) { return e.installed<engine::platform::Device>().networkReachable(); }
 
 /// Counts down `timer` by `dt`; true once when it runs out (and disarms it).
 bool expired(std::optional<float>& timer, float dt) {
@@ -28,11 +28,6 @@ bool expired(std::optional<float>& timer, float dt) {
 }
 
 }  // namespace
-
-AdsSdk& AdsSdk::of(engine::Engine& engine) {
-    if (auto* existing = engine.system<AdsSdk>()) return *existing;
-    return engine.addSystem<AdsSdk>(std::make_unique<SimulatedAds>(engine));
-}
 
 SimulatedAds* SimulatedAds::find(engine::Engine& engine) { return dynamic_cast<SimulatedAds*>(engine.system<AdsSdk>()); }
 

@@ -40,9 +40,6 @@ public:
 /// The SDK's entry object.
 class GameServicesSdk : public engine::System, public SocialPlatform {
 public:
-    /// The engine's game-services SDK; the simulation is installed on first use.
-    static GameServicesSdk& of(engine::Engine& engine);
-
     /// Signs in without asking, if the player signed in on this device before.
     virtual void authenticate(std::function<void(SignInStatus)> done) = 0;
     /// Signs in, asking the player (the service's own prompt).

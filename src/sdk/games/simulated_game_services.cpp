@@ -9,47 +9,24 @@ namespace sdk::games {
 
 namespace {
 
-/// Before the game-services SDK is activated the process's social platform is the
-/// platform's own default: nobody is signed in and reports go nowhere.
-class NobodySignedIn final : public SocialPlatform, public engine::System {
-public:
-    [[nodiscard]] bool localUserAuthenticated() const override { return false; }
-    void authenticateLocalUser(std::function<void(bool)> done) override { post([done] { done(false); }); }
-    void reportProgress(const std::string&, double, std::function<void(bool)> done) override {
-        post([done] { done(false); });
-    }
-    void reportScore(std::int64_t, const std::string&, std::function<void(bool)> done) override {
-        post([done] { done(false); });
-    }
-    void showAchievementsUI() override {}
-
-    void callbacks() override {
-        std::deque<std::function<void()>> now;
-        now.swap(queue_);
-        for (auto& c : now) c();
-    }
-
-private:
-    void post(std::function<void()> c) {
-        if (c) queue_.push_back(std::move(c));
-    }
-    std::deque<std::function<void()>> queue_;
-};
-
 std::string scoreText(std::int64_t score) { return std::to_string(score); }
 
 }  // namespace
 
 SocialPlatform& SocialPlatform::of(engine::Engine& engine) {
-    GameServicesSdk& games = GameServicesSdk::of(engine);
+    GameServicesSdk& games = engine.installed<GameServicesSdk>();
     if (games.activated()) return games;
-    if (auto* nobody = engine.system<NobodySignedIn>()) return *nobody;
-    return engine.addSystem(std::make_unique<NobodySignedIn>());
+    return engine.installed<NobodySignedIn>();
 }
 
-GameServicesSdk& GameServicesSdk::of(engine::Engine& engine) {
-    if (auto* existing = engine.system<GameServicesSdk>()) return *existing;
-    return engine.addSystem<GameServicesSdk>(std::make_unique<SimulatedGameServices>(engine));
+void NobodySignedIn::callbacks() {
+    std::deque<std::function<void()>> now;
+    now.swap(queue_);
+    for (auto& c : now) c();
+}
+
+void NobodySignedIn::post(std::function<void()> c) {
+    if (c) queue_.push_back(std::move(c));
 }
 
 SimulatedGameServices* SimulatedGameServices::find(engine::Engine& engine) {
@@ -100,7 +77,7 @@ void SimulatedGameServices::authenticate(std::function<void(SignInStatus)> done)
         finishSignIn(ok ? SignInStatus::Success : SignInStatus::InternalError, done);
         return;
     }
-    const bool online = engine::platform::Device::of(engine_).networkReachable();
+    const bool online = engine_.installed<engine::platform::Device>().networkReachable();
     if (signedIn_ || (account_.signedInBefore && online))
         finishSignIn(SignInStatus::Success, done);
     else
@@ -120,7 +97,7 @@ void SimulatedGameServices::manuallyAuthenticate(std::function<void(SignInStatus
         finishSignIn(SignInStatus::Success, done);
         return;
     }
-    if (!engine::platform::Device::of(engine_).networkReachable()) {
+    if (!engine_.installed<engine::platform::Device>().networkReachable()) {
         finishSignIn(SignInStatus::InternalError, done);
         return;
     }

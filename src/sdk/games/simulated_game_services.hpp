@@ -22,6 +22,26 @@
 
 namespace sdk::games {
 
+/// Before the game-services SDK is activated the process's social platform is the
+/// platform's own default: nobody is signed in and reports go nowhere.
+class NobodySignedIn final : public SocialPlatform, public engine::System {
+public:
+    [[nodiscard]] bool localUserAuthenticated() const override { return false; }
+    void authenticateLocalUser(std::function<void(bool)> done) override { post([done] { done(false); }); }
+    void reportProgress(const std::string&, double, std::function<void(bool)> done) override {
+        post([done] { done(false); });
+    }
+    void reportScore(std::int64_t, const std::string&, std::function<void(bool)> done) override {
+        post([done] { done(false); });
+    }
+    void showAchievementsUI() override {}
+    void callbacks() override;
+
+private:
+    void post(std::function<void()> c);
+    std::deque<std::function<void()>> queue_;
+};
+
 class SimulatedGameServices final : public GameServicesSdk {
 public:
     /// An achievement or leaderboard as the service is configured for the game.

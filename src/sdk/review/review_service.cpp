@@ -16,16 +16,11 @@ private:
     ReviewService& service_;
 };
 
-ReviewService& ReviewService::of(engine::Engine& engine) {
-    if (auto* existing = engine.system<ReviewService>()) return *existing;
-    ReviewService& service = engine.addSystem(std::make_unique<ReviewService>());
-    // In a window the store's dialog appears; headless runs and tests go without.
+void presentInWindow(ReviewService& service, engine::Engine& engine) {
     const auto* render = engine.system<engine::render::RenderSystem>();
-    if (render != nullptr && render->window() != nullptr && !render->window()->headless()) {
-        engine::Engine* e = &engine;
-        service.setPresenter([e](engine::Future<ReviewError> done) { showRatingDialog(*e, std::move(done)); });
-    }
-    return service;
+    if (render == nullptr || render->window() == nullptr || render->window()->headless()) return;
+    engine::Engine* e = &engine;
+    service.setPresenter([e](engine::Future<ReviewError> done) { showRatingDialog(*e, std::move(done)); });
 }
 
 std::unique_ptr<ReviewClient> ReviewService::createClient() { return std::make_unique<Client>(*this); }

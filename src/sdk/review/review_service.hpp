@@ -25,8 +25,6 @@ public:
     /// Shows the store's rating dialog and completes `done` when it is closed.
     using Presenter = std::function<void(engine::Future<ReviewError> done)>;
 
-    /// The engine's review service; the simulation is installed on first use.
-    static ReviewService& of(engine::Engine& engine);
 
     Mode mode = Mode::Instant;
     ReviewError requestError = ReviewError::None;  ///< Instant mode: how requests end
@@ -62,5 +60,9 @@ private:
     int requestCount_ = 0;
     int launchCount_ = 0;
 };
+
+/// In a window the store's rating dialog appears for each launch; headless runs and
+/// tests go without. Call once the render system has its window.
+void presentInWindow(ReviewService& service, engine::Engine& engine);
 
 }  // namespace sdk::review

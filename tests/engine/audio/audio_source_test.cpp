@@ -60,7 +60,7 @@ TEST(AudioSource, AnObjectSwitchedOffIsSilent) {
 
     chime.play();
     fast.play();
-    const float length = engine::audio::AudioSystem::of(rig.engine).clipLength("collect");
+    const float length = rig.engine.installed<engine::audio::AudioSystem>().clipLength("collect");
     ASSERT_GT(length, 0.1f);
     runSeconds(rig, length * 0.75f);
     EXPECT_TRUE(chime.isPlaying());
@@ -68,7 +68,7 @@ TEST(AudioSource, AnObjectSwitchedOffIsSilent) {
     runSeconds(rig, length * 0.5f);
     EXPECT_FALSE(chime.isPlaying());
     EXPECT_TRUE(music.isPlaying()) << "the music loops";
-    EXPECT_EQ(engine::audio::AudioSystem::of(rig.engine).clipsMade(), 0u) << "no device, so no samples are made";
+    EXPECT_EQ(rig.engine.installed<engine::audio::AudioSystem>().clipsMade(), 0u) << "no device, so no samples are made";
 
     rig.object("Music").setActive(false);
     EXPECT_FALSE(music.isPlaying());
@@ -92,11 +92,11 @@ TEST(AudioSource, TheBackgroundPausesTheDeviceAndMuteSilencesAtOnce) {
     if (!out.open(error)) GTEST_SKIP() << "no audio device: " << error;
     {
         PresentationRig rig;
-        engine::audio::AudioSystem::of(rig.engine).attach(&out);
+        rig.engine.installed<engine::audio::AudioSystem>().attach(&out);
         ASSERT_TRUE(rig.load(kScene));
         auto& music = rig.component<AudioSource>("Music");
         ASSERT_TRUE(music.isPlaying());
-        auto& audio = engine::audio::AudioSystem::of(rig.engine);
+        auto& audio = rig.engine.installed<engine::audio::AudioSystem>();
         audio.setPaused(true);
         // A sound started while away waits with the rest.
         rig.component<AudioSource>("Chime").play();

@@ -61,8 +61,8 @@ struct WorldEngine : testing_support::QuietEngine {
         engine::registerNavComponents(registry);
         registry.add<TestMover>("TestMover");
         registry.add<TriggerLog>("TriggerLog");
-        nav = &engine::nav::install(*this);
-        world = system<engine::PhysicsWorld>();
+        world = &addSystem(std::make_unique<engine::PhysicsWorld>(*this));
+        nav = &addSystem(std::make_unique<engine::NavSystem>());
         time.fixedDeltaTime = kStep;
     }
 

@@ -1,6 +1,7 @@
 // The device: only https:// addresses are opened, the rest refused with a line in
 // the log; a fixed clock gives a known date, day and time in a given zone; focus
 // and background notices commit the preferences and pause the sound.
+#include "app/modules.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/presentation/input_router.hpp"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 using engine::platform::Date;
@@ -41,7 +43,7 @@ TEST(DeviceAddresses, OnlyHttpsAddressesAreOpened) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         testing_support::QuietEngine e;
-        Device& device = Device::of(e);
+        Device& device = e.addSystem(std::make_unique<Device>(e));
         EXPECT_EQ(device.openUrl(c.url), c.opened);
         EXPECT_EQ(device.openedUrls().size(), c.opened ? 1u : 0u);
         if (c.opened) {
@@ -75,7 +77,7 @@ TEST(DeviceClock, AFixedClockGivesTheLocalDateAndDayInItsZone) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::QuietEngine e;
-        Device& device = Device::of(e);
+        Device& device = e.addSystem(std::make_unique<Device>(e));
         device.setClock(std::make_unique<FixedClock>(engine::platform::unixFromCivil(c.utc), c.offset));
         EXPECT_EQ(device.nowUtc(), c.utc);
         EXPECT_EQ(device.localDate(), c.local);
@@ -92,10 +94,10 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
         ASSERT_TRUE(rig.engine.prefs.open(file));
         int lost = 0;
         int gained = 0;
-        auto& device = Device::of(rig.engine);
+        auto& device = rig.engine.installed<Device>();
         device.focusLost.subscribe(rig.engine.createObject("Listener").ref(), [&] { ++lost; });
         device.focusGained.subscribe(rig.engine.createObject("Listener2").ref(), [&] { ++gained; });
-        auto& audio = engine::audio::AudioSystem::of(rig.engine);
+        auto& audio = rig.engine.installed<engine::audio::AudioSystem>();
         engine::presentation::InputRouter router(rig.engine, nullptr);
         PlatformEvent e;
 
@@ -138,9 +140,9 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
 TEST(DeviceNetwork, OfflineRunsReportNoNetwork) {
     for (bool offline : {false, true}) {
         testing_support::QuietEngine e;
-        engine::presentation::PresentationOptions o;
+        app::SystemOptions o;
         o.offline = offline;
-        engine::presentation::installPresentation(e, o);
-        EXPECT_EQ(Device::of(e).networkReachable(), !offline);
+        app::installSystems(e, o);
+        EXPECT_EQ(e.installed<Device>().networkReachable(), !offline);
     }
 }

@@ -45,7 +45,7 @@ TEST(RatingDialog, CoversTheScreenAcrossLoadsUntilAnswered) {
     e.start(0);
     engine::Future<ReviewError> done;
     auto& dialog = showRatingDialog(e, done);
-    auto& ui = engine::ui::UiSystem::of(e);
+    auto& ui = e.installed<engine::ui::UiSystem>();
     const auto shop = ui.screenRect(*e.findByPath("Canvas/Shop/Button"));
     ui.tap({shop.x + shop.w / 2, shop.y + shop.h / 2});
     e.runFrame(kFrame);
@@ -61,7 +61,7 @@ TEST(RatingDialog, CoversTheScreenAcrossLoadsUntilAnswered) {
 
 TEST(RatingDialog, TheReviewRequestCountsOnceThePlayerClosesIt) {
     CoreEngine e;
-    auto& reviews = sdk::review::ReviewService::of(e);
+    auto& reviews = e.installed<sdk::review::ReviewService>();
     reviews.setPresenter([&e](engine::Future<ReviewError> done) { showRatingDialog(e, std::move(done)); });
     e.prefs.setInt(core::keys::kGlobalPlayPressed, 3);
     e.start(4);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using sdk::review::ReviewError;
@@ -20,8 +21,7 @@ TEST(ReviewService, InstantModeEndsEachStepAsConfigured) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.request) * 10 + static_cast<int>(c.launch));
         testing_support::QuietEngine e;
-        auto& service = ReviewService::of(e);
-        EXPECT_EQ(&ReviewService::of(e), &service) << "one service per engine";
+        auto& service = e.addSystem(std::make_unique<ReviewService>());
         service.requestError = c.request;
         service.launchError = c.launch;
         auto client = service.createClient();
@@ -37,7 +37,7 @@ TEST(ReviewService, InstantModeEndsEachStepAsConfigured) {
 
 TEST(ReviewService, ScriptedModeHoldsEveryStepUntilTheTestEndsIt) {
     testing_support::QuietEngine e;
-    auto& service = ReviewService::of(e);
+    auto& service = e.addSystem(std::make_unique<ReviewService>());
     service.mode = ReviewService::Mode::Scripted;
     auto a = service.createClient()->requestReviewFlow();
     auto b = service.createClient()->requestReviewFlow();
@@ -61,7 +61,7 @@ TEST(ReviewService, ScriptedModeHoldsEveryStepUntilTheTestEndsIt) {
 
 TEST(ReviewService, TheWindowDialogEndsTheLaunchWhenClosed) {
     testing_support::QuietEngine e;
-    auto& service = ReviewService::of(e);
+    auto& service = e.addSystem(std::make_unique<ReviewService>());
     std::vector<engine::Future<ReviewError>> shown;
     service.setPresenter([&](engine::Future<ReviewError> done) { shown.push_back(done); });
 
