@@ -3,6 +3,7 @@
 #include "core/item_catalogue.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "sdk/services_core.hpp"
 #include "sdk/review/review_service.hpp"
 
@@ -90,6 +91,7 @@ void UniversalManager::onStart() {
                                           [this](const engine::SceneInfo& current, const engine::SceneInfo& next) {
                                               ChangedActiveScene(current, next);
                                           });
+    engine::ui::UiSystem::of(engine()).backUnclaimed.subscribe(gameObject().ref(), [this] { backToHome(); });
 
     // The core's failure is not the player's concern, and nothing waits on it:
     // it is only logged.
@@ -100,6 +102,14 @@ void UniversalManager::onStart() {
     } catch (...) {
         engine().log.line("SERVICES: the services core failed to start (not a standard exception)");
     }
+}
+
+void UniversalManager::backToHome() {
+    if (engine().activeScene().buildIndex == kHomeScene || engine().sceneLoadPending()) return;
+    // A screen left while its clock was stopped would take the stop along.
+    engine().time.timeScale = 1;
+    playClick(engine());
+    engine().loadScene(kHomeScene);
 }
 
 void UniversalManager::activateAdsService() {

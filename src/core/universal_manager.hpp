@@ -34,6 +34,9 @@ public:
     /// Names of the two match scenes; the review cadence skips changes into them.
     static constexpr const char* kDuelScene = "CollectBags";
     static constexpr const char* kBotScene = "CollectBags-AI";
+    /// The home screen's build index: where Esc / Back goes from a screen that
+    /// marks no back button of its own (engine::ui::BackTarget).
+    static constexpr int kHomeScene = 0;
 
     /// The shared sounds under the manager's "Audios" ("ButtonClick", "CollectItem"),
     /// found by name each time; nullptr when there is no manager or the scene lacks them.
@@ -66,6 +69,8 @@ public:
 
 private:
     void activateAdsService();
+    /// Esc / Back that the screen left to us: back to the home screen (nothing there).
+    void backToHome();
 };
 
 }  // namespace core

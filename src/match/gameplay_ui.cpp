@@ -4,6 +4,7 @@
 #include "core/store_page.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "match/game_manager.hpp"
@@ -20,6 +21,10 @@ constexpr int kDuelMode = 1;
 constexpr const char* kBotName = "Bot-QRN";
 constexpr const char* kDefaultP1Name = "Player 1";
 constexpr const char* kDefaultP2Name = "Player 2";
+
+// The pause button's icon while the match runs, and while it is paused.
+constexpr const char* kPauseIcon = "UI/pause";
+constexpr const char* kPlayIcon = "UI/play";
 
 // Strip geometry in canvas units: both strips sit this far inside the screen edge.
 constexpr float kStripInset = 5.0f;
@@ -59,6 +64,12 @@ void gameplayUI::reflect(engine::Reflector& r) {
     r.field("p1Controller", p1Controller);
     r.field("p2Display", p2Display);
     r.field("p2Controller", p2Controller);
+    r.field("p1CardName", p1CardName);
+    r.field("p2CardName", p2CardName);
+    r.field("winnerNameTurned", winnerNameTurned);
+    r.field("scoreGapTurned", scoreGapTurned);
+    r.field("resumeButton", resumeButton);
+    r.field("pauseIcon", pauseIcon);
     r.field("gamePaused", gamePaused);
     r.field("easyModePerf", easyModePerf);
     r.field("mediumModePerf", mediumModePerf);
@@ -74,16 +85,16 @@ void gameplayUI::setText(const engine::ObjectRef& widget, const std::string& tex
 void gameplayUI::onStart() {
     auto& prefs = engine().prefs;
     const int kind = prefs.getInt(core::keys::kBotHumanIndex, kBotMode);
-    if (kind == kBotMode || kind == kDuelMode) {
+    const bool known = kind == kBotMode || kind == kDuelMode;
+    if (known) {
         p1Name = prefs.getString(core::keys::kP1Name, kDefaultP1Name);
         p2Name = kind == kBotMode ? std::string(kBotName) : prefs.getString(core::keys::kP2Name, kDefaultP2Name);
-        setText(p1NameDisplay, p1Name);
-        setText(p2NameDisplay, p2Name);
-    } else {
-        setText(p1NameDisplay, "");
-        setText(p2NameDisplay, "");
     }
+    // With no kind of match the names stay unset, and every name widget reads empty.
+    for (const auto* widget : {&p1NameDisplay, &p1CardName}) setText(*widget, known ? p1Name : "");
+    for (const auto* widget : {&p2NameDisplay, &p2CardName}) setText(*widget, known ? p2Name : "");
     show(winnerPanel, false);
+    showPaused(false);
 
     if (const GameManager* gm = gmAccess.get()) {
         setText(p1Score, scoreLine(0, gm->collectThreshold));
@@ -133,20 +144,34 @@ void gameplayUI::ScoreCountUpdate() {
     setText(p2Score, scoreLine(gm->bagsCollected2, gm->collectThreshold));
 }
 
+void gameplayUI::setPanelLines(const std::string& name, const std::string& gap) const {
+    setText(winnerName, name);
+    setText(winnerNameTurned, name);
+    setText(scoreGap, gap);
+    setText(scoreGapTurned, gap);
+}
+
+void gameplayUI::showPaused(bool paused) const {
+    show(resumeButton, paused);
+    if (engine::GameObject* o = pauseIcon.get())
+        if (auto* icon = o->getComponent<engine::ui::Image>()) icon->setSprite(paused ? kPlayIcon : kPauseIcon);
+}
+
 void gameplayUI::WinnerAnnouncement(int playerId) {
     announced_ = true;
     show(winnerPanel, true);
     show(pauseButton, false);
+    show(resumeButton, false);
     if (playerId != 1 && playerId != 2) return;
 
     const GameManager* gm = gmAccess.get();
     const int bags1 = gm != nullptr ? gm->bagsCollected1 : 0;
     const int bags2 = gm != nullptr ? gm->bagsCollected2 : 0;
     const int gap = playerId == 2 ? bags2 - bags1 : bags1 - bags2;
-    setText(winnerName, playerId == 2 ? p2Name : p1Name);
-    setText(scoreGap, "Won by " + std::to_string(gap) + (gap <= 1 ? " point!" : " points!"));
-    if (engine::GameObject* o = winnerName.get())
-        if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
+    setPanelLines(playerId == 2 ? p2Name : p1Name, "Won by " + std::to_string(gap) + (gap <= 1 ? " point!" : " points!"));
+    for (const auto* line : {&winnerName, &winnerNameTurned})
+        if (engine::GameObject* o = line->get())
+            if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
 }
 
 void gameplayUI::EndPanelCommands(int index) {
@@ -158,18 +183,17 @@ void gameplayUI::EndPanelCommands(int index) {
             break;
         case 1:
             if (gamePaused) {
-                setText(winnerName, "");
-                setText(scoreGap, "");
+                setPanelLines("", "");
                 gamePaused = false;
                 time.timeScale = 1;
                 show(winnerPanel, false);
             } else {
-                setText(winnerName, "Paused");
-                setText(scoreGap, "");
+                setPanelLines("Paused", "");
                 gamePaused = true;
                 time.timeScale = 0;
                 show(winnerPanel, true);
             }
+            showPaused(gamePaused);
             break;
         case 2:
             time.timeScale = 1;

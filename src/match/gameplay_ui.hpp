@@ -42,6 +42,13 @@ public:
     engine::Color cyanDark{0, 0.45f, 0.5f, 1};
     engine::Color orangeDark{0.75f, 0.35f, 0, 1};
     engine::ObjectRef p1Display, p1Controller, p2Display, p2Controller;
+    // The players' names on their score cards, beside the labels over the pawns.
+    engine::ObjectRef p1CardName, p2CardName;
+    // A duel's copy of the winner and margin lines, turned to face player 2; empty in a bot match.
+    engine::ObjectRef winnerNameTurned, scoreGapTurned;
+    // The panel's resume button (shown while paused) and the pause button's icon,
+    // which turns into a play sign while paused.
+    engine::ObjectRef resumeButton, pauseIcon;
     bool gamePaused = false;
     std::int64_t easyModePerf = 0;
     std::int64_t mediumModePerf = 0;
@@ -51,6 +58,10 @@ private:
     /// A running match pauses when the window loses focus or the app goes to the background.
     void pauseOnFocusLost();
     void setText(const engine::ObjectRef& widget, const std::string& text) const;
+    /// The results/pause panel's two lines, and their turned copies.
+    void setPanelLines(const std::string& name, const std::string& gap) const;
+    /// Shows the pause state on the panel's resume button and the pause button's icon.
+    void showPaused(bool paused) const;
     /// Docks a player's display and control strips by that player's setup value.
     void dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const;
 

@@ -15,7 +15,9 @@ void registerMatchComponents(engine::Registry& registry) {
     registry.add<GameManager>("GameManager");
     registry.add<gameplayUI>("gameplayUI")
         .op("EndPanelCommands", &gameplayUI::EndPanelCommands)
-        .op("RatingLiked", &gameplayUI::RatingLiked);
+        .op("RatingLiked", &gameplayUI::RatingLiked)
+        .op("ScoreCountUpdate", &gameplayUI::ScoreCountUpdate)
+        .op("WinnerAnnouncement", &gameplayUI::WinnerAnnouncement);
 
     // Pawns, bot, camera and target indicator.
     registry.add<playerControl>("playerControl")

@@ -6,10 +6,13 @@
 #include "core/pref_keys.hpp"
 #include "core/store_page.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +68,8 @@ TEST(GameplayUI, StartShowsNamesAndEmptyScoresForTheKindOfMatch) {
         const std::string second = c.scene == kBotScene ? "AILabel/Name" : "P2Label/Name";
         EXPECT_EQ(e.text("P1Label/Name"), c.wantP1);
         EXPECT_EQ(e.text(second), c.wantP2);
+        EXPECT_EQ(e.text("Canvas/P1Display/Name"), c.wantP1) << "the score cards name their players";
+        EXPECT_EQ(e.text("Canvas/P2Display/Name"), c.wantP2);
         EXPECT_EQ(e.text("Canvas/P1Display/Score"), c.wantScore);
         EXPECT_EQ(e.text("Canvas/P2Display/Score"), c.wantScore);
         EXPECT_EQ(e.lineCount("ScoreUpdate"), 1);
@@ -111,10 +116,18 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
 
         EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
         EXPECT_FALSE(e.object("Canvas/Pause").activeSelf());
+        EXPECT_FALSE(e.object("Canvas/WinnerPanel/Card/Resume").activeSelf());
         EXPECT_EQ(name->text(), c.wantName);
         EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/ScoreGap"), c.wantGap);
         const engine::Color want = c.colour == 1 ? hud.cyanDark : c.colour == 2 ? hud.orangeDark : sceneColour;
         EXPECT_EQ(name->color(), want);
+        // Player 2, across the phone, reads the same lines the right way up.
+        auto* turned = e.object("Canvas/WinnerPanel/Card/Turned/WinnerName").getComponent<engine::ui::Text>();
+        EXPECT_EQ(turned->text(), c.wantName);
+        EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/Turned/ScoreGap"), c.wantGap);
+        EXPECT_EQ(turned->color(), want);
+        EXPECT_FLOAT_EQ(e.object("Canvas/WinnerPanel/Card/Turned").getComponent<engine::ui::RectTransform>()->rotation(),
+                        180);
     }
 }
 
@@ -155,6 +168,43 @@ TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
         EXPECT_EQ(e.time.timeScale, c.wantScale);
         EXPECT_FALSE(hud.gamePaused);
         EXPECT_FALSE(e.object("Canvas/WinnerPanel").activeSelf());
+    }
+}
+
+TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
+    using Step = void (*)(MatchEngine&);
+    const Step esc = [](MatchEngine& e) { engine::ui::UiSystem::of(e).keyDown(engine::Key::Escape); };
+    const Step resume = [](MatchEngine& e) { tapOn(e, "Canvas/WinnerPanel/Card/Resume"); };
+    const Step pause = [](MatchEngine& e) { tapOn(e, "Canvas/Pause"); };
+    struct Case {
+        const char* what;
+        int scene;
+        std::vector<Step> steps;
+        bool wantPaused;
+        int wantScene;  // after the frame
+    };
+    const std::vector<Case> cases = {
+        {"Esc pauses a running match", kDuelScene, {esc}, true, kDuelScene},
+        {"Esc again resumes it", kDuelScene, {esc, esc}, false, kDuelScene},
+        {"the resume button resumes", kBotScene, {pause, resume}, false, kBotScene},
+        {"Esc resumes what the button paused", kBotScene, {pause, esc}, false, kBotScene},
+        {"Esc on the results goes home", kBotScene, {[](MatchEngine& e) { e.hud().WinnerAnnouncement(2); }, esc}, false,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, c.scene == kDuelScene ? 1 : 0);
+        e.start(c.scene);
+        for (Step step : c.steps) step(e);
+        match::gameplayUI& hud = e.hud();
+        EXPECT_EQ(hud.gamePaused, c.wantPaused);
+        EXPECT_EQ(e.time.timeScale, c.wantPaused ? 0.0f : 1.0f);
+        EXPECT_EQ(e.object("Canvas/WinnerPanel/Card/Resume").activeSelf(), c.wantPaused);
+        const auto* icon = e.object("Canvas/Pause/Icon").getComponent<engine::ui::Image>();
+        EXPECT_EQ(icon->sprite(), c.wantPaused ? "UI/play" : "UI/pause") << "the pause button shows what a tap does";
+        e.runFrame(kFrame);
+        EXPECT_EQ(e.activeScene().buildIndex, c.wantScene);
     }
 }
 
@@ -265,6 +315,13 @@ TEST(GameplayUI, EachSetupValueDocksTheStripsToItsEdges) {
     }
 }
 
+/// The gap between two screen rectangles (0 when they touch or overlap).
+float gapBetween(const engine::platform::RectF& a, const engine::platform::RectF& b) {
+    const float dx = std::max({0.0f, b.x - (a.x + a.w), a.x - (b.x + b.w)});
+    const float dy = std::max({0.0f, b.y - (a.y + a.h), a.y - (b.y + b.h)});
+    return std::hypot(dx, dy);
+}
+
 TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
     for (int p1 : {0, 1}) {
         for (int p2 : {0, 1}) {
@@ -282,6 +339,20 @@ TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
                 EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= screen.w && a.y + a.h <= screen.h) << parts[i];
                 for (std::size_t j = i + 1; j < parts.size(); ++j)
                     EXPECT_FALSE(overlap(a, rectAt(e, parts[j]))) << parts[i] << " and " << parts[j];
+            }
+            // A fingertip (60 units) between any button of one player and any of
+            // the other, and between either player's buttons and the shared pause.
+            auto& ui = engine::ui::UiSystem::of(e);
+            std::vector<std::pair<int, const engine::GameObject*>> buttons{{0, &e.object("Canvas/Pause")}};
+            for (int player : {1, 2})
+                for (const engine::GameObject* b : e.object("Canvas/P" + std::to_string(player) + "Controller").children())
+                    buttons.emplace_back(player, b);
+            for (const auto& [owner, a] : buttons) {
+                for (const auto& [other, b] : buttons) {
+                    if (owner >= other) continue;
+                    EXPECT_GE(gapBetween(ui.screenRect(*a), ui.screenRect(*b)), 60.0f)
+                        << a->path() << " and " << b->path();
+                }
             }
         }
     }

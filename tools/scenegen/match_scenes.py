@@ -54,6 +54,11 @@ STRIP_INSET = 5
 DISPLAY_H = 237.5
 CONTROL_H = 152.3162
 HALF = 0.46  # each player's share of the width; the rest is the centre column
+# The control strips keep further from the centre: every button stays a fingertip
+# (60 units) from the other player's buttons and from the shared pause button.
+CONTROL_HALF = 0.41
+ARROW_W, ARROW_H = 100, 132
+PAUSE_SIZE = 76
 
 
 # ---- Small builders ---------------------------------------------------------------
@@ -84,10 +89,16 @@ def fill(inset=0):
     return rect((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
 
 
-def text(value, size, color=WHITE, bold=False, alignment="MiddleCenter"):
+def text(value, size, color=WHITE, bold=False, alignment="MiddleCenter", wrap=True, min_size=0):
+    """A text; one that must stay one line (a name, a score) has wrap=False and
+    shrinks to fit its box, then ends with an ellipsis."""
     fields = {"text": value, "fontSize": size, "color": color}
     if bold:
         fields["bold"] = True
+    if not wrap:
+        fields["wrap"] = False
+    if min_size:
+        fields["minFontSize"] = min_size
     if alignment != "MiddleCenter":
         fields["alignment"] = alignment
     return comp("Text", **fields)
@@ -233,7 +244,7 @@ def label(name, initial):
         rect((0.5, 0.5), (0.5, 0.5), size=(150, 30)),
     ], children=[
         obj("Backing", [fill(), image("UI/button", [0.08, 0.08, 0.12, 0.55], raycast=False)]),
-        obj("Name", [fill(), text(initial, 19, WHITE, bold=True)]),
+        obj("Name", [fill(), text(initial, 19, WHITE, bold=True, wrap=False)]),
     ])
 
 
@@ -244,13 +255,13 @@ def labels(duel):
 
 # ---- The HUD ------------------------------------------------------------------------------------------
 
-def column(player):
-    """Horizontal anchors of a player's half: player 1 right, player 2 left."""
-    return (1 - HALF, 1) if player == 1 else (0, HALF)
+def column(player, share=HALF):
+    """Horizontal anchors of a player's part of the width: player 1 right, player 2 left."""
+    return (1 - share, 1) if player == 1 else (0, share)
 
 
-def docked(player, top, height):
-    lo, hi = column(player)
+def docked(player, top, height, share=HALF):
+    lo, hi = column(player, share)
     y = 1 if top else 0
     pos = -STRIP_INSET - height / 2 if top else STRIP_INSET + height / 2
     return rect((lo, y), (hi, y), pos=(0, pos), size=(-2 * STRIP_INSET, height))
@@ -262,19 +273,24 @@ def turned_half_round(rect_component):
     return rect_component
 
 
-def display_strip(player, display_on_top, caption, turned=False):
+def display_strip(player, display_on_top, name, turned=False):
+    """The player's card: their disk, their name (the HUD writes it) and their score."""
     strip = P1_STRIP if player == 1 else P2_STRIP
     disk = BLUE if player == 1 else RED
     place = docked(player, display_on_top, DISPLAY_H)
     if turned:
         place = turned_half_round(place)
+    # The texts take the card's width right of the disk, less a margin.
+    width = HALF * 1080 - 2 * STRIP_INSET
+    left, right = 132, width - 14
+    text_pos, text_size = (left + right) / 2 - width / 2, right - left - width
     return obj(f"P{player}Display", [place, image("UI/panel", strip, raycast=False)], children=[
-        obj("Disk", [rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), pos=(28, 0), size=(120, 120)),
+        obj("Disk", [rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), pos=(22, 0), size=(100, 100)),
                      image("Player/silver_coin", disk, raycast=False, preserve=True)]),
-        obj("Caption", [rect((0, 0.5), (1, 1), pos=(80, -6), size=(-190, -12)),
-                        text(caption, 34, [1, 1, 1, 0.85], bold=True)]),
-        obj("Score", [rect((0, 0), (1, 0.5), pos=(80, 14), size=(-190, 0)),
-                      text("Score: 0/3", 52, WHITE, bold=True)]),
+        obj("Name", [rect((0, 0.5), (1, 1), pos=(text_pos, -8), size=(text_size, -16)),
+                     text(name, 40, [1, 1, 1, 0.9], bold=True, wrap=False, min_size=28)]),
+        obj("Score", [rect((0, 0), (1, 0.5), pos=(text_pos, 12), size=(text_size, -8)),
+                      text("Score: 0/3", 52, WHITE, bold=True, wrap=False)]),
     ])
 
 
@@ -301,44 +317,75 @@ def control_strip(player, display_on_top, with_buttons=True, turned=False):
             name = OPPOSITE[name]
             op = "Pressed" + name
         buttons.append(obj(name, [
-            rect((x, 0.5), (x, 0.5), size=(112, 132)),
+            rect((x, 0.5), (x, 0.5), size=(ARROW_W, ARROW_H)),
             image("UI/button", colour),
             button(call(target, "playerControl", op, player)),
         ], children=[obj("Icon", [fill(22), image(icon, WHITE, raycast=False, preserve=True)])]))
-    place = docked(player, not display_on_top, CONTROL_H)
+    place = docked(player, not display_on_top, CONTROL_H, CONTROL_HALF)
     if turned:
         place = turned_half_round(place)
     return obj(f"P{player}Controller", [place, image("UI/panel", [0.05, 0.06, 0.1, 0.55], raycast=False)],
                children=buttons)
 
 
-def panel_button(name, icon, caption, colour, x, *bindings):
-    return obj(name, [rect((x, 0), (x, 0), pivot=(0.5, 0), pos=(0, 60), size=(230, 200)),
-                      image("UI/button", colour), button(*bindings)], children=[
+def panel_button(name, icon, caption, colour, x, *bindings, back=False):
+    """A button of the results/pause card; `back`: what Esc / Back does while the card shows."""
+    components = [rect((x, 0), (x, 0), pivot=(0.5, 0), pos=(0, 40), size=(230, 200)),
+                  image("UI/button", colour), button(*bindings)]
+    if back:
+        components.append(comp("BackTarget"))
+    return obj(name, components, children=[
         obj("Icon", [rect((0, 0.35), (1, 1), size=(0, -20)), image(icon, WHITE, raycast=False, preserve=True)]),
-        obj("Label", [rect((0, 0), (1, 0.35), pos=(0, 8)), text(caption, 30, WHITE, bold=True)]),
+        obj("Label", [rect((0, 0), (1, 0.35), pos=(0, 8)), text(caption, 30, WHITE, bold=True, wrap=False)]),
     ])
 
 
-def winner_panel():
-    """Results after a win, and the pause menu (the HUD writes "Paused" in the name line)."""
+def panel_lines(y):
+    """The winner's name (or "Paused") and the margin, from `y` down the card."""
+    return [
+        obj("WinnerName", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y), size=(-60, 120)),
+                           text("", 84, CYAN_DARK, bold=True, wrap=False)]),
+        obj("ScoreGap", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, y - 120), size=(-60, 70)),
+                         text("", 46, INK, wrap=False)]),
+    ]
+
+
+def winner_panel(duel):
+    """Results after a win, and the pause menu (the HUD writes "Paused" in the name line).
+
+    In a duel the players face each other across the phone: a turned copy of the
+    two lines at the card's top edge faces player 2."""
     nav = "Navigation"
+    top = 0
+    children = []
+    if duel:
+        place = turned_half_round(rect((0, 1), (1, 1), pivot=(0.5, 0.5), pos=(0, -130), size=(0, 200)))
+        children.append(obj("Turned", [place], children=panel_lines(-5)))
+        top = -230
+    children += [
+        # The game's bag rather than a trophy: the same card is the pause menu.
+        obj("Emblem", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, top - 30), size=(130, 130)),
+                       image("Items/bag", WHITE, raycast=False, preserve=True)]),
+        *panel_lines(top - 170),
+        # Shown by the HUD while paused, over the empty margin line.
+        obj("Resume", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, top - 300), size=(520, 120)),
+                       image("UI/button", [0.2, 0.62, 0.32, 1]), button(hud_call("EndPanelCommands", 1))],
+            children=[
+                obj("Icon", [rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(40, 0), size=(90, -30)),
+                             image("UI/play", WHITE, raycast=False, preserve=True)]),
+                obj("Label", [rect((0, 0), (1, 1), pos=(45, 0), size=(-170, 0)),
+                              text("Resume", 48, WHITE, bold=True, wrap=False)]),
+            ], active=False),
+        panel_button("PlayAgain", "UI/replay", "Play again", [0.2, 0.62, 0.32, 1], 0.2,
+                     hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchToCurrScene")),
+        panel_button("NextMatch", "UI/next", "Next match", [0.16, 0.42, 0.85, 1], 0.5,
+                     hud_call("EndPanelCommands", 0), call(nav, "SwitchScenes", "SwitchToCurrScene")),
+        panel_button("Home", "UI/home", "Home", [0.55, 0.55, 0.6, 1], 0.8,
+                     hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchScene", 0), back=True),
+    ]
+    height = -top + 760
     return obj("WinnerPanel", [fill(), image("UI/square", [0.02, 0.02, 0.06, 0.62])], children=[
-        obj("Card", [rect((0.5, 0.5), (0.5, 0.5), size=(860, 700)), image("UI/panel", WHITE)], children=[
-            # The game's bag rather than a trophy: the same card is the pause menu.
-            obj("Emblem", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(150, 150)),
-                           image("Items/bag", WHITE, raycast=False, preserve=True)]),
-            obj("WinnerName", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -200), size=(-60, 120)),
-                               text("", 84, CYAN_DARK, bold=True)]),
-            obj("ScoreGap", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -320), size=(-60, 70)),
-                             text("", 46, INK)]),
-            panel_button("PlayAgain", "UI/replay", "Play again", [0.2, 0.62, 0.32, 1], 0.2,
-                         hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchToCurrScene")),
-            panel_button("NextMatch", "UI/next", "Next match", [0.16, 0.42, 0.85, 1], 0.5,
-                         hud_call("EndPanelCommands", 0), call(nav, "SwitchScenes", "SwitchToCurrScene")),
-            panel_button("Home", "UI/home", "Home", [0.55, 0.55, 0.6, 1], 0.8,
-                         hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchScene", 0)),
-        ]),
+        obj("Card", [rect((0.5, 0.5), (0.5, 0.5), size=(860, height)), image("UI/panel", WHITE)], children=children),
     ], active=False)
 
 
@@ -361,14 +408,19 @@ def review_panel():
 
 
 def pause_button():
-    """In the centre column at the top; drawn after the panel so it also resumes."""
-    return obj("Pause", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -STRIP_INSET - 10), size=(78, 78)),
-                         image("UI/circle", [0.05, 0.06, 0.1, 0.7]), button(hud_call("EndPanelCommands", 1))],
+    """In the centre column at the top; drawn after the panel so it also resumes,
+    and so Esc / Back (its BackTarget) toggles the pause while it shows."""
+    return obj("Pause", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -STRIP_INSET - 10),
+                              size=(PAUSE_SIZE, PAUSE_SIZE)),
+                         image("UI/circle", [0.05, 0.06, 0.1, 0.7]), button(hud_call("EndPanelCommands", 1)),
+                         comp("BackTarget")],
                children=[obj("Icon", [fill(16), image("UI/pause", WHITE, raycast=False, preserve=True)])])
 
 
 def hud(duel):
-    second = "PLAYER 2" if duel else "BOT"
+    second = "Player 2" if duel else "Bot-QRN"
+    card = "Canvas/WinnerPanel/Card/"
+    turned = {"winnerNameTurned": card + "Turned/WinnerName", "scoreGapTurned": card + "Turned/ScoreGap"} if duel else {}
     ui = comp("gameplayUI", **{
         "gmAccess": "GameManager",
         "p1NameDisplay": "P1Label/Name",
@@ -386,9 +438,14 @@ def hud(duel):
         "p1Controller": "Canvas/P1Controller",
         "p2Display": "Canvas/P2Display",
         "p2Controller": "Canvas/P2Controller",
+        "p1CardName": "Canvas/P1Display/Name",
+        "p2CardName": "Canvas/P2Display/Name",
+        **turned,
+        "resumeButton": card + "Resume",
+        "pauseIcon": "Canvas/Pause/Icon",
     })
     children = [
-        display_strip(1, True, "PLAYER 1"),
+        display_strip(1, True, "Player 1"),
         control_strip(1, True),
         # In the duel player 2 sits at the top edge: both strips face them.
         display_strip(2, False, second, turned=duel),
@@ -400,7 +457,7 @@ def hud(duel):
         strip = control_strip(2, False, with_buttons=False)
         strip["active"] = False
         children.append(strip)
-    children += [winner_panel(), pause_button(), review_panel()]
+    children += [winner_panel(duel), pause_button(), review_panel()]
     return obj("Canvas", [comp("Canvas"), ui], children=children)
 
 

@@ -25,7 +25,7 @@ void InputRouter::route(const platform::PlatformEvent& e) {
         case T::KeyDown:
             if (e.key == Key::Count) return;
             engine_.input.setHeld(e.key, true);
-            ui.keyDown(e.key);
+            ui.keyDown(e.key, e.repeat);
             return;
         case T::KeyUp:
             if (e.key != Key::Count) engine_.input.setHeld(e.key, false);

@@ -5,6 +5,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
+#include "engine/ui/back_target.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/dropdown.hpp"
@@ -29,6 +30,7 @@ void registerPresentationComponents(Registry& registry) {
     registry.add<ui::Text>("Text");
     registry.add<ui::Image>("Image");
     registry.add<ui::Button>("Button");
+    registry.add<ui::BackTarget>("BackTarget");
     registry.add<ui::Dropdown>("Dropdown");
     registry.add<ui::InputField>("InputField");
     registry.add<ui::ScrollView>("ScrollView");

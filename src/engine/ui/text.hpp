@@ -22,6 +22,30 @@ struct TextAnchor {
 /// "center", "right" are the middle row). False when the name is unknown.
 bool parseTextAnchor(std::string_view name, TextAnchor& out);
 
+/// The box a text must stay inside, in device pixels (0: no limit that way), and
+/// the smallest size it may shrink to on the way.
+struct TextFit {
+    int width = 0;
+    int height = 0;
+    int minPixelSize = 0;
+    friend bool operator==(const TextFit&, const TextFit&) = default;
+};
+
+/// What a fitted text shows: the pixel size and the words (a line cut short ends
+/// with an ellipsis), and whether it wraps.
+struct FittedText {
+    std::string text;
+    int pixelSize = 0;
+    int wrapPixels = 0;
+};
+
+/// Fits `text` at `pixelSize` into `fit`. A text that can take only one line of
+/// its box (no wrap width, or a box too short for two lines) stays on one line:
+/// it shrinks until it fits, down to the smallest size, and is then cut short
+/// with an ellipsis. A text that wraps shrinks until all its lines fit the box.
+FittedText fitText(platform::Window& window, const std::string& text, int pixelSize, bool bold, int wrapPixels,
+                   const TextFit& fit);
+
 /// A piece of text rasterised once and kept until what shapes it changes. Texts,
 /// input fields and the dropdown list each hold one per line of text they show.
 class TextPicture {
@@ -34,9 +58,14 @@ public:
     TextPicture& operator=(TextPicture&& other) noexcept;
 
     /// The picture of `text` for these settings, rasterised again only on a change.
+    /// With a `fit` box it is fitted first (fitText), also only on a change.
     platform::TextureHandle get(platform::Window& window, const std::string& text, int pixelSize, bool bold,
-                                int wrapPixels, platform::TextAlign align);
+                                int wrapPixels, platform::TextAlign align, const TextFit& fit = {});
     void release();
+
+    /// What the picture shows (after fitting) and its handle; empty before the first draw.
+    [[nodiscard]] const FittedText& shown() const { return shown_; }
+    [[nodiscard]] platform::TextureHandle texture() const { return texture_; }
 
 private:
     platform::Window* window_ = nullptr;
@@ -46,6 +75,8 @@ private:
     int wrap_ = 0;
     bool bold_ = false;
     platform::TextAlign align_ = platform::TextAlign::Center;
+    TextFit fit_;
+    FittedText shown_;
 };
 
 class Text final : public Component {
@@ -65,12 +96,21 @@ public:
     void setBold(bool bold) { bold_ = bold; }
     /// Lines wrap at the rectangle's width (default); off: only at line breaks.
     [[nodiscard]] bool wrap() const { return wrap_; }
+    void setWrap(bool wrap) { wrap_ = wrap; }
+    /// Kept inside the rectangle (default): shrunk down to minFontSize, then a
+    /// single line is cut short with an ellipsis. Off: drawn at fontSize whatever it covers.
+    [[nodiscard]] bool fit() const { return fit_; }
+    /// The smallest size fitting may shrink to; 0 (default) is half the font size.
+    [[nodiscard]] float minFontSize() const { return minFontSize_ > 0 ? minFontSize_ : fontSize_ / 2; }
     [[nodiscard]] bool raycastTarget() const { return raycastTarget_; }
 
-    /// The cached picture at `pixelSize` wrapped at `wrapPixels` (0: no wrapping).
-    platform::TextureHandle texture(platform::Window& window, int pixelSize, int wrapPixels) {
-        return picture_.get(window, text_, pixelSize, bold_, wrapPixels, anchor().column);
+    /// The cached picture at `pixelSize` wrapped at `wrapPixels` (0: no wrapping),
+    /// fitted into `fit` when fitting is on.
+    platform::TextureHandle texture(platform::Window& window, int pixelSize, int wrapPixels, const TextFit& fit) {
+        return picture_.get(window, text_, pixelSize, bold_, wrapPixels, anchor().column, fit_ ? fit : TextFit{});
     }
+    /// What the last drawn picture showed.
+    [[nodiscard]] const TextPicture& picture() const { return picture_; }
 
 private:
     std::string text_;
@@ -79,6 +119,8 @@ private:
     std::string alignment_ = "MiddleCenter";
     bool bold_ = false;
     bool wrap_ = true;
+    bool fit_ = true;
+    float minFontSize_ = 0;
     bool raycastTarget_ = false;
     TextPicture picture_;
 };

@@ -3,6 +3,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/texture_cache.hpp"
+#include "engine/ui/back_target.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/control.hpp"
@@ -389,7 +390,7 @@ bool UiSystem::clickObject(GameObject& object) {
 
 // ---- Keyboard ---------------------------------------------------------------------------------------
 
-void UiSystem::keyDown(Key key) {
+void UiSystem::keyDown(Key key, bool repeat) {
     if (key == Key::Escape) {
         if (Dropdown* d = openDropdown()) {
             d->close();
@@ -398,9 +399,39 @@ void UiSystem::keyDown(Key key) {
         }
     }
     InputField* f = focused();
-    if (f == nullptr) return;
+    if (f == nullptr) {
+        if (key == Key::Escape && !repeat) back();
+        return;
+    }
     if (key == Key::Return || key == Key::Escape) f->endEdit();
     else if (key == Key::Backspace) f->backspace();
+}
+
+namespace {
+
+/// The last (topmost as drawn) control under `o` that a BackTarget marks and that takes clicks now.
+void findBackTarget(GameObject& o, Control*& found) {
+    if (!o.activeInHierarchy()) return;
+    if (const BackTarget* mark = o.getComponent<BackTarget>(); mark != nullptr && mark->enabled())
+        for (Control* c : o.getComponents<Control>())
+            if (c->acceptsInput()) {
+                found = c;
+                break;
+            }
+    for (GameObject* child : o.children()) findBackTarget(*child, found);
+}
+
+}  // namespace
+
+bool UiSystem::back() {
+    Control* target = nullptr;
+    for (Canvas* c : rootCanvases(false)) findBackTarget(c->gameObject(), target);
+    if (target == nullptr) {
+        backUnclaimed.emit();
+        return false;
+    }
+    target->click();
+    return true;
 }
 
 void UiSystem::typeText(const std::string& utf8) {
@@ -689,7 +720,10 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
             if (text->text().empty() || text->color().a <= 0) continue;
             const int pixels = std::max(1, static_cast<int>(std::lround(text->fontSize() * scale * px)));
             const int wrap = text->wrap() ? std::max(1, static_cast<int>(std::floor(box.w * px))) : 0;
-            drawTextIn(paint, text->texture(window, pixels, wrap), box, text->anchor(), text->color());
+            // A rectangle of no size is a point to write at, not a box to keep to.
+            const TextFit fit{static_cast<int>(std::floor(box.w * px)), static_cast<int>(std::floor(box.h * px)),
+                              std::max(1, static_cast<int>(std::lround(text->minFontSize() * scale * px)))};
+            drawTextIn(paint, text->texture(window, pixels, wrap, fit), box, text->anchor(), text->color());
         } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
             if (dropdown->showArrow()) drawDropdownArrow(paint, *dropdown, box);
         } else if (auto* field = dynamic_cast<InputField*>(c)) {

@@ -62,8 +62,15 @@ public:
     [[nodiscard]] platform::RectF screenRect(const GameObject& object) const;
 
     // ---- Keyboard ----------------------------------------------------------------------
-    /// A key went down: Return/Enter, Escape and Backspace act on the focused field.
-    void keyDown(Key key);
+    /// A key went down: Return/Enter, Escape and Backspace act on the focused field;
+    /// otherwise Escape closes an open list or goes back (back()). A held key's
+    /// repeats edit text but never go back twice.
+    void keyDown(Key key, bool repeat = false);
+    /// Esc or the phone's Back: clicks the topmost active control marked with a
+    /// BackTarget, or fires backUnclaimed when there is none. True when a control took it.
+    bool back();
+    /// Esc or Back that no screen object claimed.
+    Event<> backUnclaimed;
     /// Committed text: typed into the focused input field (nothing when none is).
     void typeText(const std::string& utf8);
     /// The IME's composition in progress.
