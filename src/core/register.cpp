@@ -5,6 +5,7 @@
 #include "core/fill_value_number.hpp"
 #include "core/open_url.hpp"
 #include "core/quit_game.hpp"
+#include "core/stored_appearance.hpp"
 #include "core/switch_scenes.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/objects/registry.hpp"
@@ -22,6 +23,7 @@ void registerCoreComponents(engine::Registry& registry) {
     registry.add<CatalogueList>("CatalogueList");
     registry.add<CoinBalanceText>("CoinBalanceText");
     registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::Quit);
+    registry.add<StoredAppearance>("StoredAppearance");
     // The SDKs' overlays come with the manager that starts the SDKs.
     sdk::registerSdkComponents(registry);
 }

@@ -1,7 +1,7 @@
 #include "match/player_control.hpp"
 
 #include "core/pawn_heading.hpp"
-#include "core/pref_keys.hpp"
+#include "core/stored_appearance.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/objects/engine.hpp"
@@ -32,14 +32,8 @@ void playerControl::reflectClassState(engine::Reflector& r) { r.field("visibilit
 
 void playerControl::onStart() {
     sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
-    std::string name;
-    if (PlayerId == 1)
-        name = engine().prefs.getString(core::keys::kPlayer1Skin, core::keys::kDefaultPlayer1Skin);
-    else if (PlayerId == 2)
-        name = engine().prefs.getString(core::keys::kPlayer2Skin, core::keys::kDefaultPlayer2Skin);
-    else
-        return;
-    if (sprRend != nullptr) core::applyAppearance(*sprRend, name);
+    const std::string name = core::storedAppearance(engine().prefs, PlayerId);
+    if (sprRend != nullptr && !name.empty()) core::applyAppearance(*sprRend, name);
 }
 
 engine::Vec2 playerControl::heading() const {

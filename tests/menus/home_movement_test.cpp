@@ -4,6 +4,7 @@
 #include "menus/home_movement.hpp"
 
 #include "match/pawns_fixture.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "menus/home_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -252,6 +253,22 @@ TEST(HomeMaze, KeepsBothPawnsInsideAndMovingForever) {
     // Both wander the whole maze, not one loop of it.
     EXPECT_GE(visits[0].size(), 40u);
     EXPECT_GE(visits[1].size(), 40u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HomeMaze, EachPawnWearsItsPlayersChosenLook) {
+    home_testing::HomeEngine e;
+    e.prefs.setString("Player1Skin", "foxSkin");
+    e.prefs.setString("Player2Skin", "yellowDisk");
+    e.start();
+    const auto& one = *e.object("HomePlayer1").getComponent<engine::render::SpriteRenderer>();
+    const auto& two = *e.object("HomePlayer2").getComponent<engine::render::SpriteRenderer>();
+    EXPECT_EQ(one.sprite(), "Player/foxPlayer");
+    EXPECT_EQ(two.sprite(), "Player/silver_coin");
+    EXPECT_EQ(two.color(), (engine::Color{1, 235.0f / 255, 4.0f / 255, 1}));
 }
 
 }  // namespace

@@ -120,6 +120,8 @@ def pawn(player, colour, position):
         # shared negative group lets the two pawns run through each other.
         ui.comp("CircleCollider2D", radius=0.2, collisionGroup=PAWNS_GROUP),
         ui.comp("homeMovement", PlayerId=player, speed=PAWN_SPEED),
+        # Each pawn wears its player's chosen colour or skin.
+        ui.comp("StoredAppearance", PlayerId=player),
     ], tag="Player", position=position)
 
 

@@ -1,0 +1,26 @@
+// The look each player chose, as stored: the appearance name under Player1Skin
+// or Player2Skin. StoredAppearance puts it on the sprite of its own object once
+// at start, so decorative pawns (the home screen's) wear the players' colours
+// and skins.
+#pragma once
+
+#include "engine/objects/engine.hpp"
+
+#include <string>
+
+namespace core {
+
+/// The stored appearance name of player 1 or 2 (its default when none is
+/// stored); empty for any other player.
+[[nodiscard]] std::string storedAppearance(const engine::PrefStore& prefs, int playerId);
+
+class StoredAppearance : public engine::Behaviour {
+public:
+    /// Whose look: 1 or 2; any other value leaves the sprite as the scene has it.
+    int PlayerId = 1;
+
+    void reflect(engine::Reflector& r) override { r.field("PlayerId", PlayerId); }
+    void onStart() override;
+};
+
+}  // namespace core
