@@ -91,7 +91,8 @@ void UniversalManager::onStart() {
                                           [this](const engine::SceneInfo& current, const engine::SceneInfo& next) {
                                               ChangedActiveScene(current, next);
                                           });
-    engine::ui::UiSystem::of(engine()).backUnclaimed.subscribe(gameObject().ref(), [this] { backToHome(); });
+    if (auto* ui = engine().system<engine::ui::UiSystem>())
+        ui->backUnclaimed.subscribe(gameObject().ref(), [this] { backToHome(); });
 
     // The core's failure is not the player's concern, and nothing waits on it:
     // it is only logged.

@@ -173,7 +173,7 @@ TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
 
 TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
     using Step = void (*)(MatchEngine&);
-    const Step esc = [](MatchEngine& e) { engine::ui::UiSystem::of(e).keyDown(engine::Key::Escape); };
+    const Step esc = [](MatchEngine& e) { e.installed<engine::ui::UiSystem>().keyDown(engine::Key::Escape); };
     const Step resume = [](MatchEngine& e) { tapOn(e, "Canvas/WinnerPanel/Card/Resume"); };
     const Step pause = [](MatchEngine& e) { tapOn(e, "Canvas/Pause"); };
     struct Case {
@@ -342,7 +342,7 @@ TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
             }
             // A fingertip (60 units) between any button of one player and any of
             // the other, and between either player's buttons and the shared pause.
-            auto& ui = engine::ui::UiSystem::of(e);
+            auto& ui = e.installed<engine::ui::UiSystem>();
             std::vector<std::pair<int, const engine::GameObject*>> buttons{{0, &e.object("Canvas/Pause")}};
             for (int player : {1, 2})
                 for (const engine::GameObject* b : e.object("Canvas/P" + std::to_string(player) + "Controller").children())

@@ -2,9 +2,7 @@
 // one line where it must: long names, 20 bags to win, the results and pause card.
 #include "app/modules.hpp"
 #include "core/pref_keys.hpp"
-#include "engine/nav/nav.hpp"
 #include "engine/platform/window.hpp"
-#include "engine/presentation/presentation.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "match/game_manager.hpp"
@@ -37,10 +35,9 @@ struct WindowedGame {
         open = window.open(w, error);
         EXPECT_TRUE(open) << error;
         app::registerAllComponents(engine.registry);
-        engine::nav::install(engine);
-        engine::presentation::PresentationOptions options;
+        app::SystemOptions options;
         if (open) options.window = &window;
-        engine::presentation::installPresentation(engine, options);
+        app::installSystems(engine, options);
         engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
 };
@@ -48,7 +45,7 @@ struct WindowedGame {
 /// Each shown text that overflows its box, or wraps where it must stay one line.
 void expectEveryTextFits(WindowedGame& g, const std::string& when) {
     SCOPED_TRACE(when);
-    auto& ui = engine::ui::UiSystem::of(g.engine);
+    auto& ui = g.engine.installed<engine::ui::UiSystem>();
     const float px = g.window.pixelScale();
     int checked = 0;
     for (engine::Component* c : g.engine.components()) {
