@@ -26,7 +26,7 @@ inline constexpr std::string_view kMapBuyCount = "MapBuyCount";
 // The next match.
 inline constexpr std::string_view kMapIndex = "MapIndexNo";            // 0..5 for maps 1..6
 inline constexpr std::string_view kSetRandomMap = "SetRandomMap";      // 1: draw a random owned map per match
-inline constexpr std::string_view kBotHumanIndex = "BotHumanIndexNo";  // 0 bot mode, 1 duel mode
+inline constexpr std::string_view kBotHumanIndex = "BotHumanIndexNo";  // kBotMatch or kDuelMatch
 inline constexpr std::string_view kBotDifficulty = "BotDifficultyLevel";  // 0 easy, 1 medium, 2 hard
 inline constexpr std::string_view kCollectThreshold = "CollectThreshold";  // bags to win, default 3
 inline constexpr std::string_view kCollectThreshIndex = "CollectThreshIndexNo";
@@ -50,6 +50,13 @@ inline constexpr std::string_view kAudioSet = "AudioSet";                 // 1 s
 inline constexpr std::string_view kMusicSet = "MusicSet";                 // 1 music on
 inline constexpr std::string_view kConsentGiven = "ConsentGiven";         // 1 once the policy was answered
 inline constexpr std::string_view kPolicyAccepted = "PolicyAccepted";     // 1 accepted, 0 declined
+
+// The kinds of match kBotHumanIndex holds, and the one a save without a choice plays.
+inline constexpr int kBotMatch = 0;
+inline constexpr int kDuelMatch = 1;
+inline constexpr int kDefaultMatchKind = kBotMatch;
+// Bags to win in a save without a chosen threshold.
+inline constexpr int kDefaultCollectThreshold = 3;
 
 /// The owned flag of an item: its title followed by "buy" ("catSkin" -> "catSkinbuy").
 inline std::string ownedKey(std::string_view itemTitle) { return std::string(itemTitle) + "buy"; }

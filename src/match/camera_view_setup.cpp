@@ -44,13 +44,13 @@ void CameraViewSetup::onStart() {
 
 void CameraViewSetup::onFrame(float dt) {
     (void)dt;
-    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, 0);
+    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
     const engine::GameObject* one = player1T.get();
     if (one == nullptr) return;
-    if (kind == 1) {
+    if (kind == core::keys::kDuelMatch) {
         const engine::GameObject* two = player2T.get();
         if (two != nullptr && rendererVisible(*one) && rendererVisible(*two)) centreOn(*one, *two);
-    } else if (kind == 0) {
+    } else if (kind == core::keys::kBotMatch) {
         // One player pawn in a bot match, so the class-wide flags speak for it.
         const engine::GameObject* bot = aiPlayerT.get();
         if (bot != nullptr && aiPlayer::state(engine()).visibility && playerControl::state(engine()).visibility) centreOn(*one, *bot);

@@ -15,8 +15,6 @@ namespace match {
 
 namespace {
 
-constexpr int kBotMode = 0;
-constexpr int kDuelMode = 1;
 constexpr int kPipeGroups = 3;
 // A spot that misses a free pipe this often keeps the place the scene gave it.
 constexpr int kPointDraws = 8;
@@ -51,17 +49,19 @@ void GameManager::reflect(engine::Reflector& r) {
     r.field("usedLocPipes", usedLocPipes);
 }
 
-void GameManager::onCreate() { collectThreshold = engine().prefs.getInt(core::keys::kCollectThreshold, 3); }
+void GameManager::onCreate() {
+    collectThreshold = engine().prefs.getInt(core::keys::kCollectThreshold, core::keys::kDefaultCollectThreshold);
+}
 
 void GameManager::onStart() {
     reportMissingParts();
     MapSettings(engine().prefs.getInt(core::keys::kMapIndex, 0));
-    botHumanIndexNo = engine().prefs.getInt(core::keys::kBotHumanIndex, kBotMode);
-    if (botHumanIndexNo == kDuelMode) {
+    botHumanIndexNo = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
+    if (botHumanIndexNo == core::keys::kDuelMatch) {
         p1T = player1Access.object();
         p2T = player2Access.object();
         placeLabels();
-    } else if (botHumanIndexNo == kBotMode) {
+    } else if (botHumanIndexNo == core::keys::kBotMatch) {
         engine::GameObject* bot = engine().findByName(kBotObjectName);
         aiPlayerAccess = bot != nullptr ? bot->getComponent<aiPlayer>() : nullptr;
         if (!aiPlayerAccess) engine().log.line(std::string("GameManager: no bot on an object named ") + kBotObjectName);
@@ -84,11 +84,11 @@ void GameManager::reportMissingParts() {
     for (std::size_t i = 0; i < collectibles.size(); ++i)
         if (!collectibles[i]) log.line("GameManager: bag template " + std::to_string(i) + " of collectibles is missing");
 
-    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, kBotMode);
-    if (kind != kBotMode && kind != kDuelMode) return;
+    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
+    if (kind != core::keys::kBotMatch && kind != core::keys::kDuelMatch) return;
     if (!player1Access) log.line("GameManager: missing player 1 (player1Access)");
     if (!p1Canvas) log.line("GameManager: missing player 1's label canvas (p1Canvas)");
-    if (kind == kDuelMode) {
+    if (kind == core::keys::kDuelMatch) {
         if (!player2Access) log.line("GameManager: missing player 2 (player2Access)");
         if (!p2Canvas) log.line("GameManager: missing player 2's label canvas (p2Canvas)");
     } else {
@@ -136,10 +136,10 @@ void GameManager::MapSettings(int levelNo) {
 
     appendChildren(*container, mapsList);
 
-    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, kBotMode);
-    if (kind == kBotMode) {
+    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
+    if (kind == core::keys::kBotMatch) {
         playerList = {aiPlayerAccess.object(), player1Access.object()};
-    } else if (kind == kDuelMode) {
+    } else if (kind == core::keys::kDuelMatch) {
         playerList = {player1Access.object(), player2Access.object()};
     }
 
@@ -156,7 +156,7 @@ void GameManager::MapSettings(int levelNo) {
     log.line("Pipes Count: " + std::to_string(pipesList.size()));
 
     if (engine::GameObject* chosen = mapsList[static_cast<std::size_t>(levelNo)].get()) chosen->setActive(true);
-    if (kind == kBotMode) engine::nav::scanAll(engine());
+    if (kind == core::keys::kBotMatch) engine::nav::scanAll(engine());
 
     // Drawing from an empty pipe list has nothing to land on: everything keeps its scene place.
     const int pipeCount = static_cast<int>(pipesList.size());
@@ -245,10 +245,10 @@ void GameManager::placeLabels() {
         const engine::Vec3 at = p->position();
         c->setPosition({at.x, at.y + kLabelLift, 0});
     };
-    if (botHumanIndexNo == kDuelMode) {
+    if (botHumanIndexNo == core::keys::kDuelMatch) {
         follow(p1Canvas, p1T);
         follow(p2Canvas, p2T);
-    } else if (botHumanIndexNo == kBotMode) {
+    } else if (botHumanIndexNo == core::keys::kBotMatch) {
         follow(aiCanvas, aiT);
         follow(p1Canvas, p1T);
     }

@@ -3,6 +3,7 @@
 // hands the winner to the HUD. One per match scene.
 #pragma once
 
+#include "core/pref_keys.hpp"
 #include "engine/base/math.hpp"
 #include "engine/objects/component.hpp"
 #include "engine/objects/refs.hpp"
@@ -46,7 +47,7 @@ public:
     engine::ObjectRef collectible;
     std::int32_t bagsCollected1 = 0;
     std::int32_t bagsCollected2 = 0;
-    std::int32_t collectThreshold = 3;
+    std::int32_t collectThreshold = core::keys::kDefaultCollectThreshold;
     bool gameFinished = false;
 
     // Set-up state, kept for inspection and dumps.
@@ -55,7 +56,7 @@ public:
     std::int32_t ranLocPicker = 0;
     std::int32_t storeLocPicker = 0;
     std::int32_t ranCollPicker = 0;
-    std::int32_t botHumanIndexNo = 0;
+    std::int32_t botHumanIndexNo = core::keys::kDefaultMatchKind;
     engine::ObjectRef p1T, p2T, aiT;
 
 private:

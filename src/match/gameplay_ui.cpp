@@ -15,9 +15,6 @@ namespace match {
 
 namespace {
 
-constexpr int kBotMode = 0;
-constexpr int kDuelMode = 1;
-
 constexpr const char* kBotName = "Bot-QRN";
 constexpr const char* kDefaultP1Name = "Player 1";
 constexpr const char* kDefaultP2Name = "Player 2";
@@ -84,11 +81,11 @@ void gameplayUI::setText(const engine::ObjectRef& widget, const std::string& tex
 
 void gameplayUI::onStart() {
     auto& prefs = engine().prefs;
-    const int kind = prefs.getInt(core::keys::kBotHumanIndex, kBotMode);
-    const bool known = kind == kBotMode || kind == kDuelMode;
+    const int kind = prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
+    const bool known = kind == core::keys::kBotMatch || kind == core::keys::kDuelMatch;
     if (known) {
         p1Name = prefs.getString(core::keys::kP1Name, kDefaultP1Name);
-        p2Name = kind == kBotMode ? std::string(kBotName) : prefs.getString(core::keys::kP2Name, kDefaultP2Name);
+        p2Name = kind == core::keys::kBotMatch ? std::string(kBotName) : prefs.getString(core::keys::kP2Name, kDefaultP2Name);
     }
     // With no kind of match the names stay unset, and every name widget reads empty.
     for (const auto* widget : {&p1NameDisplay, &p1CardName}) setText(*widget, known ? p1Name : "");

@@ -136,7 +136,7 @@ void SetupUI::onStart() {
     // 5. The mirrors.
     collectThreshIndexNo = prefs.getInt(keys::kCollectThreshIndex, 0);
     chaseExitThreshIndexNo = prefs.getInt(keys::kChaseExitThreshIndex, 0);
-    botHumanIndexNo = prefs.getInt(keys::kBotHumanIndex, 0);
+    botHumanIndexNo = prefs.getInt(keys::kBotHumanIndex, keys::kDefaultMatchKind);
     botDifficultyIndexNo = prefs.getInt(keys::kBotDifficulty, 0);
     mapIndexNo = prefs.getInt(keys::kMapIndex, 0);
 
@@ -181,7 +181,7 @@ void SetupUI::refreshGameChoice() {
             button->setInteractable(modeGamePlay == kCollectMode || modeGamePlay == kChaseMode);
     if (thresholdSummary)
         thresholdSummary->setText("Bags to win: " +
-                                  std::to_string(engine().prefs.getInt(keys::kCollectThreshold, kThresholds[0])));
+                                  std::to_string(engine().prefs.getInt(keys::kCollectThreshold, keys::kDefaultCollectThreshold)));
 }
 
 void SetupUI::showDifficultyFor(int opponent) {

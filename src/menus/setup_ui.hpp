@@ -7,6 +7,7 @@
 // The map panel's operations (SetMapPanel ... MapSelection) are in map_selection.cpp.
 #pragma once
 
+#include "core/pref_keys.hpp"
 #include "engine/base/math.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/refs.hpp"
@@ -50,7 +51,7 @@ public:
     // ---- Mirrors of stored values (only botHumanIndexNo is read, by StartGame) ------
     std::int32_t collectThreshIndexNo = 0;
     std::int32_t chaseExitThreshIndexNo = 0;
-    std::int32_t botHumanIndexNo = 0;
+    std::int32_t botHumanIndexNo = core::keys::kDefaultMatchKind;
     std::int32_t botDifficultyIndexNo = 0;
     std::int32_t mapIndexNo = 0;
 
