@@ -309,6 +309,45 @@ TEST(HomeScreen, PanelTogglesClickAndOpenOrCloseTheirPanel) {
     EXPECT_EQ(e.clickSound().playCount(), 2) << "each toggle clicks";
 }
 
+// Esc (a phone's Back) steps back one panel: it closes the panel that is open,
+// puts the review invitation off until later, and never answers the policy
+// question for the player.
+TEST(HomeScreen, EscapeClosesTheOpenPanel) {
+    struct Case {
+        const char* open;  // nullptr: nothing opened by hand
+        const char* panel;
+        bool closes;
+        int matches;
+        int consent;
+    };
+    const Case cases[] = {
+        {"Canvas/Play", "Canvas/PlayPanel", true, 0, 1},
+        {"Canvas/Settings", "Canvas/SettingsPanel", true, 0, 1},
+        {"Canvas/Credits", "Canvas/CreditsPanel", true, 0, 1},
+        {"Canvas/Gift/Button", "Canvas/GiftPanel", true, 0, 1},
+        {"Canvas/Links/Button", "Canvas/SocialMedia", true, 0, 1},
+        {nullptr, "Canvas/ReviewPanel", true, 2, 1},
+        {nullptr, "Canvas/PolicyPanel", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        HomeEngine e;
+        e.prefs.setInt("ConsentGiven", c.consent);
+        e.prefs.setInt("GlobalPlayPressed", c.matches);
+        e.start();
+        if (c.open != nullptr) {
+            ASSERT_TRUE(e.click(c.open));
+        }
+        ASSERT_TRUE(e.shown(c.panel));
+        e.installed<engine::ui::UiSystem>().keyDown(engine::Key::Escape);
+        e.runFrame(home_testing::kFrame);
+        EXPECT_EQ(e.shown(c.panel), !c.closes);
+        EXPECT_EQ(e.activeScene().buildIndex, 0) << "the home screen stays";
+        EXPECT_FALSE(e.prefs.has("ReviewRating"));
+        EXPECT_EQ(e.prefs.getInt("ConsentGiven", 0), c.consent);
+    }
+}
+
 TEST(HomeScreen, EitherOpponentIsStoredOnTheWayToTheSetupScreen) {
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);

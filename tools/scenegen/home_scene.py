@@ -138,8 +138,15 @@ def world():
 
 # ---- Small pieces -------------------------------------------------------------------------------
 
+def back_target(node):
+    """Esc (and a phone's Back) presses this button while it is on screen."""
+    node["components"].append(ui.comp("BackTarget"))
+    return node
+
+
 def close_button(binding):
-    return ui.icon_button("Close", "UI/close", PANEL_GREY, ui.at(1, 1, 110, 110, x=-24, y=-24), binding, inset=24)
+    return back_target(ui.icon_button("Close", "UI/close", PANEL_GREY, ui.at(1, 1, 110, 110, x=-24, y=-24), binding,
+                                      inset=24))
 
 
 def card_title(value, y=44):
@@ -260,7 +267,9 @@ def phone_picture(player, display_on_top):
         strip("Display", display_on_top, 48, colour, [disk]),
         strip("Controls", not display_on_top, 30, STRIP_DARK, arrows),
     ])
-    return ui.obj("Phone", [ui.at(0.5, 1, 170, 220, y=-24), ui.image("UI/panel", ui.INK, raycast=False, sliced=True)],
+    # Left of centre, so the option's mark fits beside it.
+    return ui.obj("Phone", [ui.at(0.5, 1, 140, 220, x=-26, y=-24),
+                            ui.image("UI/panel", ui.INK, raycast=False, sliced=True)],
                   [screen])
 
 
@@ -273,8 +282,7 @@ def placement_option(player, placement, index, x, mark_name):
         phone_picture(player, display_on_top),
         ui.label("Caption", ui.rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 14), size=(-16, 60)), caption, 30,
                  ui.INK),
-        # A badge on the card's corner, clear of the picture.
-        ui.obj(mark_name, [ui.at(1, 1, 70, 70, x=12, y=12, pivot=(0.5, 0.5)), ui.text("✔", 64, MARK_GREEN, bold=True)]),
+        ui.obj(mark_name, [ui.at(1, 1, 70, 70, x=-6, y=-8), ui.text("✔", 60, MARK_GREEN, bold=True)]),
     ])
 
 
@@ -375,7 +383,7 @@ def review_panel():
         ui.label("Question", ui.top(190, 130, inset_x=50), "Enjoying Maze Bags? Rate it in the store!", 44,
                  ui.INK),
         choice("RateNow", "Rate now", ui.ORANGE, 300, 1),
-        choice("Later", "Later", ui.GREY, 170, 2),
+        back_target(choice("Later", "Later", ui.GREY, 170, 2)),
         choice("NoThanks", "No, thanks", [0.4, 0.4, 0.45, 1], 40, 0),
     ], active=True)
 
