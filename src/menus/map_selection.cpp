@@ -68,6 +68,20 @@ void SetupUI::SetMapPanel() {
     } else {
         panel->setActive(true);
         CheckMapUI();
+        markChosenMap();
+    }
+}
+
+void SetupUI::markChosenMap() {
+    engine::GameObject* container = mapUIContainer.get();
+    if (container == nullptr) return;
+    const auto& prefs = engine().prefs;
+    const bool random = prefs.getInt(keys::kSetRandomMap, 1) == 1;
+    const int map = prefs.getInt(keys::kMapIndex, 0);
+    // Child 0 is the random choice, child N map N.
+    for (std::size_t n = 0; n < container->childCount(); ++n) {
+        const bool chosen = n == 0 ? random : !random && map == static_cast<int>(n) - 1;
+        if (engine::GameObject* mark = container->child(n)->findChild("Chosen")) mark->setActive(chosen);
     }
 }
 

@@ -145,6 +145,8 @@ private:
     void drawRandomMap();
     void setMapLabel(int index);
     void logMapChoice();
+    /// Marks the map choice now stored (a map's button, or the random choice) in the map panel.
+    void markChosenMap();
     /// The mode buttons' colours, the done button, and the threshold line.
     void refreshGameChoice();
 

@@ -83,6 +83,11 @@ TEST(MapSelection, APickedMapIsShownAgainAtTheNextOpeningAndFixedModeIsStoredAga
     EXPECT_EQ(e.prefInt(keys::kSetRandomMap), 0);
     EXPECT_EQ(e.prefInt(keys::kMapIndex), 1);
     EXPECT_TRUE(e.log.contains("Map : 1 Random : 0"));
+    // The panel marks the map now chosen.
+    ASSERT_TRUE(e.click(kMapButton));
+    EXPECT_TRUE(e.shown(mapButton(2) + "/Chosen"));
+    EXPECT_FALSE(e.shown(mapButton(1) + "/Chosen"));
+    EXPECT_FALSE(e.shown(kMaps + "/Random/Chosen"));
 }
 
 TEST(MapSelection, FixedModeWithAnIndexOutsideTheMapsKeepsTheSceneLabel) {
@@ -103,10 +108,14 @@ TEST(MapSelection, TheRandomChoiceSwitchesRandomModeBackOn) {
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Map 1)");
     ASSERT_TRUE(e.click(kMapButton));
+    EXPECT_TRUE(e.shown(mapButton(1) + "/Chosen"));
     ASSERT_TRUE(e.click(kMaps + "/Random"));
     EXPECT_EQ(e.prefInt(keys::kSetRandomMap), 1);
     EXPECT_EQ(e.textAt(kLabel), "(Random)");
     EXPECT_TRUE(e.log.contains("Map : 0 Random : 1"));
+    ASSERT_TRUE(e.click(kMapButton));
+    EXPECT_TRUE(e.shown(kMaps + "/Random/Chosen"));
+    EXPECT_FALSE(e.shown(mapButton(1) + "/Chosen"));
 }
 
 TEST(MapSelection, OpeningThePanelDimsEveryMapNotOwnedAndLightsEveryOwnedOne) {

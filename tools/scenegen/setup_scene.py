@@ -253,6 +253,7 @@ def map_template():
     ], [
         ui.obj("Picture", [ui.top(14, 250, inset_x=14), ui.image("", ui.WHITE, raycast=False, preserve=True)]),
         ui.label("Label", ui.rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 10), size=(0, 60)), "Map", 36, ui.INK),
+        chosen_mark(),
     ])
 
 
@@ -262,6 +263,7 @@ def maps_panel():
         ui.label("Label", ui.rect((0, 0.45), (1, 1), size=(-40, 0)), "Random map", 48),
         ui.label("Note", ui.rect((0, 0), (1, 0.5), size=(-40, 0)), "an owned map drawn for every match", 30,
                  bold=False),
+        chosen_mark(),
     ])
     container = ui.obj("MapButtons", [ui.top(130, 880),
                                       ui.comp("CatalogueList", kind="map", itemTemplate="template:MapCard", columns=3,
