@@ -306,6 +306,35 @@ TEST(SetupScreen, PlayReportsItsAchievementWhenSignedInAndCountsEveryPress) {
     }
 }
 
+TEST(SetupScreen, EscClosesTheTopmostPanelFirstAndThenLeavesForHome) {
+    SetupEngine e;
+    e.open();
+    auto& ui = e.installed<engine::ui::UiSystem>();
+    const std::string locked = std::string(kArea) + "/P1Column/Colours/List/pinkDisk";
+    struct Step {
+        const char* open;    // the button that opens a panel, or nullptr
+        const char* panel;   // what Esc closes
+        const char* after;   // what shows again
+    };
+    const std::vector<Step> steps{
+        {"Canvas/PlayerConfig/Options/MapButton", "Canvas/MapsPanel", kArea},
+        {locked.c_str(), "Canvas/GoToStore", kArea},
+        {kGameButton.c_str(), "Canvas/GameConfig", kArea},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(e.click(step.open));
+        ASSERT_TRUE(e.shown(step.panel));
+        ui.keyDown(engine::Key::Escape);
+        EXPECT_FALSE(e.shown(step.panel)) << step.panel;
+        EXPECT_TRUE(e.shown(step.after)) << step.panel;
+        e.runFrame(core_testing::kFrame);
+        EXPECT_EQ(e.activeScene().buildIndex, 1) << step.panel;
+    }
+    ui.keyDown(engine::Key::Escape);
+    e.runFrame(core_testing::kFrame);
+    EXPECT_EQ(e.activeScene().buildIndex, 0);
+}
+
 TEST(SetupScreen, TheBackButtonGoesHome) {
     SetupEngine e;
     e.open();

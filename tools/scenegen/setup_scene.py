@@ -51,6 +51,13 @@ def setup(op, arg=None):
     return ui.call(SCREEN, "SetupUI", op, arg)
 
 
+def esc(o):
+    """Marks a button as what Esc (and the phone's Back) presses while it shows: the
+    topmost shown one wins, so an open panel closes before the screen is left."""
+    o["components"].append(ui.comp("BackTarget"))
+    return o
+
+
 def area(name, children, active=True):
     """Between the header and the play bar."""
     place = ui.rect((0, 0), (1, 1), pos=(0, (PLAY_BAR_H - HEADER_H) / 2), size=(0, -(HEADER_H + PLAY_BAR_H)))
@@ -213,6 +220,10 @@ def game_config():
     # As tall as the whole area, so that it covers the notice behind the panels.
     card = ui.panel("Card", ui.rect((0, 0), (1, 1), size=(-30, -40)), children=[
         ui.label("Title", ui.top(30, 70), "Game mode", 56, ui.INK),
+        # Back to the players without changing anything (the panel opens only in place of theirs).
+        esc(ui.icon_button("Close", "UI/close", ui.GREY, ui.at(1, 1, 90, 90, x=-24, y=-24),
+                           setup("GoToStorePanel", {"object": "Canvas/GameConfig"}),
+                           setup("GoToStorePanel", {"object": AREA}))),
         mode_button("CollectMode", "Items/bag", "Collect bags", "Mode1Selected"),
         mode_button("ChaseMode", "UI/pointer", "Chase", "Mode2Selected"),
         threshold_group("Mode1Config", "Bags to win", "bags", "CollectThreshold", [setup("SetMode1Threshold", 0)]),
@@ -272,7 +283,7 @@ def maps_panel():
                        [random_choice])
     return ui.modal("MapsPanel", (960, 1040), [
         ui.label("Title", ui.top(30, 80), "Choose a map", 56, ui.INK),
-        ui.icon_button("Close", "UI/close", ui.GREY, ui.at(1, 1, 90, 90, x=-24, y=-24), setup("SetMapPanel")),
+        esc(ui.icon_button("Close", "UI/close", ui.GREY, ui.at(1, 1, 90, 90, x=-24, y=-24), setup("SetMapPanel"))),
         container,
     ])
 
@@ -286,7 +297,7 @@ def store_panel():
                  36, CAPTION, bold=False),
         ui.text_button("GoToShop", "Go to the shop", ui.BLUE, ui.at(0.5, 0, 600, 120, y=190),
                        setup("SceneSwitch", SHOP_SCENE)),
-        ui.text_button("NotNow", "Not now", ui.GREY, ui.at(0.5, 0, 600, 110, y=40), setup("GoToStorePanel", me)),
+        esc(ui.text_button("NotNow", "Not now", ui.GREY, ui.at(0.5, 0, 600, 110, y=40), setup("GoToStorePanel", me))),
     ])
 
 
@@ -296,6 +307,14 @@ def map_dropdown():
     return ui.obj("MapNoSelect", [ui.at(0.5, 0.5, 400, 100),
                                   ui.comp("Dropdown", options=[f"Map {n}" for n in range(1, 7)],
                                           onValueChanged=[setup("MapSelection")])], active=False)
+
+
+def header():
+    bar = ui.header("Match setup", back=setup("SceneSwitch", HOME_SCENE))
+    for child in bar["children"]:
+        if child["name"] == "Back":
+            esc(child)
+    return bar
 
 
 def screen():
@@ -327,7 +346,7 @@ def screen():
     }
     return ui.obj(SCREEN, [ui.comp("Canvas"), ui.comp("SetupUI", **config)], [
         ui.backdrop(),
-        ui.header("Match setup", back=setup("SceneSwitch", HOME_SCENE)),
+        header(),
         chase_notice(),
         player_config(),
         game_config(),
