@@ -3,6 +3,7 @@
 #include "engine/objects/registry.hpp"
 #include "menus/home_movement.hpp"
 #include "menus/home_ui.hpp"
+#include "menus/play_invitation.hpp"
 
 namespace menus {
 
@@ -22,6 +23,7 @@ void registerHomeComponents(engine::Registry& registry) {
         .op("GiftCoins", &HomeUI::GiftCoins)
         .op("PlayerControlSetup", &HomeUI::PlayerControlSetup)
         .op("RatingGame", &HomeUI::RatingGame);
+    registry.add<PlayInvitation>("PlayInvitation");
     registry.add<homeMovement>("homeMovement")
         .op("PressedUp", &homeMovement::PressedUp)
         .op("PressedDown", &homeMovement::PressedDown)

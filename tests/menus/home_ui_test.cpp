@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -402,6 +403,27 @@ TEST(HomeScreen, TheLeaderboardsButtonOffersTheSignInFirst) {
         ASSERT_TRUE(e.click(button));
         for (int i = 0; i < 3; ++i) e.runFrame(home_testing::kFrame);
         EXPECT_NE(e.findByPath(display), nullptr) << "signed in: the display opens";
+    }
+}
+
+TEST(HomeScreen, APlayerWhoNeverStartedAMatchSeesThePlayButtonGlow) {
+    for (int matches : {0, 1}) {
+        SCOPED_TRACE(matches);
+        HomeEngine e;
+        e.prefs.setInt("ConsentGiven", 1);
+        e.prefs.setInt("GlobalPlayPressed", matches);
+        e.start();
+        EXPECT_EQ(e.shown("Canvas/PlayGlow"), matches == 0);
+        if (matches != 0) continue;
+        const auto& glow = e.object("Canvas/PlayGlow");
+        std::vector<float> alphas;
+        for (int i = 0; i < 100; ++i) {
+            e.runFrame(home_testing::kFrame);
+            alphas.push_back(glow.getComponent<engine::ui::Image>()->color().a);
+        }
+        const auto [lo, hi] = std::minmax_element(alphas.begin(), alphas.end());
+        EXPECT_LT(*lo, 0.2f);
+        EXPECT_GT(*hi, 0.5f) << "it breathes";
     }
 }
 

@@ -182,8 +182,21 @@ def title():
     ]
 
 
+PLAY_PLACE = dict(ax=0.5, ay=0, w=660, h=190, y=445, pivot=(0.5, 0))
+
+
+def play_glow():
+    """Breathes behind the play button until the first match (PlayInvitation)."""
+    p = PLAY_PLACE
+    # Centred on the button, so it grows evenly round it.
+    return ui.obj("PlayGlow", [ui.at(p["ax"], p["ay"], p["w"], p["h"], y=p["y"] + p["h"] / 2, pivot=(0.5, 0.5)),
+                               ui.image("UI/button", [0.62, 1, 0.42, 0.3], raycast=False, sliced=True),
+                               ui.comp("PlayInvitation", reach=18)])
+
+
 def play_button():
-    place = ui.at(0.5, 0, 660, 190, y=445, pivot=(0.5, 0))
+    p = PLAY_PLACE
+    place = ui.at(p["ax"], p["ay"], p["w"], p["h"], y=p["y"], pivot=p["pivot"])
     b = ui.text_button("Play", "PLAY", ui.GREEN, place, home("SetPlayPanel"), size=84)
     b["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(50, 0), size=(-140, -24))
     b["children"].append(ui.picture("Icon", ui.at(0, 0.5, 120, 120, x=70), "UI/play"))
@@ -411,7 +424,7 @@ def canvas():
         "p2S2": f"{settings}/P2Placement/Options/Placement1/Mark",
         "socialMediaHolder": "Canvas/SocialMedia",
     })
-    children = top_bar() + title() + [play_button()] + button_row() + bottom_row()
+    children = top_bar() + title() + [play_glow(), play_button()] + button_row() + bottom_row()
     children += [play_panel(), settings_panel(), credits_panel(), gift_panel(), social_panel(), review_panel(),
                  policy_panel()]
     return ui.obj("Canvas", [ui.comp("Canvas"), behaviour], children)
