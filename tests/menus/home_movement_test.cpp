@@ -222,9 +222,11 @@ TEST(HomePawn, AnotherPlayerIdNeverMovesOrTurns) {
 
 // The home screen's own maze, left to itself for twenty game minutes: neither
 // pawn ever leaves the maze's floor, and neither ever stands still.
-TEST(HomeMaze, KeepsBothPawnsInsideAndMovingForever) {
+class HomeMaze : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(HomeMaze, KeepsBothPawnsInsideAndMovingForever) {
     home_testing::HomeEngine e;
-    e.random.setSeed(2024);
+    e.random.setSeed(GetParam());
     e.prefs.setInt("ConsentGiven", 1);
     e.start();
     const engine::GameObject& maze = e.object("HomeMaze");
@@ -255,11 +257,13 @@ TEST(HomeMaze, KeepsBothPawnsInsideAndMovingForever) {
     EXPECT_GE(visits[1].size(), 40u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Seeds, HomeMaze, ::testing::Values(2024u, 7u, 99u));
+
 }  // namespace
 
 namespace {
 
-TEST(HomeMaze, EachPawnWearsItsPlayersChosenLook) {
+TEST(HomeMazeLook, EachPawnWearsItsPlayersChosenLook) {
     home_testing::HomeEngine e;
     e.prefs.setString("Player1Skin", "foxSkin");
     e.prefs.setString("Player2Skin", "yellowDisk");

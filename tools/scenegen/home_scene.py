@@ -40,6 +40,7 @@ MAZE_CENTRE_FROM_TOP = 838
 TILE = 0.5
 PAWN_SPEED = 1  # world units per second: an unhurried roam
 PAWNS_GROUP = -1
+CORNER_SLIDE = 0.3
 
 HOME = ("Canvas", "HomeUI")
 NAV = "Navigation"
@@ -115,7 +116,9 @@ def cell_centre(cell, width, height):
 def pawn(player, colour, position):
     return ui.obj(f"HomePlayer{player}", [
         ui.comp("SpriteRenderer", sprite="Player/silver_coin", color=colour, size=[0.4, 0.4], sortingOrder=4),
-        ui.comp("Rigidbody2D", bodyType="dynamic", fixedRotation=True, gravityScale=0),
+        # Corner forgiveness as the match's pawns have it: a pawn steered a little
+        # off its line by a held key still finds the opening it is pushed toward.
+        ui.comp("Rigidbody2D", bodyType="dynamic", fixedRotation=True, gravityScale=0, cornerSlide=CORNER_SLIDE),
         # The maze's turn strips are laid out for this radius (see tools/mapgen); the
         # shared negative group lets the two pawns run through each other.
         ui.comp("CircleCollider2D", radius=0.2, collisionGroup=PAWNS_GROUP),
