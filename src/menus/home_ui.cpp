@@ -10,7 +10,6 @@
 #include "engine/ui/text.hpp"
 #include "services/ads_manager.hpp"
 
-
 namespace menus {
 
 namespace {
