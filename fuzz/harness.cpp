@@ -221,7 +221,7 @@ std::string sceneInput(std::string_view bytes) {
     }
     for (int i = 0; i < 3; ++i) e.runFrame(1.0f / 60.0f);
     try {
-        (void)engine::dumpState(e).dump();
+        (void)engine::dumpState(e).dump(-1, ' ', false, json::error_handler_t::replace);
     } catch (const json::exception& ex) {
         return std::string("the state dump cannot be written: ") + ex.what();
     }
@@ -347,7 +347,15 @@ std::string prefsInput(std::string_view bytes) {
     auto lastLine = [&] { return log.lines().empty() ? std::string("(no log line)") : log.lines().back(); };
     {
         engine::PrefStore store(log);
-        if (!store.open(path.string())) return "no usable save in a writable folder: " + lastLine();
+        if (!store.open(path.string())) {
+            // Only a save SQLite can read but not write (a header asking for a newer
+            // writer) or a database that is not ours is refused, and then left as it is.
+            if (log.lines().empty()) return "a refused save was not reported";
+            std::string kept;
+            if (!engine::readTextFile(path.string(), kept) || kept != db) return "a refused save was altered";
+            (void)store.all();
+            return {};
+        }
         if (const std::string& aside = store.setAsidePath(); !aside.empty()) {
             std::string kept;
             if (!engine::readTextFile(aside, kept) || kept != db) return "the file set aside is not the original save";

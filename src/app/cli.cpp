@@ -1,5 +1,7 @@
 #include "app/cli.hpp"
 
+#include "engine/prefs/prefs.hpp"
+
 #include <charconv>
 #include <limits>
 
@@ -17,13 +19,6 @@ bool parseNumber(const std::string& text, T& out) {
     }
     auto [ptr, ec] = std::from_chars(begin, end, out);
     return ec == std::errc() && ptr == end;
-}
-
-bool validKey(const std::string& key) {
-    if (key.empty() || key.size() > 200) return false;
-    for (unsigned char c : key)
-        if (c < 0x20 || c == 0x7f) return false;
-    return true;
 }
 
 }  // namespace
@@ -122,7 +117,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--set" || arg == "--set-str") {
             if (!value(v)) return fail(arg + " needs KEY=VALUE");
             const auto eq = v.find('=');
-            if (eq == std::string::npos || !validKey(v.substr(0, eq))) return fail(arg + " needs KEY=VALUE, got '" + v + "'");
+            if (eq == std::string::npos || !engine::PrefStore::validKey(v.substr(0, eq))) return fail(arg + " needs KEY=VALUE, got '" + v + "'");
             const std::string key = v.substr(0, eq);
             const std::string text = v.substr(eq + 1);
             if (arg == "--set") {

@@ -3,7 +3,8 @@
 // short in the middle of a page, one page of garbage, stray journal files), then
 // starts the real game binary on it: the game must run, a save it cannot read is
 // renamed beside it byte for byte (never deleted) with a "PREFS:" line saying
-// where it went, and a save it can still read keeps every value.
+// where it went, a save it can still read keeps every value, and one it can read
+// but not write is loaded and left exactly as it was.
 #include "reliability/child_process.hpp"
 
 #include "engine/base/log.hpp"
@@ -73,35 +74,43 @@ int writeSaveWithLiveJournal(const fs::path& path) {
     return std::stoi(seen.substr(seen.rfind('\n') + 1));
 }
 
+enum class Outcome {
+    SetAside,  // unreadable: moved aside, the game starts from defaults
+    Kept,      // still readable: used as it is, every value kept
+    ReadOnly,  // readable but not writable: loaded, left byte for byte, nothing new kept
+};
+
 struct Damage {
     const char* what;
     void (*apply)(const fs::path& db);
-    bool setAside;  // false: the save is still readable and must be kept whole
+    Outcome outcome;
 };
 
 const Damage kDamages[] = {
     {"a file of zeros the size of the save (power cut before the data reached the disk)",
-     [](const fs::path& db) { overwrite(db, 0, std::string(fs::file_size(db), '\0')); }, true},
-    {"a bad header", [](const fs::path& db) { overwrite(db, 0, "this is no save file at all"); }, true},
+     [](const fs::path& db) { overwrite(db, 0, std::string(fs::file_size(db), '\0')); }, Outcome::SetAside},
+    {"a bad header", [](const fs::path& db) { overwrite(db, 0, "this is no save file at all"); }, Outcome::SetAside},
     {"cut short in the middle of a page",
-     [](const fs::path& db) { fs::resize_file(db, 2 * kPage + kPage / 2); }, true},
+     [](const fs::path& db) { fs::resize_file(db, 2 * kPage + kPage / 2); }, Outcome::SetAside},
     {"one page in the middle overwritten with garbage",
-     [](const fs::path& db) { overwrite(db, 2 * kPage, garbage(kPage, 3)); }, true},
+     [](const fs::path& db) { overwrite(db, 2 * kPage, garbage(kPage, 3)); }, Outcome::SetAside},
     {"the last page overwritten with garbage",
      [](const fs::path& db) { overwrite(db, static_cast<std::streamoff>(fs::file_size(db) - kPage), garbage(kPage, 4)); },
-     true},
+     Outcome::SetAside},
     {"a bad header with a -wal and a -shm beside it",
      [](const fs::path& db) {
          overwrite(db, 0, "this is no save file at all");
          std::ofstream(db.string() + "-wal", std::ios::binary) << garbage(3 * kPage, 5);
          std::ofstream(db.string() + "-shm", std::ios::binary) << garbage(32768, 6);
      },
-     true},
-    {"a header asking for a newer writer (the file opens read-only, so nothing would be saved)",
-     [](const fs::path& db) { overwrite(db, 18, std::string(1, '\x03')); }, true},
+     Outcome::SetAside},
+    {"a header asking for a newer writer (SQLite reads the file but will not write it)",
+     [](const fs::path& db) { overwrite(db, 18, std::string(1, '\x03')); }, Outcome::ReadOnly},
     {"a stray -wal that belongs to no save",
-     [](const fs::path& db) { std::ofstream(db.string() + "-wal", std::ios::binary) << garbage(5000, 7); }, false},
-    {"an empty file (SQLite reads it as an empty save)", [](const fs::path& db) { fs::resize_file(db, 0); }, false},
+     [](const fs::path& db) { std::ofstream(db.string() + "-wal", std::ios::binary) << garbage(5000, 7); },
+     Outcome::Kept},
+    {"an empty file (SQLite reads it as an empty save)", [](const fs::path& db) { fs::resize_file(db, 0); },
+     Outcome::Kept},
 };
 
 class CorruptSave : public ::testing::Test {
@@ -172,11 +181,21 @@ TEST_F(CorruptSave, TheGameStartsSetsAnUnreadableSaveAsideAndSaysWhere) {
         engine::Log log;
         log.setEcho(false);
         engine::PrefStore after(log);
+        if (damage.outcome == Outcome::ReadOnly) {
+            const std::string line = lineWith(run.log, "PREFS:");
+            EXPECT_NE(line.find("cannot be written"), std::string::npos) << "one line says so; the log:\n" << run.log;
+            EXPECT_FALSE(fs::exists(aside)) << "a readable save stays where it is";
+            EXPECT_EQ(bytesOf(db), damaged) << "untouched";
+            EXPECT_FALSE(after.open(db.string()));
+            EXPECT_EQ(after.backing(), engine::PrefStore::Backing::ReadOnly);
+            EXPECT_EQ(after.getInt("silverCoinC", 0), 777) << "its progress is there to play with";
+            continue;
+        }
         ASSERT_TRUE(after.open(db.string()));
         EXPECT_TRUE(after.setAsidePath().empty()) << "the save the game left behind is sound";
         EXPECT_EQ(after.getInt("goldCoinC", 0), 5) << "the game saves again after the damage";
 
-        if (damage.setAside) {
+        if (damage.outcome == Outcome::SetAside) {
             const std::string line = lineWith(run.log, "moved to " + aside.string());
             EXPECT_EQ(line.rfind("PREFS: ", 0), 0u) << "one PREFS line names where the save went; the log:\n"
                                                     << run.log;

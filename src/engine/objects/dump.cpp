@@ -66,7 +66,9 @@ json dumpState(const Engine& engine) {
 bool writeStateDump(const Engine& engine, const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
-    out << dumpState(engine).dump(2) << '\n';
+    // Stored strings are kept as the player typed them; bytes that are not UTF-8
+    // come out as U+FFFD instead of stopping the dump.
+    out << dumpState(engine).dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     return static_cast<bool>(out);
 }
 

@@ -574,7 +574,7 @@ void Engine::runFrame(float realSeconds) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->visibility();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
-    prefs.commit();
+    prefs.commitIfDue();
     ++time.frameCount;
     if (pendingScene_) {
         const int index = *pendingScene_;

@@ -4,14 +4,22 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <vector>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // kind column: 0 integer, 1 string.
 constexpr const char* kSchema =
@@ -24,19 +32,68 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, ival, sval) VALUES(?1, ?2, ?3, ?4)"
     " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival, sval = excluded.sval";
 
-bool exec(sqlite3* db, const char* sql, std::string& problem) {
+// Only another connection to the same file makes SQLite wait, and the lock file
+// keeps other game processes out, so a short wait (SQLite's own backoff) is plenty;
+// a commit that still finds the file busy is retried at a later frame.
+constexpr int kBusyTimeoutMs = 200;
+// Opening is retried a few times on errors that pass (a busy file, a failed read).
+constexpr int kOpenAttempts = 4;
+constexpr auto kFirstOpenRetry = 10ms;
+// While commits fail (a full disk), attempts are spaced out, doubling up to the cap.
+constexpr auto kFirstCommitRetry = 100ms;
+constexpr auto kMaxCommitRetry = 4s;
+
+int primary(int rc) { return rc & 0xff; }
+bool isCorrupt(int rc) { return primary(rc) == SQLITE_CORRUPT || primary(rc) == SQLITE_NOTADB; }
+bool isTransient(int rc) {
+    switch (primary(rc)) {
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_PROTOCOL: return true;
+        default: return false;
+    }
+}
+bool isReadOnly(int rc) {
+    return primary(rc) == SQLITE_READONLY || primary(rc) == SQLITE_CANTOPEN || primary(rc) == SQLITE_PERM;
+}
+
+/// The log keeps one line per message.
+std::string oneLine(std::string text) {
+    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text;
+}
+
+int exec(sqlite3* db, const char* sql, std::string& problem) {
     char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    problem = message != nullptr ? message : sqlite3_errmsg(db);
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) problem = oneLine(message != nullptr ? message : sqlite3_errmsg(db));
     sqlite3_free(message);
-    return false;
+    return rc;
+}
+
+std::string_view columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (text == nullptr) return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
 }  // namespace
 
+bool PrefStore::validKey(std::string_view key) {
+    if (key.empty() || key.size() > kMaxKeyBytes) return false;
+    return std::none_of(key.begin(), key.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
 PrefStore::~PrefStore() {
     commit();
     closeDatabase();
+    unlockSave();
 }
 
 void PrefStore::closeDatabase() {
@@ -44,120 +101,239 @@ void PrefStore::closeDatabase() {
     upsert_ = nullptr;
     if (db_ != nullptr) sqlite3_close(db_);
     db_ = nullptr;
+    writable_ = false;
 }
 
-bool PrefStore::openDatabase(const std::string& path, std::string& problem) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        problem = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open";
+// ---- Opening ----------------------------------------------------------------------
+
+bool PrefStore::lockSave(bool& elsewhere) {
+    elsewhere = false;
+    const std::string lock = path_ + ".lock";
+    int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;  // a folder we cannot write to: the save can only be read
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        elsewhere = true;
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    // (A file system without flock gets no lock; there is nothing better to do.)
+    lockFd_ = fd;
+    return true;
+}
+
+void PrefStore::unlockSave() {
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
+}
+
+bool PrefStore::prepareForWriting(std::string& problem) {
+    // The journal mode is stored in the file; setting it again costs nothing.
+    if (exec(db_, "PRAGMA journal_mode=WAL", problem) != SQLITE_OK ||
+        exec(db_, "PRAGMA synchronous=NORMAL", problem) != SQLITE_OK || exec(db_, kSchema, problem) != SQLITE_OK)
+        return false;
+    if (upsert_ == nullptr && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
+        problem = oneLine(sqlite3_errmsg(db_));
+        return false;
+    }
+    writable_ = true;
+    return true;
+}
+
+PrefStore::Opened PrefStore::loadValues(std::string& problem) {
+    auto failure = [&](int rc) {
+        problem = oneLine(sqlite3_errmsg(db_));
+        if (isCorrupt(rc)) return Opened::Corrupt;
+        return isTransient(rc) ? Opened::Transient : Opened::Unusable;
+    };
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                                &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW) return failure(rc);
+    if (!hasTable) return Opened::Ok;  // a new save
+
+    // A table of another shape (someone else's database) fails here and is left alone.
+    rc = sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM prefs", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return failure(rc);
+    Map loaded;
+    int badKeys = 0;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // Counted bytes: a key with a NUL inside is not the key before the NUL.
+        const std::string_view key = columnText(statement, 0);
+        if (!validKey(key)) {
+            ++badKeys;
+            continue;
+        }
+        if (sqlite3_column_int(statement, 1) == 0)
+            loaded[std::string(key)] = static_cast<std::int32_t>(sqlite3_column_int64(statement, 2));
+        else
+            loaded[std::string(key)] = std::string(columnText(statement, 3));
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) return failure(rc);
+    if (badKeys > 0)
+        log_.line("PREFS: the save " + path_ + " holds " + std::to_string(badKeys) +
+                  (badKeys == 1 ? " entry" : " entries") + " whose key is not a valid key; ignored");
+    // Values written before the file opened (none in the game) win over the file.
+    for (auto& [k, v] : loaded) values_.try_emplace(k, std::move(v));
+    return Opened::Ok;
+}
+
+PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = db_ != nullptr ? oneLine(sqlite3_errmsg(db_)) : "cannot open";
+        if (isCorrupt(rc)) return Opened::Corrupt;
+        return isTransient(rc) ? Opened::Transient : Opened::Unusable;
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
     // Opening succeeds on any bytes at all; the check reads every page. The full
     // check, not the quick one: rows out of key order pass the quick check, and
     // then an update misses the stored row and the stale copy wins on reload.
     sqlite3_stmt* check = nullptr;
     bool sound = false;
-    if (sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK) {
-        if (sqlite3_step(check) == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-            sound = text != nullptr && std::string_view(text) == "ok";
-            if (!sound) problem = text != nullptr ? text : "integrity check failed";
-        } else {
-            problem = sqlite3_errmsg(db_);
-        }
-    } else {
-        problem = sqlite3_errmsg(db_);
+    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        sound = text != nullptr && std::string_view(text) == "ok";
+        if (!sound) problem = oneLine(text != nullptr ? text : "integrity check failed");
     }
     sqlite3_finalize(check);
-    // The check's report can span lines; the log keeps one line per message.
-    for (char& c : problem)
-        if (c == '\n' || c == '\r') c = ' ';
-    if (!sound || !exec(db_, "PRAGMA journal_mode=WAL", problem) || !exec(db_, "PRAGMA synchronous=NORMAL", problem) ||
-        !exec(db_, kSchema, problem)) {
-        return false;
+    if (rc != SQLITE_ROW) {
+        problem = oneLine(sqlite3_errmsg(db_));
+        if (isCorrupt(rc)) return Opened::Corrupt;
+        return isTransient(rc) ? Opened::Transient : Opened::Unusable;
     }
-    // A header that asks for a newer writer (or a file the system will not let us
-    // write) opens read-only: every commit would fail and nothing the player earns
-    // would be kept, so such a save is set aside like a damaged one.
-    if (sqlite3_db_readonly(db_, "main") != 0) {
-        problem = "the file opens read-only";
-        return false;
-    }
+    if (!sound) return Opened::Corrupt;
 
-    // Load everything; a row of unexpected shape means the file is not ours.
-    Map loaded;
-    sqlite3_stmt* all = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM prefs", -1, &all, nullptr) != SQLITE_OK) {
-        problem = sqlite3_errmsg(db_);
-        return false;
-    }
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
-        if (key == nullptr) continue;
-        if (sqlite3_column_int(all, 1) == 0) {
-            loaded[key] = static_cast<std::int32_t>(sqlite3_column_int64(all, 2));
-        } else {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 3));
-            loaded[key] = std::string(text != nullptr ? text : "");
+    Opened result = Opened::Ok;
+    std::string writeProblem;
+    if (readOnly) {
+        result = Opened::ReadOnly;
+        writeProblem = "its folder cannot be written to";
+    } else if (sqlite3_db_readonly(db_, "main") != 0) {
+        result = Opened::ReadOnly;
+        writeProblem = "the file cannot be written to";
+    } else if (!prepareForWriting(writeProblem)) {
+        rc = sqlite3_errcode(db_);
+        if (isCorrupt(rc)) {
+            problem = writeProblem;
+            return Opened::Corrupt;
+        }
+        if (isReadOnly(rc)) result = Opened::ReadOnly;
+        else if (isTransient(rc)) result = Opened::Pending;  // loaded now, saved once the disk lets us
+        else {
+            problem = writeProblem;
+            return Opened::Unusable;
         }
     }
-    sqlite3_finalize(all);
-    if (rc != SQLITE_DONE) {
-        problem = sqlite3_errmsg(db_);
-        return false;
-    }
-    if (sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
-        problem = sqlite3_errmsg(db_);
-        return false;
-    }
-    // Values written before the file opened (none in the game) win over the file.
-    for (auto& [k, v] : loaded) values_.try_emplace(k, std::move(v));
-    return true;
+    if (const Opened loaded = loadValues(problem); loaded != Opened::Ok) return loaded;
+    problem = writeProblem;
+    return result;
 }
 
-void PrefStore::setAside(const std::string& path, const std::string& problem) {
+PrefStore::Opened PrefStore::openWithRetries(bool readOnly, std::string& problem) {
+    auto delay = kFirstOpenRetry;
+    for (int attempt = 1;; ++attempt) {
+        const Opened r = openDatabase(readOnly, problem);
+        if (r != Opened::Transient || attempt == kOpenAttempts) return r;
+        closeDatabase();
+        std::this_thread::sleep_for(delay);
+        delay *= 2;
+    }
+}
+
+void PrefStore::setAside(const std::string& problem) {
     namespace fs = std::filesystem;
     std::error_code ec;
     std::string target;
     for (int n = 1; n < 1000; ++n) {
-        target = path + ".corrupt-" + std::to_string(n);
+        target = path_ + ".corrupt-" + std::to_string(n);
         if (!fs::exists(target, ec)) break;
     }
-    fs::rename(path, target, ec);
+    fs::rename(path_, target, ec);
     if (ec) {
-        log_.line("PREFS: the save file " + path + " could not be read (" + problem +
+        log_.line("PREFS: the save file " + path_ + " could not be read (" + problem +
                   ") and could not be moved aside (" + ec.message() + "); playing without saving");
         return;
     }
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         std::error_code ignored;
-        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, target + suffix, ignored);
+        if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, target + suffix, ignored);
     }
     setAside_ = target;
-    log_.line("PREFS: the save file " + path + " could not be read (" + problem + "); it was moved to " + target +
+    log_.line("PREFS: the save file " + path_ + " could not be read (" + problem + "); it was moved to " + target +
               " and the game starts from defaults");
 }
 
 bool PrefStore::open(const std::string& path) {
     closeDatabase();
+    unlockSave();
     path_ = path;
+    setAside_.clear();
+    backing_ = Backing::Memory;
+    failing_ = false;
     std::error_code ec;
     if (auto dir = std::filesystem::path(path).parent_path(); !dir.empty()) std::filesystem::create_directories(dir, ec);
 
+    // A folder, a device or a pipe is nobody's save: never rename or replace it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        log_.line("PREFS: " + path + " is not a regular file; it is left alone and settings will not be kept after this run");
+        return false;
+    }
+    // One game process per save: two writers would each overwrite what the other keeps.
+    bool elsewhere = false;
+    const bool locked = lockSave(elsewhere);
+    std::string problem;
+    if (elsewhere) {
+        if (const Opened r = openWithRetries(true, problem); r == Opened::ReadOnly || r == Opened::Ok)
+            backing_ = Backing::ReadOnly;
+        closeDatabase();
+        log_.line("PREFS: another game is using the save " + path +
+                  "; this one plays from memory and keeps nothing after this run");
+        return false;
+    }
+
     // On failure the connection stays open until the files are moved: closing it
     // first would let SQLite delete the -wal file we want to keep.
-    std::string problem;
-    if (openDatabase(path, problem)) return true;
-    if (std::filesystem::exists(path, ec)) {
-        setAside(path, problem);
+    Opened r = openWithRetries(!locked, problem);
+    if (r == Opened::Corrupt && locked) {
+        setAside(problem);
         closeDatabase();
-        if (!setAside_.empty() && openDatabase(path, problem)) return true;
+        if (setAside_.empty()) return false;  // the line said why
+        r = openWithRetries(false, problem);
     }
-    closeDatabase();
-    log_.line("PREFS: cannot use " + path + " (" + problem + "); settings will not be kept after this run");
-    return false;
+    switch (r) {
+        case Opened::Ok: backing_ = Backing::File; break;
+        case Opened::Pending:
+            backing_ = Backing::File;
+            commitFailed(problem);
+            break;
+        case Opened::ReadOnly:
+            backing_ = Backing::ReadOnly;
+            closeDatabase();
+            log_.line("PREFS: the save " + path + " cannot be written (" + problem +
+                      "); its progress is loaded, but nothing new will be kept after this run");
+            return false;
+        default:
+            closeDatabase();
+            log_.line("PREFS: cannot use " + path + " (" + problem + "); settings will not be kept after this run");
+            return false;
+    }
+    if (::stat(path.c_str(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+    return true;
 }
+
+// ---- Reading and writing ----------------------------------------------------------
 
 std::int32_t PrefStore::getInt(std::string_view key, std::int32_t fallback) const {
     auto it = values_.find(key);
@@ -176,15 +352,16 @@ std::string PrefStore::getString(std::string_view key, std::string_view fallback
 bool PrefStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PrefStore::set(std::string_view key, Value value) {
+    const bool tracked = backing_ == Backing::File;
     auto it = values_.find(key);
     if (it != values_.end()) {
         if (it->second == value) return;
         it->second = std::move(value);
-        if (db_ != nullptr && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+        if (tracked && dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
         return;
     }
     values_.emplace(std::string(key), std::move(value));
-    if (db_ != nullptr) dirty_.emplace(key);
+    if (tracked) dirty_.emplace(key);
 }
 
 void PrefStore::setInt(std::string_view key, std::int32_t value) {
@@ -203,13 +380,27 @@ void PrefStore::setString(std::string_view key, std::string_view value) {
     set(key, std::string(value));
 }
 
-bool PrefStore::commit() {
-    if (dirty_.empty() || db_ == nullptr) return true;
-    std::string problem;
-    if (!exec(db_, "BEGIN IMMEDIATE", problem)) {
-        log_.line("PREFS: cannot save settings (" + problem + "); will retry");
-        return false;
-    }
+// ---- Committing -------------------------------------------------------------------
+
+bool PrefStore::fileStillThere() const {
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
+}
+
+bool PrefStore::reopenDeleted() {
+    log_.line("PREFS: the save " + path_ + " was deleted while the game ran; it is written anew");
+    const std::string path = path_;
+    // Closing first also lets go of the lock, which open() takes again.
+    closeDatabase();
+    unlockSave();
+    const bool ok = open(path);
+    for (const auto& entry : values_) dirty_.insert(entry.first);
+    return ok;
+}
+
+bool PrefStore::writeDirty(std::string& problem) {
+    if (!writable_ && !prepareForWriting(problem)) return false;
+    if (exec(db_, "BEGIN IMMEDIATE", problem) != SQLITE_OK) return false;
     bool ok = true;
     for (const auto& key : dirty_) {
         auto it = values_.find(key);
@@ -227,20 +418,55 @@ bool PrefStore::commit() {
             sqlite3_bind_text(upsert_, 4, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
         if (sqlite3_step(upsert_) != SQLITE_DONE) {
-            problem = sqlite3_errmsg(db_);
+            problem = oneLine(sqlite3_errmsg(db_));
             ok = false;
             break;
         }
     }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (!ok || !exec(db_, "COMMIT", problem)) {
-        exec(db_, "ROLLBACK", problem);
-        log_.line("PREFS: cannot save settings (" + problem + "); will retry");
+    if (ok && exec(db_, "COMMIT", problem) == SQLITE_OK) return true;
+    // SQLite may have rolled back already (a full disk does); the reason reported
+    // stays the one that stopped the commit, whatever the rollback says.
+    if (sqlite3_get_autocommit(db_) == 0) {
+        std::string ignored;
+        exec(db_, "ROLLBACK", ignored);
+    }
+    return false;
+}
+
+void PrefStore::commitFailed(const std::string& problem) {
+    if (!failing_) {
+        failing_ = true;
+        retryDelay_ = kFirstCommitRetry;
+        log_.line("PREFS: cannot save settings to " + path_ + " (" + problem +
+                  "); the game plays on and saves them once it can");
+    } else {
+        retryDelay_ = std::min<Clock::duration>(retryDelay_ * 2, kMaxCommitRetry);
+    }
+    nextTry_ = Clock::now() + retryDelay_;
+}
+
+bool PrefStore::commit() {
+    if (backing_ != Backing::File || db_ == nullptr) return false;
+    if (dirty_.empty()) return true;
+    if (!fileStillThere() && !reopenDeleted()) return false;
+    std::string problem;
+    if (!writeDirty(problem)) {
+        commitFailed(problem);
         return false;
     }
     dirty_.clear();
+    if (failing_) {
+        failing_ = false;
+        log_.line("PREFS: settings are saved to " + path_ + " again");
+    }
     return true;
+}
+
+void PrefStore::commitIfDue() {
+    if (dirty_.empty() || backing_ != Backing::File || (failing_ && Clock::now() < nextTry_)) return;
+    commit();
 }
 
 std::map<std::string, PrefStore::Value> PrefStore::all() const { return {values_.begin(), values_.end()}; }

@@ -3,10 +3,19 @@
 // Reads and writes go to an in-memory map at once (write-through); the keys that
 // changed are committed to SQLite in one transaction by commit(), which the engine
 // calls at the end of every frame in which something changed, on scene change and
-// on quit. A corrupt or unreadable database is moved aside and the game starts
-// from defaults; the store never stops the game.
+// on quit. The store never stops the game, and it gives up a save only when SQLite
+// says the file is damaged:
+//   - a file SQLite reports corrupt or not a database (or that fails the integrity
+//     check) is moved aside and the game starts from defaults;
+//   - a save that can be read but not written is loaded, and nothing new is kept;
+//   - a path that is not a regular file, or a save another game process is using
+//     (a lock file beside it says so), is left alone and the game plays from memory;
+//   - a full disk or an I/O error while saving keeps the changes in memory and the
+//     commit is retried later; a save deleted while the game runs is written anew.
+// Each of these says so in one "PREFS:" line.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,6 +23,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+
+#include <sys/types.h>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,18 +37,30 @@ class PrefStore {
 public:
     using Value = std::variant<std::int32_t, std::string>;
 
+    /// Where the values live.
+    enum class Backing {
+        Memory,    ///< no file: nothing is kept after this run
+        ReadOnly,  ///< loaded from a save that cannot be written: nothing new is kept
+        File,      ///< saved to the file (commits may be failing for a while: see saving())
+    };
+
+    /// Keys are 1 to 200 bytes without control characters.
+    static constexpr std::size_t kMaxKeyBytes = 200;
+    [[nodiscard]] static bool validKey(std::string_view key);
+
     explicit PrefStore(Log& log) : log_(log) {}
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
-    /// Opens (or creates) the database at `path` and loads every key. A file that is
-    /// not a sound database is renamed to "<path>.corrupt-<n>" with its -wal and
-    /// -shm files, a "PREFS:" line says where, and the store starts empty. If no
-    /// database can be used at all the store keeps working in memory.
-    /// Returns true when the store is backed by a file.
+    /// Opens (or creates) the database at `path` and loads every key; see the top of
+    /// this file for what happens to a save that cannot be used as it is. Returns
+    /// true when the store saves to the file.
     bool open(const std::string& path);
     [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] Backing backing() const { return backing_; }
+    /// False while commits to the file are failing (they are retried).
+    [[nodiscard]] bool saving() const { return backing_ == Backing::File && !failing_; }
     /// Where a file that was set aside went (empty when none was).
     [[nodiscard]] const std::string& setAsidePath() const { return setAside_; }
 
@@ -51,10 +74,14 @@ public:
     void setInt(std::string_view key, std::int32_t value);
     void setString(std::string_view key, std::string_view value);
 
-    /// Commits the keys changed since the last commit in one transaction. Cheap when
-    /// nothing changed. Returns false (and logs) when the database refused it; the
-    /// changes then stay pending for the next commit.
+    /// Commits the keys changed since the last commit in one transaction, now. Cheap
+    /// when nothing changed. Returns true when every value is in the file; false when
+    /// the database refused the changes (they stay pending for the next commit) or
+    /// there is no writable file.
     bool commit();
+    /// The end-of-frame commit: like commit(), but while commits are failing it waits
+    /// a little longer between attempts (up to a few seconds) instead of trying every frame.
+    void commitIfDue();
     [[nodiscard]] bool dirty() const { return !dirty_.empty(); }
 
     /// Every key with its value, sorted, for the state dump.
@@ -66,10 +93,21 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
+    enum class Opened { Ok, Pending, ReadOnly, Corrupt, Unusable, Transient };
+    using Clock = std::chrono::steady_clock;
 
-    bool openDatabase(const std::string& path, std::string& problem);
+    Opened openDatabase(bool readOnly, std::string& problem);
+    Opened openWithRetries(bool readOnly, std::string& problem);
+    bool prepareForWriting(std::string& problem);
+    Opened loadValues(std::string& problem);
     void closeDatabase();
-    void setAside(const std::string& path, const std::string& problem);
+    bool lockSave(bool& elsewhere);
+    void unlockSave();
+    bool fileStillThere() const;
+    bool reopenDeleted();
+    void setAside(const std::string& problem);
+    void commitFailed(const std::string& problem);
+    bool writeDirty(std::string& problem);
     void set(std::string_view key, Value value);
 
     Log& log_;
@@ -77,8 +115,16 @@ private:
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     std::string path_;
     std::string setAside_;
+    Backing backing_ = Backing::Memory;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    bool writable_ = false;  // the journal mode, schema and statement are in place
+    int lockFd_ = -1;
+    dev_t device_ = 0;  // which file the save is, to notice it being deleted or replaced
+    ino_t inode_ = 0;
+    bool failing_ = false;
+    Clock::duration retryDelay_{};
+    Clock::time_point nextTry_{};
 };
 
 }  // namespace engine

@@ -1,13 +1,19 @@
 // The preference store: reads with their own defaults, write-through, and values
 // that survive the process, a SIGKILL right after a frame, and a corrupt file.
+#include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,4 +152,164 @@ TEST_F(PrefsTest, ACorruptFileIsSetAsideAndTheGameStartsFromDefaults) {
     // The fresh file works.
     store.setInt("silverCoinC", 9);
     EXPECT_TRUE(store.commit());
+}
+
+TEST_F(PrefsTest, APathThatIsNotARegularFileIsLeftAloneAndTheGamePlaysFromMemory) {
+    const fs::path folder = dir_ / "folder.db";
+    fs::create_directories(folder);
+    const fs::path device = dir_ / "device.db";  // a link to a device node
+    fs::create_symlink("/dev/null", device);
+    const fs::path pipe = dir_ / "pipe.db";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& path : {folder, device, pipe}) {
+        SCOPED_TRACE(path.string());
+        log_.clear();
+        PrefStore store(log_);
+        EXPECT_FALSE(store.open(path.string()));
+        EXPECT_EQ(store.backing(), PrefStore::Backing::Memory);
+        ASSERT_EQ(log_.lines().size(), 1u);
+        EXPECT_NE(log_.lines()[0].find("is not a regular file"), std::string::npos) << log_.lines()[0];
+        store.setInt("silverCoinC", 3);
+        EXPECT_EQ(store.getInt("silverCoinC", 0), 3);
+        EXPECT_FALSE(store.commit());
+        EXPECT_FALSE(fs::exists(path.string() + ".corrupt-1"));
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_symlink(device) && fs::read_symlink(device) == "/dev/null");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(PrefsTest, ASecondStoreOnTheSameSavePlaysFromMemoryAndNeverWrites) {
+    PrefStore first(log_);
+    ASSERT_TRUE(first.open(file()));
+    first.setInt("silverCoinC", 10);
+    ASSERT_TRUE(first.commit());
+
+    PrefStore second(log_);
+    EXPECT_FALSE(second.open(file()));
+    EXPECT_TRUE(log_.contains("another game is using the save " + file()));
+    EXPECT_EQ(second.getInt("silverCoinC", 0), 10) << "it shows the progress";
+    second.setInt("silverCoinC", 99);
+    second.setInt("goldCoinC", 99);
+    EXPECT_FALSE(second.commit());
+
+    first.setInt("goldCoinC", 1);
+    ASSERT_TRUE(first.commit());
+    EXPECT_TRUE(first.setAsidePath().empty() && second.setAsidePath().empty());
+}
+
+TEST_F(PrefsTest, ASecondGameProcessOnTheSameSaveKeepsOutOfIt) {
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log quiet;
+        quiet.setEcho(false);
+        PrefStore store(quiet);
+        const char ok = store.open(file()) ? '1' : '0';
+        store.setInt("first", 1);
+        store.commit();
+        (void)::write(ready[1], &ok, 1);
+        char c;
+        (void)::read(done[0], &c, 1);
+        store.setInt("first", 2);
+        ::_exit(store.commit() ? 0 : 1);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    {
+        PrefStore second(log_);
+        EXPECT_FALSE(second.open(file()));
+        EXPECT_EQ(second.getInt("first", 0), 1);
+        second.setInt("second", 1);
+        second.commit();
+    }
+    ASSERT_EQ(::write(done[1], "x", 1), 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first process saved throughout";
+    PrefStore after(log_);
+    ASSERT_TRUE(after.open(file()));
+    EXPECT_EQ(after.getInt("first", 0), 2);
+    EXPECT_FALSE(after.has("second"));
+    EXPECT_TRUE(after.setAsidePath().empty());
+}
+
+TEST_F(PrefsTest, ASaveDeletedWhileTheGameRunsIsWrittenAnew) {
+    PrefStore store(log_);
+    ASSERT_TRUE(store.open(file()));
+    store.setInt("silverCoinC", 10);
+    store.setString("p1Name", "Alice");
+    ASSERT_TRUE(store.commit());
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file() + suffix);
+
+    store.setInt("goldCoinC", 3);
+    EXPECT_TRUE(store.commit());
+    EXPECT_TRUE(log_.contains("was deleted while the game ran"));
+    ASSERT_TRUE(fs::exists(file()));
+    Log other;
+    other.setEcho(false);
+    store.setInt("goldCoinC", 4);
+    ASSERT_TRUE(store.commit());
+    EXPECT_EQ(std::count_if(log_.lines().begin(), log_.lines().end(),
+                            [](const std::string& l) { return l.find("deleted") != std::string::npos; }),
+              1);
+    // The lock went with the old file; the new one is locked again.
+    PrefStore second(other);
+    EXPECT_FALSE(second.open(file()));
+    EXPECT_EQ(second.getInt("silverCoinC", 0), 10) << "every value, not only the last changed, is in the new file";
+    EXPECT_EQ(second.getString("p1Name"), "Alice");
+    EXPECT_EQ(second.getInt("goldCoinC", 0), 4);
+}
+
+TEST_F(PrefsTest, KeysAreReadAsCountedBytesAndABadKeyIsIgnoredNotFatal) {
+    {
+        PrefStore store(log_);
+        ASSERT_TRUE(store.open(file()));
+        store.setString("p1Name", "Alice");
+        store.setString("p2Name", std::string("B\0b\xff", 4));  // kept as stored
+        ASSERT_TRUE(store.commit());
+    }
+    {
+        // Rows no version of the game writes: a key with a NUL inside, an empty key.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* insert = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES(?1, 1, NULL, '0')", -1, &insert, nullptr), SQLITE_OK);
+        for (const std::string& key : {std::string("p1Name\0xyz", 10), std::string()}) {
+            sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    for (int run = 0; run < 2; ++run) {
+        log_.clear();
+        PrefStore store(log_);
+        ASSERT_TRUE(store.open(file()));
+        EXPECT_EQ(store.getString("p1Name"), "Alice") << "not overridden by the key with a NUL in it";
+        EXPECT_EQ(store.getString("p2Name"), std::string("B\0b\xff", 4));
+        EXPECT_TRUE(store.setAsidePath().empty());
+        EXPECT_TRUE(log_.contains("2 entries whose key is not a valid key; ignored"));
+        EXPECT_EQ(store.all().size(), 2u);
+    }
+}
+
+TEST_F(PrefsTest, TheStateDumpWritesStringsThatAreNotUtf8) {
+    Engine e;
+    e.log.setEcho(false);
+    e.prefs.setString("p1Name", "\xff\xfe");
+    e.prefs.setString("p2Name", "Zo\xc3\xab");
+    const std::string path = (dir_ / "dump.json").string();
+    ASSERT_TRUE(writeStateDump(e, path));
+    std::ifstream in(path);
+    const auto doc = nlohmann::json::parse(in);
+    EXPECT_EQ(doc["prefs"]["p1Name"], "\xef\xbf\xbd\xef\xbf\xbd") << "each bad byte becomes U+FFFD";
+    EXPECT_EQ(doc["prefs"]["p2Name"], "Zo\xc3\xab");
+    EXPECT_EQ(e.prefs.getString("p1Name"), "\xff\xfe") << "the value itself is kept as it is";
 }

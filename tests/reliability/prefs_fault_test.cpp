@@ -1,0 +1,223 @@
+// The save survives every fault short of real corruption. A fault-injecting file
+// layer under SQLite fails the N-th write, sync or lock of a play session, for
+// every N the session reaches, with an I/O error, a full disk or a busy file.
+// After each the game plays on, says so at most once, and a reopen finds every
+// commit that was reported done, in a file that passes the integrity check.
+#include "support/faulty_vfs.hpp"
+
+#include "engine/log.hpp"
+#include "engine/prefs/prefs.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using engine::PrefStore;
+using testsupport::FaultyVfs;
+using testsupport::FileOp;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("mazebags-faults-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        log_.setEcho(false);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string file() const { return (dir_ / "prefs.db").string(); }
+
+    int linesWith(const std::string& fragment) const {
+        return static_cast<int>(std::count_if(log_.lines().begin(), log_.lines().end(), [&](const std::string& l) {
+            return l.find(fragment) != std::string::npos;
+        }));
+    }
+
+    fs::path dir_;
+    engine::Log log_;
+};
+
+constexpr int kFrames = 12;
+
+/// A play session: a save opened, then frames that each change a few keys and
+/// commit. Returns the last frame whose commit was reported done (0 for none).
+int playSession(const std::string& path, engine::Log& log) {
+    PrefStore store(log);
+    store.open(path);
+    int done = 0;
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        for (int k = 0; k < 4; ++k) store.setInt("key" + std::to_string(k), frame);
+        store.setString("name", "frame " + std::to_string(frame) + std::string(static_cast<std::size_t>(frame) * 300, 'x'));
+        if (store.commit() && store.backing() == PrefStore::Backing::File) done = frame;
+    }
+    return done;
+}
+
+/// What a reopen must find: a sound file (not set aside) holding one whole frame,
+/// no older than `done`.
+std::string checkReopened(const std::string& path, int done) {
+    engine::Log log;
+    log.setEcho(false);
+    PrefStore again(log);
+    if (!again.open(path)) return "the save did not reopen: " + (log.lines().empty() ? "" : log.lines().back());
+    if (!again.setAsidePath().empty()) return "the save was set aside on reopen: " + log.lines().back();
+    const int frame = again.getInt("key0", 0);
+    if (frame < done) return "frame " + std::to_string(done) + " was reported saved but the file holds " + std::to_string(frame);
+    for (int k = 1; k < 4; ++k)
+        if (again.getInt("key" + std::to_string(k), -1) != frame) return "a commit was saved in part";
+    if (frame > 0 && again.getString("name").rfind("frame " + std::to_string(frame) + "x", 0) != 0)
+        return "the string of the frame is missing";
+    return {};
+}
+
+// The errors each operation can really give: a lock is busy or fails, a write or
+// a sync fails or finds the disk full.
+struct Fault {
+    FileOp op;
+    const char* what;
+    int rc;
+};
+const Fault kFaults[] = {
+    {FileOp::Write, "an I/O error at write", SQLITE_IOERR_WRITE}, {FileOp::Write, "a full disk at write", SQLITE_FULL},
+    {FileOp::Sync, "an I/O error at sync", SQLITE_IOERR_FSYNC},   {FileOp::Sync, "a full disk at sync", SQLITE_FULL},
+    {FileOp::Lock, "an I/O error at lock", SQLITE_IOERR_LOCK},    {FileOp::Lock, "a busy file at lock", SQLITE_BUSY},
+};
+
+}  // namespace
+
+TEST_F(PrefsFaults, EveryFailedWriteSyncOrLockOfASessionLosesNothingReported) {
+    FaultyVfs vfs;
+    for (const bool existing : {false, true}) {
+        // Count what a session does, on a new save and on one that already exists.
+        auto prepare = [&] {
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            if (existing) {
+                engine::Log quiet;
+                quiet.setEcho(false);
+                PrefStore store(quiet);
+                store.open(file());
+                store.setInt("key0", 0);
+                store.commit();
+            }
+        };
+        prepare();
+        vfs.clear();
+        engine::Log quiet;
+        quiet.setEcho(false);
+        ASSERT_EQ(playSession(file(), quiet), kFrames);
+        const int counts[] = {vfs.count(FileOp::Write), vfs.count(FileOp::Sync), vfs.count(FileOp::Lock)};
+        ASSERT_GT(counts[0], kFrames);
+
+        for (const auto& fault : kFaults) {
+            for (int n = 1; n <= counts[static_cast<int>(fault.op)]; ++n) {
+                SCOPED_TRACE(std::string(existing ? "an existing save, " : "a new save, ") + fault.what + " " +
+                             std::to_string(n));
+                prepare();
+                log_.clear();
+                vfs.failAt(fault.op, n, fault.rc);
+                const int done = playSession(file(), log_);
+                vfs.clear();
+                EXPECT_LE(linesWith("cannot save"), 1) << "saving stopped is said once";
+                EXPECT_EQ(linesWith("cannot save"), linesWith("saved to")) << "and so is saving again";
+                EXPECT_EQ(linesWith("moved to"), 0) << "nothing is set aside for a fault that passes";
+                EXPECT_EQ(linesWith("will not be kept"), 0) << "the game keeps saving";
+                EXPECT_GE(done, kFrames - 1) << "every frame after the fault is saved";
+                EXPECT_EQ(checkReopened(file(), done), "");
+            }
+        }
+    }
+}
+
+TEST_F(PrefsFaults, AFullDiskDuringPlayIsReportedOnceWithItsReasonAndSavingResumes) {
+    FaultyVfs vfs;
+    auto game = std::make_unique<PrefStore>(log_);
+    PrefStore& store = *game;
+    ASSERT_TRUE(store.open(file()));
+    store.setInt("silverCoinC", 1);
+    ASSERT_TRUE(store.commit());
+
+    vfs.failAt(FileOp::Write, 1, SQLITE_FULL, /*sticky=*/true);
+    for (int frame = 0; frame < 100; ++frame) {
+        store.setInt("silverCoinC", 100 + frame);
+        EXPECT_FALSE(store.commit());
+        store.commitIfDue();
+    }
+    EXPECT_FALSE(store.saving());
+    ASSERT_EQ(linesWith("PREFS:"), 1) << "one line while the disk stays full";
+    EXPECT_NE(log_.lines().back().find("database or disk is full"), std::string::npos)
+        << "the commit's own reason, not the rollback's: " << log_.lines().back();
+    EXPECT_EQ(store.getInt("silverCoinC", 0), 199) << "the game plays on from memory";
+
+    vfs.clear();
+    EXPECT_TRUE(store.commit());
+    EXPECT_TRUE(store.saving());
+    EXPECT_EQ(linesWith("PREFS:"), 2);
+    EXPECT_NE(log_.lines().back().find("saved to " + file() + " again"), std::string::npos) << log_.lines().back();
+    game.reset();  // the game quits
+    PrefStore again(log_);
+    ASSERT_TRUE(again.open(file()));
+    EXPECT_EQ(again.getInt("silverCoinC", 0), 199);
+}
+
+TEST_F(PrefsFaults, ASaveOnAFullDiskAtStartUpKeepsItsProgress) {
+    {
+        PrefStore store(log_);
+        ASSERT_TRUE(store.open(file()));
+        store.setInt("silverCoinC", 777);
+        ASSERT_TRUE(store.commit());
+    }
+    FaultyVfs vfs;
+    vfs.failAt(FileOp::Write, 1, SQLITE_FULL, /*sticky=*/true);
+    PrefStore store(log_);
+    EXPECT_TRUE(store.open(file()));
+    EXPECT_EQ(store.getInt("silverCoinC", 0), 777) << "the progress is loaded";
+    store.setInt("silverCoinC", 800);
+    EXPECT_FALSE(store.commit());
+    EXPECT_TRUE(store.setAsidePath().empty());
+    EXPECT_EQ(linesWith("moved to"), 0);
+    vfs.clear();
+    EXPECT_TRUE(store.commit()) << "saved once space is back";
+    engine::Log log;
+    PrefStore again(log);
+    again.open(file());
+    EXPECT_EQ(again.getInt("silverCoinC", 0), 800);
+}
+
+TEST_F(PrefsFaults, ASaveThatCannotBeWrittenOpensReadOnlyWithItsProgress) {
+    {
+        PrefStore store(log_);
+        ASSERT_TRUE(store.open(file()));
+        store.setInt("silverCoinC", 777);
+        ASSERT_TRUE(store.commit());
+    }
+    const auto before = fs::last_write_time(file());
+    FaultyVfs vfs;
+    vfs.setReadOnly(true);
+    log_.clear();
+    PrefStore store(log_);
+    EXPECT_FALSE(store.open(file()));
+    EXPECT_EQ(store.backing(), PrefStore::Backing::ReadOnly);
+    EXPECT_EQ(store.getInt("silverCoinC", 0), 777);
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_NE(log_.lines()[0].find("cannot be written"), std::string::npos) << log_.lines()[0];
+    EXPECT_NE(log_.lines()[0].find("nothing new will be kept"), std::string::npos) << log_.lines()[0];
+    store.setInt("silverCoinC", 5);
+    EXPECT_EQ(store.getInt("silverCoinC", 0), 5) << "play goes on in memory";
+    EXPECT_FALSE(store.commit());
+    EXPECT_EQ(log_.lines().size(), 1u) << "and says nothing more";
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+    EXPECT_EQ(fs::last_write_time(file()), before);
+}
