@@ -5,7 +5,7 @@
 // commit that was reported done, in a file that passes the integrity check.
 #include "support/faulty_vfs.hpp"
 
-#include "engine/log.hpp"
+#include "engine/base/log.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>
