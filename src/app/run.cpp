@@ -73,7 +73,11 @@ int run(const Options& options) {
         std::fprintf(stderr, "mazebags: cannot write the log file %s\n", options.logFile.c_str());
         return 2;
     }
-    if (options.seed) engine.random.setSeed(*options.seed);
+    // Every launch plays a new match unless --seed asks for a known one; the line
+    // names the seed, so any run can be played again.
+    const std::uint64_t seed = options.seed.value_or(engine::Random::entropySeed());
+    engine.random.setSeed(seed);
+    engine.log.line("RANDOM: seed " + std::to_string(seed) + (options.seed ? "" : " (replay with --seed)"));
 
     const std::string prefsFile = options.prefsFile.empty() ? engine::platform::defaultPrefsFile() : options.prefsFile;
     if (!prefsFile.empty()) engine.prefs.open(prefsFile);

@@ -51,6 +51,12 @@ void GameManager::reflect(engine::Reflector& r) {
 
 void GameManager::onCreate() {
     collectThreshold = engine().prefs.getInt(core::keys::kCollectThreshold, core::keys::kDefaultCollectThreshold);
+    // No score ever reaches a threshold below 1 from above, so such a match could never end.
+    if (collectThreshold < 1) {
+        engine().log.line("GameManager: a threshold of " + std::to_string(collectThreshold) + " bags cannot be played; " +
+                          "playing to " + std::to_string(core::keys::kDefaultCollectThreshold));
+        collectThreshold = core::keys::kDefaultCollectThreshold;
+    }
 }
 
 void GameManager::onStart() {
@@ -121,6 +127,12 @@ void GameManager::MapSettings(int levelNo) {
         return;
     }
     engine::GameObject* map = levelNo >= 0 ? container->child(static_cast<std::size_t>(levelNo)) : nullptr;
+    if (map == nullptr && container->childCount() > 0) {
+        // An empty maze with no bag would never end: play the first map instead.
+        log.line("GameManager: no map with index " + std::to_string(levelNo) + "; playing map index 0");
+        levelNo = 0;
+        map = container->child(0);
+    }
     if (map == nullptr) {
         log.line("GameManager: no map with index " + std::to_string(levelNo));
         return;

@@ -120,6 +120,42 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
     }
 }
 
+TEST(GameManager, StoredValuesThatCouldNeverEndAMatchFallBackToThePlayableDefaults) {
+    struct Case {
+        std::optional<int> threshold, mapIndex;
+        int wantThreshold, wantMap;
+        std::string wantLine;  // empty: the stored values are played as they are
+    };
+    const std::vector<Case> cases = {
+        {0, std::nullopt, 3, 0, "GameManager: a threshold of 0 bags cannot be played; playing to 3"},
+        {-4, 2, 3, 2, "GameManager: a threshold of -4 bags cannot be played; playing to 3"},
+        {1, 5, 1, 5, ""},
+        {20, 6, 20, 0, "GameManager: no map with index 6; playing map index 0"},
+        {std::nullopt, -1, 3, 0, "GameManager: no map with index -1; playing map index 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("threshold " + std::to_string(c.threshold.value_or(3)) + " map " +
+                     std::to_string(c.mapIndex.value_or(0)));
+        MatchEngine e;
+        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold, *c.threshold);
+        if (c.mapIndex) e.prefs.setInt(keys::kMapIndex, *c.mapIndex);
+        e.start(kBotScene);
+        EXPECT_EQ(e.gm().collectThreshold, c.wantThreshold);
+        engine::GameObject& maps = e.object("maps");
+        for (std::size_t i = 0; i < maps.childCount(); ++i)
+            EXPECT_EQ(maps.child(i)->activeSelf(), int(i) == c.wantMap) << "map " << i;
+        EXPECT_EQ(e.bags().size(), 1u) << "a bag to play for";
+        EXPECT_EQ(e.linesStartingWith("GameManager: "), c.wantLine.empty() ? 0 : 1);
+        if (!c.wantLine.empty()) {
+            EXPECT_EQ(e.lineCount(c.wantLine), 1);
+        }
+        // The store keeps what was written; only this match plays the default.
+        if (c.threshold) {
+            EXPECT_EQ(e.prefs.getInt(keys::kCollectThreshold, 3), *c.threshold);
+        }
+    }
+}
+
 TEST(GameManager, FirstBagIsNeverAtPointZeroAndNoPointTwiceInARow) {
     std::set<int> firstPoints;
     std::set<int> laterPoints;
@@ -337,11 +373,9 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
         {"map container", noMaps, 0, 0,
          {"GameManager: missing the map container (maps)",
           "GameManager: the map has no instantiation points, so no bag is placed"}},
-        {"map index", SceneSpec{}, 0, 4,
-         {"GameManager: no map with index 4", "GameManager: the map has no instantiation points, so no bag is placed"}},
-        {"negative map index", SceneSpec{}, 0, -1,
-         {"GameManager: no map with index -1",
-          "GameManager: the map has no instantiation points, so no bag is placed"}},
+        // A map index without a map plays the first map rather than an empty maze.
+        {"map index", SceneSpec{}, 0, 4, {"GameManager: no map with index 4; playing map index 0"}},
+        {"negative map index", SceneSpec{}, 0, -1, {"GameManager: no map with index -1; playing map index 0"}},
         {"HUD", noHud, 0, 0, {"GameManager: missing the HUD (gpuiAccess)"}},
         {"both holders", bareMap, 0, 0,
          {"GameManager: map 0 lacks its pipe holder (child 0)",

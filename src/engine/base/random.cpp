@@ -1,5 +1,7 @@
 #include "engine/base/random.hpp"
 
+#include <random>
+
 namespace engine {
 
 namespace {
@@ -11,6 +13,13 @@ std::uint64_t splitmix(std::uint64_t& x) {
 }
 std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
+
+std::uint64_t Random::entropySeed() {
+    std::random_device device;
+    std::uint64_t seed = device();
+    seed = (seed << 32) ^ device();
+    return seed;
+}
 
 void Random::setSeed(std::uint64_t seed) {
     seed_ = seed;

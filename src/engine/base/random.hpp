@@ -10,6 +10,10 @@ class Random {
 public:
     explicit Random(std::uint64_t seed = 0x9E3779B97F4A7C15ull) { setSeed(seed); }
 
+    /// A seed from the operating system's entropy source, for a run that is not to
+    /// repeat the last one. Log it: setSeed with it replays the run.
+    [[nodiscard]] static std::uint64_t entropySeed();
+
     void setSeed(std::uint64_t seed);
     [[nodiscard]] std::uint64_t seed() const { return seed_; }
 
