@@ -1,21 +1,20 @@
 #include "match/ai_player.hpp"
 
 #include "core/pref_keys.hpp"
-#include "core/universal_manager.hpp"
-#include "engine/audio/audio_source.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/render/sprite_renderer.hpp"
-#include "core/item_catalogue.hpp"
 #include "match/game_manager.hpp"
-#include "match/gameplay_ui.hpp"
 #include "match/tags.hpp"
 
 namespace match {
 
+namespace {
+// The bot takes player 2's place: its count, its look.
+constexpr int kBotPlaysAs = 2;
+}  // namespace
+
 void aiPlayer::reflect(engine::Reflector& r) {
-    r.field("gmAccess", gmAccess);
-    r.field("gpuiAccess", gpuiAccess);
+    reflectLinks(r);
     r.field("difficulty", difficulty);
 }
 
@@ -26,9 +25,7 @@ void aiPlayer::onCreate() { difficulty = engine().prefs.getInt(core::keys::kBotD
 void aiPlayer::onStart() {
     DestinationUpdate();
     applyDifficulty();
-    sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
-    const std::string name = engine().prefs.getString(core::keys::kPlayer2Skin, core::keys::kDefaultPlayer2Skin);
-    if (sprRend != nullptr) core::applyAppearance(*sprRend, name);
+    wearLookOf(kBotPlaysAs);
 }
 
 void aiPlayer::applyDifficulty() {
@@ -54,20 +51,7 @@ void aiPlayer::DestinationUpdate() {
 
 void aiPlayer::onTrigger(engine::GameObject& other) {
     // The bot follows its path, not the map's turn triggers.
-    if (other.tag() != tags::kBag) return;
-    engine().destroy(&other);
-    const float pitch = engine().random.range(0.9f, 0.99f);
-    if (auto* sound = core::UniversalManager::collectSound(engine())) {
-        sound->setPitch(pitch);
-        sound->play();
-    }
-    GameManager* gm = gmAccess.get();
-    if (gm != nullptr) ++gm->bagsCollected2;
-    if (auto* hud = gpuiAccess.get()) hud->ScoreCountUpdate();
-    if (gm != nullptr) {
-        gm->WinnerPanel();
-        gm->InstantiateCollectible();
-    }
+    if (other.tag() == tags::kBag) pickUp(other, {kBotPlaysAs, 0.9f, 0.99f});
 }
 
 void aiPlayer::onVisible() { state(engine()).visibility = true; }

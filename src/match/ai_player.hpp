@@ -2,20 +2,12 @@
 // and scores as player 2.
 #pragma once
 
-#include "engine/objects/component.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/objects/refs.hpp"
-
-namespace engine::render {
-class SpriteRenderer;
-}
+#include "match/competitor.hpp"
 
 namespace match {
 
-class GameManager;
-class gameplayUI;
-
-class aiPlayer : public engine::Behaviour {
+class aiPlayer : public Competitor {
 public:
     void reflect(engine::Reflector& r) override;
     void reflectClassState(engine::Reflector& r) override;
@@ -38,15 +30,10 @@ public:
     };
     [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
-    engine::ComponentRef<GameManager> gmAccess;
-    engine::ComponentRef<gameplayUI> gpuiAccess;
     int difficulty = 0;
 
 private:
     void applyDifficulty();
-
-    // The renderer on the bot's own object, found at start.
-    engine::render::SpriteRenderer* sprRend = nullptr;
 };
 
 }  // namespace match

@@ -1,21 +1,13 @@
 #include "match/player_control.hpp"
 
 #include "core/pawn_heading.hpp"
-#include "core/stored_appearance.hpp"
-#include "core/universal_manager.hpp"
-#include "engine/audio/audio_source.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/render/sprite_renderer.hpp"
-#include "core/item_catalogue.hpp"
-#include "match/game_manager.hpp"
-#include "match/gameplay_ui.hpp"
 #include "match/tags.hpp"
 
 namespace match {
 
 void playerControl::reflect(engine::Reflector& r) {
-    r.field("gmAccess", gmAccess);
-    r.field("gpuiAccess", gpuiAccess);
+    reflectLinks(r);
     r.field("PlayerId", PlayerId);
     r.field("speed", speed);
     r.field("p1Up", p1Up);
@@ -30,11 +22,7 @@ void playerControl::reflect(engine::Reflector& r) {
 
 void playerControl::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
 
-void playerControl::onStart() {
-    sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
-    const std::string name = core::storedAppearance(engine().prefs, PlayerId);
-    if (sprRend != nullptr && !name.empty()) core::applyAppearance(*sprRend, name);
-}
+void playerControl::onStart() { wearLookOf(PlayerId); }
 
 engine::Vec2 playerControl::heading() const {
     const core::HeadingFlags flags = PlayerId == 1 ? core::HeadingFlags{p1Up, p1Left, p1Down, p1Right}
@@ -89,30 +77,7 @@ void playerControl::onTrigger(engine::GameObject& other) {
             if (!alongY) setOnly(PlayerId, false, true, false, false);
         }
     }
-    if (tag == tags::kBag) pickUp(other);
-}
-
-void playerControl::pickUp(engine::GameObject& bag) {
-    // Drawn even when the scene has no sound, so a seed gives the same match with
-    // or without the shared audio objects.
-    const float pitch = engine().random.range(1.5f, 1.6f);
-    if (auto* sound = core::UniversalManager::collectSound(engine())) {
-        sound->setPitch(pitch);
-        sound->play();
-    }
-    GameManager* gm = gmAccess.get();
-    if (gm != nullptr) {
-        if (PlayerId == 1)
-            ++gm->bagsCollected1;
-        else if (PlayerId == 2)
-            ++gm->bagsCollected2;
-    }
-    if (auto* hud = gpuiAccess.get()) hud->ScoreCountUpdate();
-    engine().destroy(&bag);
-    if (gm != nullptr) {
-        gm->WinnerPanel();
-        gm->InstantiateCollectible();
-    }
+    if (tag == tags::kBag) pickUp(other, {PlayerId, 1.5f, 1.6f});
 }
 
 void playerControl::onVisible() { state(engine()).visibility = true; }

@@ -4,22 +4,14 @@
 #pragma once
 
 #include "engine/base/math.hpp"
-#include "engine/objects/component.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/objects/refs.hpp"
+#include "match/competitor.hpp"
 
 #include <cstdint>
 
-namespace engine::render {
-class SpriteRenderer;
-}
-
 namespace match {
 
-class GameManager;
-class gameplayUI;
-
-class playerControl : public engine::Behaviour {
+class playerControl : public Competitor {
 public:
     void reflect(engine::Reflector& r) override;
     void reflectClassState(engine::Reflector& r) override;
@@ -43,8 +35,6 @@ public:
     };
     [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
-    engine::ComponentRef<GameManager> gmAccess;
-    engine::ComponentRef<gameplayUI> gpuiAccess;
     int PlayerId = 1;
     /// World units per second.
     std::int32_t speed = 0;
@@ -66,10 +56,6 @@ private:
     /// The flag set of player 1 or 2; all null for any other number.
     Flags flagsOf(int playerId);
     void setOnly(int playerId, bool up, bool down, bool left, bool right);
-    void pickUp(engine::GameObject& bag);
-
-    // The renderer on the pawn's own object, found at start.
-    engine::render::SpriteRenderer* sprRend = nullptr;
 };
 
 }  // namespace match

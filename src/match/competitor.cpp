@@ -1,0 +1,50 @@
+#include "match/competitor.hpp"
+
+#include "core/item_catalogue.hpp"
+#include "core/stored_appearance.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/render/sprite_renderer.hpp"
+#include "match/game_manager.hpp"
+#include "match/gameplay_ui.hpp"
+
+#include <string>
+
+namespace match {
+
+void Competitor::reflectLinks(engine::Reflector& r) {
+    r.field("gmAccess", gmAccess);
+    r.field("gpuiAccess", gpuiAccess);
+}
+
+void Competitor::wearLookOf(int player) {
+    sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
+    const std::string name = core::storedAppearance(engine().prefs, player);
+    if (sprRend != nullptr && !name.empty()) core::applyAppearance(*sprRend, name);
+}
+
+void Competitor::pickUp(engine::GameObject& bag, const Pickup& how) {
+    // Drawn even when the scene has no sound, so a seed gives the same match with
+    // or without the shared audio objects.
+    const float pitch = engine().random.range(how.lowestPitch, how.highestPitch);
+    if (auto* sound = core::UniversalManager::collectSound(engine())) {
+        sound->setPitch(pitch);
+        sound->play();
+    }
+    GameManager* gm = gmAccess.get();
+    if (gm != nullptr) {
+        if (how.player == 1)
+            ++gm->bagsCollected1;
+        else if (how.player == 2)
+            ++gm->bagsCollected2;
+    }
+    if (auto* hud = gpuiAccess.get()) hud->ScoreCountUpdate();
+    engine().destroy(&bag);
+    if (gm != nullptr) {
+        gm->WinnerPanel();
+        gm->InstantiateCollectible();
+    }
+}
+
+}  // namespace match
