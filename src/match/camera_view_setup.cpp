@@ -61,6 +61,10 @@ void CameraViewSetup::centreOn(const engine::GameObject& a, const engine::GameOb
     const engine::Vec3 p1 = a.position();
     const engine::Vec3 p2 = b.position();
     gameObject().setPosition({p2.x + (p1.x - p2.x) * 0.5f, p2.y + (p1.y - p2.y) * 0.5f, kCameraZ});
+    // The picture is taken from between the two as they are drawn (between
+    // physics steps), so the maze does not jerk under gliding pawns.
+    engine::StepMotion& motion = engine().motion;
+    motion.shift(gameObject(), (motion.offset(a) + motion.offset(b)) * 0.5f);
 }
 
 }  // namespace match

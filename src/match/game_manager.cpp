@@ -250,12 +250,15 @@ void GameManager::WinnerPanel() {
 }
 
 void GameManager::placeLabels() {
-    auto follow = [](const engine::ObjectRef& canvas, const engine::ObjectRef& pawn) {
+    engine::StepMotion& motion = engine().motion;
+    auto follow = [&motion](const engine::ObjectRef& canvas, const engine::ObjectRef& pawn) {
         engine::GameObject* c = canvas.get();
         engine::GameObject* p = pawn.get();
         if (c == nullptr || p == nullptr) return;
         const engine::Vec3 at = p->position();
         c->setPosition({at.x, at.y + kLabelLift, 0});
+        // Drawn with its pawn, which glides between physics steps.
+        motion.shift(*c, motion.offset(*p));
     };
     if (botHumanIndexNo == core::keys::kDuelMatch) {
         follow(p1Canvas, p1T);

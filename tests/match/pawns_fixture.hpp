@@ -81,7 +81,7 @@ struct PawnEngine : match_testing::GameEngine {
 inline json vec3(float x, float y) { return json::array({x, y, 0}); }
 
 /// A pawn as the match scenes carry it: sprite, dynamic body with the corner
-/// forgiveness, the corridor-sized circle, the behaviour.
+/// forgiveness and drawn between steps, the corridor-sized circle, the behaviour.
 inline json pawn(const std::string& name, int playerId, float x, float y, json extra = json::object()) {
     json fields{{"PlayerId", playerId}, {"speed", 2}};
     fields.update(extra);
@@ -91,7 +91,8 @@ inline json pawn(const std::string& name, int playerId, float x, float y, json e
              {{{"type", "SpriteRenderer"},
                {"fields", {{"sprite", "Player/mousePlayer"}, {"color", {0.5, 0.5, 0.5, 1}}, {"size", {0.4, 0.4}}}}},
               {{"type", "Rigidbody2D"},
-               {"fields", {{"bodyType", "dynamic"}, {"fixedRotation", true}, {"cornerSlide", 0.3}}}},
+               {"fields",
+                {{"bodyType", "dynamic"}, {"fixedRotation", true}, {"cornerSlide", 0.3}, {"interpolate", true}}}},
               {{"type", "CircleCollider2D"}, {"fields", {{"radius", 0.2}}}},
               {{"type", "playerControl"}, {"fields", fields}}}}};
 }

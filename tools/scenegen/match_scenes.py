@@ -178,7 +178,8 @@ def pointer():
 def pawn_body(sprite_color, corner_slide=0):
     body = {"bodyType": "dynamic", "fixedRotation": True, "gravityScale": 0}
     if corner_slide:
-        body["cornerSlide"] = corner_slide
+        # A human pawn moves in physics steps: drawn between them, it glides.
+        body.update(cornerSlide=corner_slide, interpolate=True)
     return [
         comp("SpriteRenderer", sprite="Player/silver_coin", color=sprite_color, size=[0.4, 0.4], sortingOrder=4),
         comp("Rigidbody2D", **body),

@@ -556,6 +556,7 @@ void Engine::runPhysicsSteps() {
 }
 
 void Engine::runFrame(float realSeconds) {
+    motion.beginFrame();
     time.unscaledDeltaTime = realSeconds;
     time.deltaTime = realSeconds * time.timeScale;
     time.unscaledTime += realSeconds;

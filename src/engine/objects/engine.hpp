@@ -29,6 +29,7 @@
 #include "engine/objects/object.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/objects/routine.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <nlohmann/json.hpp>
@@ -90,6 +91,8 @@ public:
     Input input;
     Registry registry;
     PrefStore prefs{log};
+    /// Where things that move in physics steps are drawn between steps.
+    StepMotion motion{time};
 
     // ---- Systems --------------------------------------------------------------
     template <class T>

@@ -72,6 +72,7 @@ void Rigidbody2D::reflect(Reflector& r) {
     r.field("gravityScale", gravityScale_);
     nonNegative(r, "teleportDistance", teleportDistance_);
     nonNegative(r, "cornerSlide", cornerSlide_);
+    r.field("interpolate", interpolate_);
 }
 
 void Rigidbody2D::onEnable() {

@@ -87,6 +87,10 @@ public:
     /// colliders; other shapes take no part.
     [[nodiscard]] float cornerSlide() const { return cornerSlide_; }
     void setCornerSlide(float distance) { cornerSlide_ = distance < 0 ? 0 : distance; }
+    /// A dynamic body that moves in steps is drawn between its last two steps
+    /// (Engine::motion), so it glides at any frame rate. Drawing only.
+    [[nodiscard]] bool interpolate() const { return interpolate_; }
+    void setInterpolate(bool on) { interpolate_ = on; }
 
     /// Puts the object at `position` (world space) and lets the next step place
     /// the body there directly, through whatever lies between.
@@ -99,6 +103,7 @@ private:
     float gravityScale_ = 0;
     float teleportDistance_ = 1.0f;
     float cornerSlide_ = 0;
+    bool interpolate_ = false;
     bool teleportPending_ = false;
     physics::Body* body_ = nullptr;
     bool pending_ = false;

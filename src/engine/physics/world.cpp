@@ -27,6 +27,7 @@ struct Body {
     std::vector<Collider2D*> colliders;
     Pose synced;          // the transform's pose as the world last left it
     float placedAngle = 0;  // the body's angle when the step began
+    b2Vec2 placed{0, 0};    // and its position
     std::size_t index = 0;  // in WorldImpl::bodies_
     bool parked = false;    // disabled because its object awaits destruction
 };
@@ -163,6 +164,7 @@ public:
         world_.Step(dt, velocityIterations, positionIterations);
         stepping_ = false;
         writeBack();
+        recordMotion();
         deliverContacts();
     }
 
@@ -276,6 +278,7 @@ private:
         b.body = world_.CreateBody(&def);
         b.synced = pose;
         b.placedAngle = def.angle;
+        b.placed = def.position;
         return b;
     }
 
@@ -383,6 +386,7 @@ private:
         }
         if (b.rigidbody != nullptr) b.rigidbody->body_ = nullptr;
         if (b.rigidbody == nullptr) staticHolders_.erase(b.object);
+        else engine_.motion.forget(b.object->id());
         world_.DestroyBody(b.body);
         const std::size_t i = b.index;
         if (i + 1 != bodies_.size()) {
@@ -430,6 +434,7 @@ private:
             }
             b.synced = now;
             b.placedAngle = body->GetAngle();
+            b.placed = body->GetPosition();
         }
     }
 
@@ -455,6 +460,17 @@ private:
             if (shifted) o.setPosition({p.x, p.y, b.synced.position.z});
             if (turned) o.setRotation(angle * kRadToDeg);
             b.synced = worldPose(o);
+        }
+    }
+
+    /// Tells the engine where the bodies drawn between steps began and ended this one.
+    void recordMotion() {
+        for (auto& owned : bodies_) {
+            const Body& b = *owned;
+            const Rigidbody2D* rb = b.rigidbody;
+            if (rb == nullptr || !rb->interpolate_ || b.parked || rb->type_ != BodyType::Dynamic) continue;
+            const b2Vec2 p = b.body->GetPosition();
+            engine_.motion.record(*b.object, {b.placed.x, b.placed.y}, {p.x, p.y});
         }
     }
 

@@ -39,10 +39,19 @@ float Camera::pixelsPerUnit() const {
     return static_cast<float>(s.h) / (2 * std::max(1e-4f, orthographicSize_));
 }
 
+Vec3 Camera::drawnPosition() const { return engine().motion.drawnPosition(gameObject()); }
+
+WorldRect Camera::drawnViewRect() const {
+    const Vec3 p = drawnPosition();
+    const float halfH = std::max(1e-4f, orthographicSize_);
+    const float halfW = halfH * aspect();
+    return {p.x - halfW, p.y - halfH, p.x + halfW, p.y + halfH};
+}
+
 Vec2 Camera::worldToScreen(Vec3 world) const {
     platform::Size s{1080, 1920};
     if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
-    const Vec3 p = gameObject().position();
+    const Vec3 p = drawnPosition();
     const float ppu = pixelsPerUnit();
     return {(world.x - p.x) * ppu + s.w / 2.0f, s.h / 2.0f - (world.y - p.y) * ppu};
 }
@@ -50,7 +59,7 @@ Vec2 Camera::worldToScreen(Vec3 world) const {
 Vec2 Camera::screenToWorld(Vec2 canvas) const {
     platform::Size s{1080, 1920};
     if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
-    const Vec3 p = gameObject().position();
+    const Vec3 p = drawnPosition();
     const float ppu = pixelsPerUnit();
     return {p.x + (canvas.x - s.w / 2.0f) / ppu, p.y + (s.h / 2.0f - canvas.y) / ppu};
 }

@@ -33,11 +33,17 @@ public:
 
     /// Canvas width / height (1080 / 1920 unless the canvas differs).
     [[nodiscard]] float aspect() const;
-    /// What the camera shows now, in world units.
+    /// What the camera shows now, in world units (by its transform: what the
+    /// game's visibility rules see).
     [[nodiscard]] WorldRect viewRect() const;
+    /// Where the picture is drawn from this frame: its transform, or between
+    /// steps when it follows things drawn so (Engine::motion).
+    [[nodiscard]] Vec3 drawnPosition() const;
+    /// The rectangle of the world the picture shows.
+    [[nodiscard]] WorldRect drawnViewRect() const;
     /// Canvas units per world unit.
     [[nodiscard]] float pixelsPerUnit() const;
-    /// A world point to canvas units (origin top-left, y down).
+    /// A world point to canvas units in the picture (origin top-left, y down).
     [[nodiscard]] Vec2 worldToScreen(Vec3 world) const;
     /// A canvas point to the world plane of the camera (z = 0).
     [[nodiscard]] Vec2 screenToWorld(Vec2 canvas) const;

@@ -128,7 +128,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
         SpriteRenderer* sprite;
         TilemapRenderer* tiles;
     };
-    const WorldRect view = camera.viewRect();
+    const WorldRect view = camera.drawnViewRect();
+    const StepMotion& motion = engine_.motion;
     std::vector<Item> items;
     items.reserve(sprites_.size() + tilemaps_.size());
     for (std::size_t i = 0; i < tilemaps_.size(); ++i) {
@@ -138,7 +139,11 @@ void RenderSystem::drawWorld(const Camera& camera) {
     }
     for (std::size_t i = 0; i < sprites_.size(); ++i) {
         SpriteRenderer* s = sprites_[i];
-        if (!s->isActiveAndEnabled() || s->sprite_.empty() || s->color_.a <= 0 || !s->bounds().overlaps(view)) continue;
+        if (!s->isActiveAndEnabled() || s->sprite_.empty() || s->color_.a <= 0) continue;
+        const Vec2 shift = motion.offset(s->gameObject());
+        WorldRect b = s->bounds();
+        b = {b.xMin + shift.x, b.yMin + shift.y, b.xMax + shift.x, b.yMax + shift.y};
+        if (!b.overlaps(view)) continue;
         items.push_back({s->sortingOrder_, s->gameObject().position().z, tilemaps_.size() + i, s, nullptr});
     }
     // Lower sorting order first; then farther from the camera (larger z) first.
@@ -159,7 +164,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
             const float h = std::fabs(s.size_.y * scale.y) * ppu;
             const platform::TextureHandle t = textures_.get(s.sprite_, w * px, h * px);
             if (t == 0) continue;
-            const Vec2 c = camera.worldToScreen(o.position());
+            const Vec2 c = camera.worldToScreen(motion.drawnPosition(o));
             window_->draw(t, nullptr, {c.x - w / 2, c.y - h / 2, w, h}, s.color_, -o.rotation());
             continue;
         }

@@ -254,7 +254,7 @@ platform::RectF UiSystem::screenRect(const GameObject& object) const {
         for (const render::Camera* cam : render_.cameras()) {
             if (!cam->isActiveAndEnabled()) continue;
             space.camera = cam;
-            space.origin = root->position().xy();
+            space.origin = engine_.motion.drawnPosition(*root).xy();
             space.unitsPerWorld = canvas->pixelsPerUnit();
             break;
         }
@@ -768,7 +768,7 @@ void UiSystem::drawWorld(platform::Window& window, render::TextureCache& texture
         Space space;
         space.screenHeight = static_cast<float>(window.canvasSize().h);
         space.camera = &camera;
-        space.origin = c->gameObject().position().xy();
+        space.origin = engine_.motion.drawnPosition(c->gameObject()).xy();
         space.unitsPerWorld = c->pixelsPerUnit();
         drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
     }
