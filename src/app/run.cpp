@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/modules.hpp"
+#include "engine/base/data_file.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
@@ -36,8 +37,9 @@ std::string dataDir(const Options& o) {
 bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& actions) {
     if (o.scriptFile.empty()) return true;
     std::string text;
-    if (!engine::readTextFile(o.scriptFile, text)) {
-        std::fprintf(stderr, "mazebags: cannot read the script %s\n", o.scriptFile.c_str());
+    std::string problem;
+    if (!engine::readTextFile(o.scriptFile, text, &problem)) {
+        std::fprintf(stderr, "mazebags: cannot read the script %s: it %s\n", o.scriptFile.c_str(), problem.c_str());
         return false;
     }
     std::string error;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace engine {
 
@@ -376,12 +377,17 @@ bool Engine::invoke(const Binding& b) {
 bool Engine::loadSceneTable(const std::string& folder) {
     sceneFolder_ = folder;
     std::string text;
-    if (!readTextFile(folder + "/build.json", text)) {
-        log.line("SCENE: cannot read " + folder + "/build.json");
+    std::string problem;
+    if (!readTextFile(folder + "/build.json", text, &problem)) {
+        log.line("SCENE: cannot read " + folder + "/build.json: it " + problem);
         return false;
     }
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    json doc;
+    if (!parseJson(text, doc, problem)) {
+        log.line("SCENE: build.json: " + problem);
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         log.line("SCENE: build.json: /scenes: expected an array of {index, file}");
         return false;
     }
@@ -411,12 +417,20 @@ bool Engine::loadSceneNow(int buildIndex, std::vector<LoadError>* errorsOut) {
         log.line("SCENE: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
-    auto def = readSceneFile(sceneFolder_, it->second, errors);
-    if (!def) {
-        for (const auto& e : errors) log.line("SCENE: " + e.text());
+    // Running out of memory on a file too big for this device is a load error,
+    // like any other file the game cannot use.
+    try {
+        auto def = readSceneFile(sceneFolder_, it->second, errors);
+        if (!def) {
+            for (const auto& e : errors) log.line("SCENE: " + e.text());
+            return false;
+        }
+        return loadSceneDef(*def, buildIndex, &errors);
+    } catch (const std::bad_alloc&) {
+        errors.push_back({it->second, "", "out of memory while loading"});
+        log.line("SCENE: " + errors.back().text());
         return false;
     }
-    return loadSceneDef(*def, buildIndex, &errors);
 }
 
 void Engine::unloadScene() {

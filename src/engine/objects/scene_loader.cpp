@@ -148,15 +148,6 @@ void stampFile(ObjectDef& o, const std::string& file) {
 
 }  // namespace
 
-bool readTextFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 std::optional<SceneDef> decodeScene(const json& doc, const std::string& file, std::vector<LoadError>& errors) {
     const std::size_t before = errors.size();
     Decoder d(file, errors);
@@ -192,9 +183,10 @@ std::optional<SceneDef> decodeScene(const json& doc, const std::string& file, st
 }
 
 std::optional<SceneDef> parseScene(std::string_view text, const std::string& file, std::vector<LoadError>& errors) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back({file, "", "not valid JSON"});
+    json doc;
+    std::string problem;
+    if (!parseJson(text, doc, problem)) {
+        errors.push_back({file, "", problem});
         return std::nullopt;
     }
     return decodeScene(doc, file, errors);
@@ -217,14 +209,15 @@ bool importMaps(ObjectDef& o, const std::string& folder, std::vector<LoadError>&
             continue;
         }
         std::string text;
-        if (!readTextFile(folder + "/" + mapFile, text)) {
-            errors.push_back({file, pointer, "cannot read map \"" + mapFile + "\""});
+        std::string problem;
+        if (!readTextFile(folder + "/" + mapFile, text, &problem)) {
+            errors.push_back({file, pointer, "cannot read map \"" + mapFile + "\": it " + problem});
             ok = false;
             continue;
         }
-        json doc = json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
-            errors.push_back({mapFile, "", "not valid JSON"});
+        json doc;
+        if (!parseJson(text, doc, problem)) {
+            errors.push_back({mapFile, "", problem});
             ok = false;
             continue;
         }
@@ -246,8 +239,9 @@ bool importMaps(ObjectDef& o, const std::string& folder, std::vector<LoadError>&
 std::optional<SceneDef> readSceneFile(const std::string& folder, const std::string& file,
                                       std::vector<LoadError>& errors) {
     std::string text;
-    if (!safeRelative(file) || !readTextFile(folder + "/" + file, text)) {
-        errors.push_back({file, "", "cannot read scene file in " + folder});
+    std::string problem = "is outside the scene folder";
+    if (!safeRelative(file) || !readTextFile(folder + "/" + file, text, &problem)) {
+        errors.push_back({file, "", "cannot read the scene file in " + folder + ": it " + problem});
         return std::nullopt;
     }
     auto scene = parseScene(text, file, errors);

@@ -14,6 +14,7 @@
 // References are object paths ("Canvas/HUD/Score"); null is an empty reference.
 #pragma once
 
+#include "engine/base/data_file.hpp"
 #include "engine/base/scene_def.hpp"
 
 #include <nlohmann/json.hpp>
@@ -42,8 +43,5 @@ std::optional<SceneDef> readSceneFile(const std::string& folder, const std::stri
 /// hold the new objects (not yet live); on failure nothing is left behind.
 bool buildScene(Engine& engine, const SceneDef& def, std::vector<GameObject*>& roots,
                 std::vector<GameObject*>& templates, std::vector<LoadError>& errors);
-
-/// Reads a whole file into `out`; false when it cannot be read.
-bool readTextFile(const std::string& path, std::string& out);
 
 }  // namespace engine

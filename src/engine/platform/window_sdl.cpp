@@ -13,12 +13,24 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstdint>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace engine::platform {
 
 namespace {
+
+// Budgets that keep a hostile asset or a stored string from exhausting memory or
+// the stack: no picture is rasterised larger than kMaxPictureSide on a side (our
+// sprites are drawn at most a few hundred pixels wide), no picture file read is
+// larger than kMaxPictureFileBytes, and no text drawn is longer than kMaxTextBytes
+// (SDL_ttf lays a text out on the stack; a name fills a few dozen bytes).
+constexpr int kMaxPictureSide = 4096;
+constexpr std::size_t kMaxPictureFileBytes = std::size_t{8} << 20;
+constexpr std::size_t kMaxTextBytes = 1024;
 
 std::optional<Key> keyFromScancode(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
@@ -103,7 +115,69 @@ bool readFile(const std::string& file, std::string& out) {
     std::ostringstream all;
     all << in.rdbuf();
     out = all.str();
-    return out.size() < (8u << 20);
+    return out.size() <= kMaxPictureFileBytes;
+}
+
+/// The size an SVG gives itself (its width and height in plain pixels), when it
+/// gives one.
+std::optional<Size> svgOwnSize(const std::string& text) {
+    const std::size_t open = text.find("<svg");
+    const std::size_t close = open == std::string::npos ? open : text.find('>', open);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string tag = text.substr(open, close - open);
+    auto pixels = [&tag](const char* name) -> std::optional<int> {
+        const std::string key = std::string(" ") + name + "=";
+        const std::size_t at = tag.find(key);
+        if (at == std::string::npos || at + key.size() >= tag.size()) return std::nullopt;
+        const char quote = tag[at + key.size()];
+        const std::size_t begin = at + key.size() + 1;
+        const std::size_t end = tag.find(quote, begin);
+        if ((quote != '"' && quote != '\'') || end == std::string::npos) return std::nullopt;
+        std::string value = tag.substr(begin, end - begin);
+        if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+        if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789.") != std::string::npos)
+            return std::nullopt;
+        return static_cast<int>(std::ceil(std::atof(value.c_str())));
+    };
+    const auto w = pixels("width");
+    const auto h = pixels("height");
+    if (!w || !h) return std::nullopt;
+    return Size{*w, *h};
+}
+
+/// A PNG or other bitmap, refused (with `error` set) when its file is too large or,
+/// for a PNG, when its header declares a picture larger than the limit.
+SDL_Surface* loadBitmap(const std::string& file, std::string& error) {
+    std::string bytes;
+    if (!readFile(file, bytes)) {
+        error = "the file cannot be read or is larger than the limit of " + std::to_string(kMaxPictureFileBytes) +
+                " bytes";
+        return nullptr;
+    }
+    if (bytes.size() >= 24 && bytes.compare(1, 3, "PNG") == 0) {
+        auto be32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+            return v;
+        };
+        const std::uint32_t w = be32(16);
+        const std::uint32_t h = be32(20);
+        if (w > static_cast<std::uint32_t>(kMaxPictureSide) || h > static_cast<std::uint32_t>(kMaxPictureSide)) {
+            error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
+            return nullptr;
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
+/// At most `limit` bytes of `utf8`, cut before a character, not inside one.
+std::string_view utf8Cut(std::string_view utf8, std::size_t limit) {
+    if (utf8.size() <= limit) return utf8;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+    return utf8.substr(0, end);
 }
 
 std::vector<const Window*>& liveWindows() {
@@ -495,26 +569,48 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
     SDL_Surface* surface = nullptr;
     const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     if (svg) {
-        const int w = std::clamp(pixelWidth, 0, 4096);
-        const int h = std::clamp(pixelHeight, 0, 4096);
         std::string text;
-        if (w > 0 && h > 0 && readFile(file, text) && stretchSvg(text, w, h)) {
-            if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+        if (!readFile(file, text)) {
+            error = "the file cannot be read or is larger than the limit of " + std::to_string(kMaxPictureFileBytes) +
+                    " bytes";
+            return 0;
+        }
+        int w = std::clamp(pixelWidth, 0, kMaxPictureSide);
+        int h = std::clamp(pixelHeight, 0, kMaxPictureSide);
+        if (w <= 0 || h <= 0) {
+            // Its own size, when that is known and within the limit; otherwise the
+            // largest picture of its shape that is.
+            const auto own = svgOwnSize(text);
+            const bool fits = own && own->w > 0 && own->h > 0 && own->w <= kMaxPictureSide && own->h <= kMaxPictureSide;
+            w = fits ? 0 : kMaxPictureSide;
+            h = fits ? 0 : kMaxPictureSide;
+        }
+        std::string stretched = text;
+        if (w > 0 && h > 0 && pixelWidth > 0 && pixelHeight > 0 && stretchSvg(stretched, w, h)) {
+            if (SDL_RWops* rw = SDL_RWFromConstMem(stretched.data(), static_cast<int>(stretched.size()))) {
                 surface = IMG_LoadSVG_RW(rw);
                 SDL_RWclose(rw);
             }
         }
         if (surface == nullptr) {
-            if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            // Scaled to fit w x h, keeping its shape (its own size when both are 0).
+            if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
                 surface = IMG_LoadSizedSVG_RW(rw, w, h);
                 SDL_RWclose(rw);
             }
         }
     } else {
-        surface = IMG_Load(file.c_str());
+        surface = loadBitmap(file, error);
+        if (surface == nullptr && !error.empty()) return 0;
     }
     if (surface == nullptr) {
         error = IMG_GetError();
+        return 0;
+    }
+    if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) {
+        error = "the picture is " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
+                " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
+        SDL_FreeSurface(surface);
         return 0;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface);
@@ -528,9 +624,10 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
     return m.adopt(texture);
 }
 
-TextureHandle Window::renderText(const std::string& utf8, int pixelSize, bool bold, int wrapPixels, TextAlign align) {
+TextureHandle Window::renderText(const std::string& whole, int pixelSize, bool bold, int wrapPixels, TextAlign align) {
     Impl& m = *impl_;
-    if (!m.open || utf8.empty()) return 0;
+    if (!m.open || whole.empty()) return 0;
+    const std::string utf8(utf8Cut(whole, kMaxTextBytes));
     TTF_Font* font = m.font(bold, pixelSize);
     if (font == nullptr) return 0;
     TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
@@ -547,8 +644,9 @@ TextureHandle Window::renderText(const std::string& utf8, int pixelSize, bool bo
     return m.adopt(texture);
 }
 
-Size Window::measureText(const std::string& utf8, int pixelSize, bool bold) {
-    if (!impl_->open || utf8.empty()) return {};
+Size Window::measureText(const std::string& whole, int pixelSize, bool bold) {
+    if (!impl_->open || whole.empty()) return {};
+    const std::string utf8(utf8Cut(whole, kMaxTextBytes));
     TTF_Font* font = impl_->font(bold, pixelSize);
     Size s;
     if (font != nullptr) TTF_SizeUTF8(font, utf8.c_str(), &s.w, &s.h);

@@ -1,5 +1,6 @@
 #include "engine/script/console.hpp"
 
+#include "engine/base/data_file.hpp"
 #include "engine/objects/engine.hpp"
 
 #include <nlohmann/json.hpp>
@@ -103,7 +104,11 @@ bool assign(Component& component, const std::string& field, const std::string& v
         return false;
     }
     json doc = json::object();
-    doc[field] = json::parse(value, nullptr, false);
+    std::string problem;
+    if (!parseJson(value, doc[field], problem)) {
+        error = field + ": " + problem;
+        return false;
+    }
     std::vector<LoadError> errors;
     Reflector r(Reflector::Mode::Read, doc, codec, &errors);
     component.reflect(r);

@@ -1,5 +1,6 @@
 #include "engine/script/script.hpp"
 
+#include "engine/base/data_file.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/script/console.hpp"
 #include "engine/render/render_system.hpp"
@@ -100,8 +101,10 @@ bool parseMemberLine(std::string_view verb, std::string_view rest, ScriptAction&
             what = shape;
             return false;
         }
-        if (nlohmann::json::parse(a.value, nullptr, false).is_discarded()) {
-            what = "set needs a JSON value, got '" + a.value + "'";
+        nlohmann::json value;
+        std::string problem;
+        if (!parseJson(a.value, value, problem)) {
+            what = "set needs a JSON value, got '" + a.value + "' (" + problem + ")";
             return false;
         }
     }

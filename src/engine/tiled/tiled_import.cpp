@@ -20,8 +20,13 @@ constexpr std::uint64_t kTileFlagBits = 0xF0000000u;
 constexpr int kMaxCellErrorsPerLayer = 8;
 // Group layers nest; a hostile file should not be able to exhaust the stack.
 constexpr int kMaxGroupDepth = 64;
-// Keeps width * height and the collider merge well inside memory and int range.
-constexpr std::int64_t kMaxTilesPerSide = 4096;
+// Budgets that keep a hostile map from exhausting memory or time: our maps are
+// at most 17 x 21 tiles, with one tileset of one tile and four layers.
+constexpr std::int64_t kMaxTilesPerSide = 1024;
+constexpr std::int64_t kMaxMapTiles = 65536;    // width * height
+constexpr std::int64_t kMaxTileCount = 4096;    // tile ids of all tilesets together
+constexpr std::size_t kMaxTilesets = 32;
+constexpr int kMaxLayers = 64;                  // every layer, groups and their contents included
 // Positions and sizes end up as floats; far beyond any real map, but it keeps
 // every conversion defined.
 constexpr double kMaxCoordinate = 1.0e7;
@@ -282,6 +287,11 @@ private:
         return numberValue(*p->value, p->pointer).value_or(fallback);
     }
 
+    /// Object paths are names joined by "/", so a name may not hold one (as in scenes).
+    void checkName(const std::string& name, const std::string& pointer) {
+        if (name.find('/') != std::string::npos) fail(at(pointer, "name"), "an object name may not contain '/'");
+    }
+
     // ---- coordinates: Tiled pixels (y down, origin top-left) to world units
 
     [[nodiscard]] double worldX(double px) const { return (px - mapWidthPx_ / 2) / ppu_; }
@@ -322,9 +332,16 @@ private:
         ObjectDef out;
         out.pointer = root;
         out.name = stringProp(props, "name").value_or("");
+        if (out.name.find('/') != std::string::npos)
+            fail(find(props, "name")->pointer, "an object name may not contain '/'");
         if (out.name.empty()) out.name = std::filesystem::path(file_).stem().string();
 
         if (!width || !height || !tileWidth) return std::nullopt;
+        if (*width * *height > kMaxMapTiles) {
+            fail("/width", "the map is " + std::to_string(*width) + " x " + std::to_string(*height) +
+                               " tiles, more than the limit of " + std::to_string(kMaxMapTiles) + " tiles");
+            return std::nullopt;
+        }
         columns_ = static_cast<int>(*width);
         rows_ = static_cast<int>(*height);
         tilePx_ = static_cast<double>(*tileWidth);
@@ -342,6 +359,12 @@ private:
     void decodeTilesets(const json& map) {
         const json* list = array(map, "tilesets", "", false);
         if (list == nullptr) return;
+        if (list->size() > kMaxTilesets) {
+            fail("/tilesets", std::to_string(list->size()) + " tilesets, more than the limit of " +
+                                  std::to_string(kMaxTilesets));
+            tilesetsComplete_ = false;
+            return;
+        }
         std::int64_t nextFreeGid = 1;
         for (std::size_t i = 0; i < list->size(); ++i) {
             // A refused tileset leaves its tiles unknown; the cells that use
@@ -363,9 +386,10 @@ private:
             fail(at(pointer, "firstgid"), "overlaps the tile ids of the previous tileset");
             return false;
         }
-        if (*count < 0 || *count > kMaxTilesPerSide * kMaxTilesPerSide) {
-            fail(at(pointer, "tilecount"),
-                 "must be between 0 and " + std::to_string(kMaxTilesPerSide * kMaxTilesPerSide));
+        const auto room = kMaxTileCount - static_cast<std::int64_t>(sprites_.size());
+        if (*count < 0 || *count > room) {
+            fail(at(pointer, "tilecount"), "must be between 0 and " + std::to_string(room) + " (the tilesets of a map hold at most " +
+                                               std::to_string(kMaxTileCount) + " tiles in all)");
             return false;
         }
         const Tileset tileset{*firstGid, *count, static_cast<std::int64_t>(sprites_.size())};
@@ -410,9 +434,15 @@ private:
     std::optional<ObjectDef> decodeLayer(const json& layer, const std::string& pointer, std::size_t index,
                                          int depth) {
         if (!expectObject(layer, pointer)) return std::nullopt;
+        if (++layerCount_ > kMaxLayers) {
+            if (layerCount_ == kMaxLayers + 1)
+                fail(pointer, "more layers than the limit of " + std::to_string(kMaxLayers));
+            return std::nullopt;
+        }
         ObjectDef out;
         out.pointer = pointer;
         out.name = string(layer, "name", pointer, false).value_or("layer" + std::to_string(index));
+        checkName(out.name, pointer);
         out.active = boolean(layer, "visible", pointer).value_or(true);
         // A layer offset shifts everything on it; the layer object carries it so
         // its contents keep map coordinates.
@@ -463,6 +493,7 @@ private:
         out.pointer = pointer;
         out.name = string(object, "name", pointer, false).value_or("");
         if (out.name.empty()) out.name = layerName + "_" + std::to_string(index);
+        checkName(out.name, pointer);
         std::string tag = string(object, "type", pointer, false).value_or("");
         if (tag.empty()) tag = string(object, "class", pointer, false).value_or("");
         if (!tag.empty()) out.tag = tag;
@@ -668,6 +699,7 @@ private:
     std::vector<Tileset> tilesets_;
     bool tilesetsComplete_ = true;
     std::vector<std::string> sprites_;
+    int layerCount_ = 0;
 };
 
 }  // namespace

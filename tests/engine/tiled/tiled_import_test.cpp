@@ -13,6 +13,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -338,6 +339,102 @@ TEST(TiledImport, RefusesBrokenMapsWithPlaceAndReason) {
         EXPECT_EQ(errors[0].pointer, c.pointer);
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
     }
+}
+
+/// A map of `columns` x `rows` with one tile layer of random walls.
+json sizedMap(int columns, int rows) {
+    json map = tinyMap();
+    map["width"] = columns;
+    map["height"] = rows;
+    json data = json::array();
+    std::uint32_t seed = 1;
+    for (int i = 0; i < columns * rows; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        data.push_back(seed >> 31);
+    }
+    for (auto& layer : map["layers"])
+        if (layer["type"] == "tilelayer") {
+            layer["width"] = columns;
+            layer["height"] = rows;
+            layer["data"] = data;
+        }
+    return map;
+}
+
+TEST(TiledImport, MapsBeyondTheBudgetsAreRefusedBeforeTheyCostMemoryOrTime) {
+    struct Case {
+        const char* name;
+        std::function<json()> map;
+        const char* pointer;  // of the first error
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a small file declaring 16,777,216 tiles",
+         [] {
+             json map = tinyMap();
+             map["tilesets"][0]["tilecount"] = 16777216;
+             return map;
+         },
+         "/tilesets/0/tilecount", "4096 tiles in all"},
+        {"tilesets whose counts add up beyond the budget",
+         [] {
+             json map = tinyMap();
+             map["tilesets"][0]["tilecount"] = 3000;
+             map["tilesets"][1]["firstgid"] = 3001;
+             map["tilesets"][1]["tilecount"] = 3000;
+             return map;
+         },
+         "/tilesets/1/tilecount", "4096 tiles in all"},
+        {"33 tilesets",
+         [] {
+             json map = tinyMap();
+             for (int i = 2; i < 33; ++i)
+                 map["tilesets"].push_back({{"firstgid", 10 + i}, {"name", "t"}, {"tilecount", 1}, {"columns", 0},
+                                            {"tilewidth", 32}, {"tileheight", 32}});
+             return map;
+         },
+         "/tilesets", "more than the limit of 32"},
+        {"4096 x 4096 tiles", [] {
+             json map = tinyMap();
+             map["width"] = 4096;
+             map["height"] = 4096;
+             return map;
+         }, "/width", "at most 1024"},
+        {"257 x 256 tiles", [] { return sizedMap(257, 256); }, "/width", "more than the limit of 65536 tiles"},
+        {"a million random tiles", [] { return sizedMap(1000, 1000); }, "/width", "more than the limit of 65536 tiles"},
+        {"65 layers",
+         [] {
+             json map = tinyMap();
+             while (map["layers"].size() < 65) map["layers"].push_back(map["layers"][2]);
+             return map;
+         },
+         "/layers/62", "more layers than the limit of 64"},  // the group holds two of them
+        {"an object named with a slash",
+         [] {
+             json map = tinyMap();
+             map["layers"][0]["layers"][0]["objects"][0]["name"] = "Canvas/Pause";
+             return map;
+         },
+         "/layers/0/layers/0/objects/0/name", "may not contain '/'"},
+        {"a layer named with a slash",
+         [] {
+             json map = tinyMap();
+             map["layers"][1]["name"] = "walls/inner";
+             return map;
+         },
+         "/layers/1/name", "may not contain '/'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<LoadError> errors;
+        EXPECT_FALSE(importTiledMap(c.map(), "maps/big.json", errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].pointer, c.pointer) << errorText(errors);
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+    }
+    std::vector<LoadError> errors;
+    EXPECT_TRUE(importTiledMap(sizedMap(256, 256), "maps/big.json", errors)) << "the budget itself loads: "
+                                                                               << errorText(errors);
 }
 
 TEST(TiledImport, KeepsEarlierErrorsAndReportsEveryFaultOfOneMap) {
