@@ -24,6 +24,7 @@ The centre column between the halves holds the pause button.
 
 import argparse
 import json
+import math
 import os
 import sys
 
@@ -32,6 +33,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCENE_DIR = os.path.join(ROOT, "scenes")
 
 MAP_SIZES = [(11, 13), (17, 19), (19, 21), (13, 15), (15, 17), (17, 19)]  # tiles, see tools/mapgen
+ZOOM = [6, 8, 9, 6.5, 7.5, 8]  # the match camera's orthographic size per map (CameraViewSetup::zoomFor)
 TILE = 0.5
 BAG_TAG = "moneyBag-collectible"
 COMPETITORS = -1  # the physics collision group of the pawns and the bot
@@ -147,12 +149,29 @@ def controller(duel):
     return obj("GameManager", [comp("GameManager", **fields)])
 
 
+def ground_margin(zoom):
+    """Tiles of ground to draw beyond the maze on each side (x, y) at this zoom.
+
+    The camera stays between the competitors, so its centre never leaves the
+    corridors (whose outermost centres lie 1.5 tiles inside the maze's edge);
+    from there the view reaches half its width and half its height, in this
+    9:16 portrait view. One tile more for safety."""
+    half_w, half_h = zoom * 9 / 16, zoom
+    return math.ceil(half_w / TILE - 1.5) + 1, math.ceil(half_h / TILE - 1.5) + 1
+
+
 def map_container():
-    """Child i is map i + 1; all start inactive, the controller shows the chosen one."""
+    """Child i is map i + 1; all start inactive, the controller shows the chosen one.
+
+    Each map's floor is drawn with a margin of ground around the maze, wide
+    enough that the view never shows empty space wherever the camera goes."""
     maps = []
-    for i, (w, h) in enumerate(MAP_SIZES):
-        floor = comp("TilemapRenderer", columns=w, rows=h, tileSize=TILE, cells=[1] * (w * h),
-                     sprites=["Maze/floor"], sortingOrder=-1)
+    for i, ((w, h), zoom) in enumerate(zip(MAP_SIZES, ZOOM)):
+        mx, my = ground_margin(zoom)
+        cols, rows = w + 2 * mx, h + 2 * my
+        cells = [1 if mx <= c < mx + w and my <= r < my + h else 2 for r in range(rows) for c in range(cols)]
+        floor = comp("TilemapRenderer", columns=cols, rows=rows, tileSize=TILE, cells=cells,
+                     sprites=["Maze/floor", "Maze/ground"], sortingOrder=-1)
         maps.append(obj(f"map{i + 1}", [floor], active=False, map=f"maps/map{i + 1}.json"))
     return obj("maps", children=maps)
 

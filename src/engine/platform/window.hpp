@@ -161,7 +161,8 @@ public:
     void fillRect(const RectF& dst, Color color);
     /// Triangles (three indices each) of a texture.
     void drawGeometry(TextureHandle texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices);
-    /// Limits drawing to `area` (nullopt: the whole canvas).
+    /// Limits drawing to `area` within the canvas (nullopt: the whole canvas).
+    /// Nothing is ever drawn on the bars beside or above a letterboxed canvas.
     void setClip(const std::optional<RectF>& area);
     /// Shows the frame (windowed runs).
     void endFrame();

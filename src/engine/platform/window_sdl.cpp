@@ -690,12 +690,13 @@ void Window::beginFrame(Color clear) {
         all.y + all.h >= static_cast<float>(m.outputH)) {
         SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
         SDL_RenderClear(m.renderer);
-        return;
+    } else {
+        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m.renderer);
+        SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
+        SDL_RenderFillRectF(m.renderer, &all);
     }
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer);
-    SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
-    SDL_RenderFillRectF(m.renderer, &all);
+    setClip(std::nullopt);
 }
 
 void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Color tint, float angleDegrees) {
@@ -759,13 +760,22 @@ void Window::drawGeometry(TextureHandle texture, const std::vector<Vertex>& vert
 void Window::setClip(const std::optional<RectF>& area) {
     Impl& m = *impl_;
     if (!m.open) return;
-    if (!area) {
-        SDL_RenderSetClipRect(m.renderer, nullptr);
-        return;
+    // Never past the canvas: in a window of another shape the bars stay bars,
+    // whatever a camera or a widget would draw beyond the edge.
+    const RectF canvas{0, 0, static_cast<float>(m.options.canvasWidth), static_cast<float>(m.options.canvasHeight)};
+    RectF limit = canvas;
+    if (area) {
+        const float x0 = std::max(area->x, canvas.x);
+        const float y0 = std::max(area->y, canvas.y);
+        const float x1 = std::min(area->x + area->w, canvas.x + canvas.w);
+        const float y1 = std::min(area->y + area->h, canvas.y + canvas.h);
+        limit = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
-    const SDL_FRect p = m.toPixels(*area);
-    SDL_Rect r{static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)),
-               std::max(0, static_cast<int>(std::ceil(p.w))), std::max(0, static_cast<int>(std::ceil(p.h)))};
+    const SDL_FRect p = m.toPixels(limit);
+    const int x = static_cast<int>(std::floor(p.x));
+    const int y = static_cast<int>(std::floor(p.y));
+    SDL_Rect r{x, y, std::max(0, static_cast<int>(std::ceil(p.x + p.w)) - x),
+               std::max(0, static_cast<int>(std::ceil(p.y + p.h)) - y)};
     SDL_RenderSetClipRect(m.renderer, &r);
 }
 

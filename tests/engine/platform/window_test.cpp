@@ -225,3 +225,35 @@ TEST_F(SeamTest, CtrlVPastesTheClipboardAsTypedTextOnlyWhileAFieldTakesText) {
     EXPECT_EQ(events[1].type, T::TextInput);
     EXPECT_EQ(events[1].text, "Zoë 2");
 }
+
+TEST_F(SeamTest, NothingIsDrawnOnTheBarsOfALandscapeWindow) {
+    // The portrait canvas in a 1280 x 720 window: 405 pixels wide in the middle.
+    engine::platform::WindowOptions o;
+    o.headless = false;
+    o.width = 1280;
+    o.height = 720;
+    std::string error;
+    ASSERT_TRUE(window_.open(o, error)) << error;
+    auto* renderer = static_cast<SDL_Renderer*>(window_.nativeRenderer());
+    auto pixel = [&](int x, int y) {
+        Uint32 p = 0;
+        SDL_Rect r{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_ARGB8888, &p, 4), 0) << SDL_GetError();
+        return p & 0xffffff;
+    };
+    const engine::platform::RectF wide{-2000, -500, 5080, 2920};  // far past every edge of the canvas
+    for (int clipped = 0; clipped < 2; ++clipped) {
+        SCOPED_TRACE(clipped ? "after a clip was set and lifted" : "with no clip set");
+        window_.beginFrame({0, 0, 1, 1});
+        if (clipped) {
+            window_.setClip(engine::platform::RectF{100, 100, 200, 200});
+            window_.setClip(std::nullopt);
+        }
+        window_.fillRect(wide, {1, 1, 1, 1});
+        window_.draw(window_.whiteTexture(), nullptr, wide, {1, 0, 0, 1});
+        EXPECT_EQ(pixel(640, 360), 0xff0000u) << "the canvas is drawn";
+        EXPECT_EQ(pixel(100, 360), 0u) << "the left bar stays black";
+        EXPECT_EQ(pixel(1200, 10), 0u) << "the right bar stays black";
+        window_.endFrame();
+    }
+}
