@@ -7,6 +7,7 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "match/bot_match_records.hpp"
 #include "match/game_manager.hpp"
 
 #include <string>
@@ -169,14 +170,17 @@ void gameplayUI::WinnerAnnouncement(int playerId) {
     for (const auto* line : {&winnerName, &winnerNameTurned})
         if (engine::GameObject* o = line->get())
             if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
+
+    if (engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind) == core::keys::kBotMatch)
+        recordBotMatch(engine(), bags1, bags2, {easyModePerf, mediumModePerf, hardModePerf});
 }
 
 void gameplayUI::EndPanelCommands(int index) {
     auto& time = engine().time;
     switch (index) {
         case 0:
-            // Getting the next match ready; the button's scene switch follows.
-            time.timeScale = 1;
+            // The button's scene switch follows and loads the match drawn here.
+            prepareNextMatch(engine());
             break;
         case 1:
             if (gamePaused) {

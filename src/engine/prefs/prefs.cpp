@@ -28,6 +28,16 @@ constexpr const char* kSchema =
     " kind INTEGER NOT NULL,"
     " ival INTEGER,"
     " sval TEXT) WITHOUT ROWID";
+// Records of the platform SDKs (section "games": the game service's account).
+constexpr const char* kRecordsSchema =
+    "CREATE TABLE IF NOT EXISTS records ("
+    " section TEXT NOT NULL,"
+    " key TEXT NOT NULL,"
+    " value TEXT NOT NULL,"
+    " PRIMARY KEY (section, key)) WITHOUT ROWID";
+constexpr const char* kRecordUpsert =
+    "INSERT INTO records(section, key, value) VALUES(?1, ?2, ?3)"
+    " ON CONFLICT(section, key) DO UPDATE SET value = excluded.value";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, ival, sval) VALUES(?1, ?2, ?3, ?4)"
     " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival, sval = excluded.sval";
@@ -99,6 +109,8 @@ PrefStore::~PrefStore() {
 void PrefStore::closeDatabase() {
     if (upsert_ != nullptr) sqlite3_finalize(upsert_);
     upsert_ = nullptr;
+    if (recordUpsert_ != nullptr) sqlite3_finalize(recordUpsert_);
+    recordUpsert_ = nullptr;
     if (db_ != nullptr) sqlite3_close(db_);
     db_ = nullptr;
     writable_ = false;
@@ -130,9 +142,11 @@ void PrefStore::unlockSave() {
 bool PrefStore::prepareForWriting(std::string& problem) {
     // The journal mode is stored in the file; setting it again costs nothing.
     if (exec(db_, "PRAGMA journal_mode=WAL", problem) != SQLITE_OK ||
-        exec(db_, "PRAGMA synchronous=NORMAL", problem) != SQLITE_OK || exec(db_, kSchema, problem) != SQLITE_OK)
+        exec(db_, "PRAGMA synchronous=NORMAL", problem) != SQLITE_OK || exec(db_, kSchema, problem) != SQLITE_OK ||
+        exec(db_, kRecordsSchema, problem) != SQLITE_OK)
         return false;
-    if (upsert_ == nullptr && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) {
+    if ((upsert_ == nullptr && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) ||
+        (recordUpsert_ == nullptr && sqlite3_prepare_v2(db_, kRecordUpsert, -1, &recordUpsert_, nullptr) != SQLITE_OK)) {
         problem = oneLine(sqlite3_errmsg(db_));
         return false;
     }
@@ -179,7 +193,33 @@ PrefStore::Opened PrefStore::loadValues(std::string& problem) {
                   (badKeys == 1 ? " entry" : " entries") + " whose key is not a valid key; ignored");
     // Values written before the file opened (none in the game) win over the file.
     for (auto& [k, v] : loaded) values_.try_emplace(k, std::move(v));
-    return Opened::Ok;
+    return loadRecords(problem);
+}
+
+PrefStore::Opened PrefStore::loadRecords(std::string& problem) {
+    auto failure = [&](int rc) {
+        problem = oneLine(sqlite3_errmsg(db_));
+        if (isCorrupt(rc)) return Opened::Corrupt;
+        return isTransient(rc) ? Opened::Transient : Opened::Unusable;
+    };
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'records'",
+                                -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_ROW) return failure(rc);
+    if (!hasTable) return Opened::Ok;  // a save from before records were kept
+    rc = sqlite3_prepare_v2(db_, "SELECT section, key, value FROM records", -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return failure(rc);
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const std::string_view section = columnText(statement, 0);
+        const std::string_view key = columnText(statement, 1);
+        if (!validKey(section) || !validKey(key)) continue;
+        records_.try_emplace({std::string(section), std::string(key)}, std::string(columnText(statement, 2)));
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? Opened::Ok : failure(rc);
 }
 
 PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
@@ -380,6 +420,57 @@ void PrefStore::setString(std::string_view key, std::string_view value) {
     set(key, std::string(value));
 }
 
+// ---- Records --------------------------------------------------------------------------
+
+std::optional<std::string> PrefStore::record(std::string_view section, std::string_view key) const {
+    const auto it = records_.find(std::make_pair(std::string(section), std::string(key)));
+    if (it == records_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::map<std::string, std::string> PrefStore::records(std::string_view section) const {
+    std::map<std::string, std::string> out;
+    for (auto it = records_.lower_bound(std::make_pair(std::string(section), std::string()));
+         it != records_.end() && it->first.first == section; ++it)
+        out.emplace(it->first.second, it->second);
+    return out;
+}
+
+void PrefStore::setRecord(std::string_view section, std::string_view key, std::string_view value) {
+    if (!validKey(section) || !validKey(key)) {
+        log_.line("PREFS: a record needs a section and a key of 1 to 200 bytes without control characters");
+        return;
+    }
+    RecordKey at{std::string(section), std::string(key)};
+    auto it = records_.find(at);
+    if (it != records_.end() && it->second == value) return;
+    if (it != records_.end())
+        it->second = std::string(value);
+    else
+        records_.emplace(at, std::string(value));
+    if (backing_ == Backing::File) dirtyRecords_.insert(std::move(at));
+}
+
+bool PrefStore::writeDirtyRecords(std::string& problem) {
+    bool ok = true;
+    for (const auto& at : dirtyRecords_) {
+        auto it = records_.find(at);
+        if (it == records_.end()) continue;
+        sqlite3_reset(recordUpsert_);
+        sqlite3_bind_text(recordUpsert_, 1, at.first.data(), static_cast<int>(at.first.size()), SQLITE_STATIC);
+        sqlite3_bind_text(recordUpsert_, 2, at.second.data(), static_cast<int>(at.second.size()), SQLITE_STATIC);
+        sqlite3_bind_text(recordUpsert_, 3, it->second.data(), static_cast<int>(it->second.size()), SQLITE_STATIC);
+        if (sqlite3_step(recordUpsert_) != SQLITE_DONE) {
+            problem = oneLine(sqlite3_errmsg(db_));
+            ok = false;
+            break;
+        }
+    }
+    sqlite3_reset(recordUpsert_);
+    sqlite3_clear_bindings(recordUpsert_);
+    return ok;
+}
+
 // ---- Committing -------------------------------------------------------------------
 
 bool PrefStore::fileStillThere() const {
@@ -395,6 +486,7 @@ bool PrefStore::reopenDeleted() {
     unlockSave();
     const bool ok = open(path);
     for (const auto& entry : values_) dirty_.insert(entry.first);
+    for (const auto& entry : records_) dirtyRecords_.insert(entry.first);
     return ok;
 }
 
@@ -425,6 +517,7 @@ bool PrefStore::writeDirty(std::string& problem) {
     }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
+    ok = ok && writeDirtyRecords(problem);
     if (ok && exec(db_, "COMMIT", problem) == SQLITE_OK) return true;
     // SQLite may have rolled back already (a full disk does); the reason reported
     // stays the one that stopped the commit, whatever the rollback says.
@@ -449,7 +542,7 @@ void PrefStore::commitFailed(const std::string& problem) {
 
 bool PrefStore::commit() {
     if (backing_ != Backing::File || db_ == nullptr) return false;
-    if (dirty_.empty()) return true;
+    if (!dirty()) return true;
     if (!fileStillThere() && !reopenDeleted()) return false;
     std::string problem;
     if (!writeDirty(problem)) {
@@ -457,6 +550,7 @@ bool PrefStore::commit() {
         return false;
     }
     dirty_.clear();
+    dirtyRecords_.clear();
     if (failing_) {
         failing_ = false;
         log_.line("PREFS: settings are saved to " + path_ + " again");
@@ -465,7 +559,7 @@ bool PrefStore::commit() {
 }
 
 void PrefStore::commitIfDue() {
-    if (dirty_.empty() || backing_ != Backing::File || (failing_ && Clock::now() < nextTry_)) return;
+    if (!dirty() || backing_ != Backing::File || (failing_ && Clock::now() < nextTry_)) return;
     commit();
 }
 

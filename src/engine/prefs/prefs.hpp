@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,10 +84,22 @@ public:
     /// The end-of-frame commit: like commit(), but while commits are failing it waits
     /// a little longer between attempts (up to a few seconds) instead of trying every frame.
     void commitIfDue();
-    [[nodiscard]] bool dirty() const { return !dirty_.empty(); }
+    [[nodiscard]] bool dirty() const { return !dirty_.empty() || !dirtyRecords_.empty(); }
 
     /// Every key with its value, sorted, for the state dump.
     [[nodiscard]] std::map<std::string, Value> all() const;
+
+    // ---- Records: a platform SDK's own account in the same save -----------------
+    // Text records by section and key, kept in a table of their own beside the
+    // preference keys: never among the keys (nor in all()), written through and
+    // committed in the same transaction as the keys. The simulated game service
+    // keeps the player's account here.
+    /// The record `key` of `section`, or nullopt.
+    [[nodiscard]] std::optional<std::string> record(std::string_view section, std::string_view key) const;
+    /// Every record of `section`, sorted by key.
+    [[nodiscard]] std::map<std::string, std::string> records(std::string_view section) const;
+    /// Sections and keys follow the rules of keys (validKey); others are refused with a line.
+    void setRecord(std::string_view section, std::string_view key, std::string_view value);
 
 private:
     struct Hash {
@@ -110,9 +124,16 @@ private:
     bool writeDirty(std::string& problem);
     void set(std::string_view key, Value value);
 
+    using RecordKey = std::pair<std::string, std::string>;  // section, key
+    Opened loadRecords(std::string& problem);
+    bool writeDirtyRecords(std::string& problem);
+
     Log& log_;
     Map values_;
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
+    std::map<RecordKey, std::string, std::less<>> records_;
+    std::set<RecordKey> dirtyRecords_;
+    sqlite3_stmt* recordUpsert_ = nullptr;
     std::string path_;
     std::string setAside_;
     Backing backing_ = Backing::Memory;

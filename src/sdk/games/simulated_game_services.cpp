@@ -4,10 +4,13 @@
 #include "sdk/games/games_overlays.hpp"
 
 #include <algorithm>
+#include <charconv>
 
 namespace sdk::games {
 
 namespace {
+
+constexpr const char* kAccountSection = "games";
 
 std::string scoreText(std::int64_t score) { return std::to_string(score); }
 
@@ -35,12 +38,29 @@ SimulatedGameServices* SimulatedGameServices::find(engine::Engine& engine) {
 
 SimulatedGameServices::SimulatedGameServices(engine::Engine& engine) : engine_(engine) {}
 
-void SimulatedGameServices::loadAccount() {
+void SimulatedGameServices::loadAccount() const {
     if (loaded_) return;
     loaded_ = true;
+    // Records of section "games": "signedInBefore" 1, "unlocked:<id>" 1, "best:<id>" a score.
+    for (const auto& [key, value] : engine_.prefs.records(kAccountSection)) {
+        if (key == "signedInBefore") {
+            account_.signedInBefore = value == "1";
+        } else if (key.rfind("unlocked:", 0) == 0 && value == "1") {
+            account_.unlocked.insert(key.substr(9));
+        } else if (key.rfind("best:", 0) == 0) {
+            std::int64_t score = 0;
+            const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), score);
+            if (ec == std::errc() && ptr == value.data() + value.size()) account_.best[key.substr(5)] = score;
+        }
+    }
 }
 
-void SimulatedGameServices::saveAccount() {}
+void SimulatedGameServices::saveAccount() {
+    engine::PrefStore& store = engine_.prefs;
+    store.setRecord(kAccountSection, "signedInBefore", account_.signedInBefore ? "1" : "0");
+    for (const std::string& id : account_.unlocked) store.setRecord(kAccountSection, "unlocked:" + id, "1");
+    for (const auto& [id, score] : account_.best) store.setRecord(kAccountSection, "best:" + id, std::to_string(score));
+}
 
 void SimulatedGameServices::startSignedIn() {
     loadAccount();
@@ -127,6 +147,7 @@ void SimulatedGameServices::authenticateLocalUser(std::function<void(bool)> done
 
 void SimulatedGameServices::reportProgress(const std::string& achievementId, double progress,
                                            std::function<void(bool)> done) {
+    loadAccount();
     const bool counted = signedIn_;
     if (counted) {
         reports_.push_back({achievementId, progress});
@@ -137,6 +158,7 @@ void SimulatedGameServices::reportProgress(const std::string& achievementId, dou
 
 void SimulatedGameServices::reportScore(std::int64_t score, const std::string& leaderboardId,
                                         std::function<void(bool)> done) {
+    loadAccount();
     const bool counted = signedIn_;
     if (counted) {
         reports_.push_back({leaderboardId, static_cast<double>(score)});
@@ -150,6 +172,7 @@ void SimulatedGameServices::reportScore(std::int64_t score, const std::string& l
 }
 
 void SimulatedGameServices::showDisplay(Entry::Kind kind) {
+    loadAccount();
     if (display_) return;
     std::vector<DisplayRow> rows;
     for (const Entry& entry : entries_) {
@@ -189,6 +212,7 @@ void SimulatedGameServices::callbacks() {
 }
 
 void SimulatedGameServices::dump(nlohmann::json& state) const {
+    loadAccount();
     nlohmann::json reports = nlohmann::json::array();
     for (const Report& r : reports_) reports.push_back({{"identifier", r.id}, {"value", r.value}});
     nlohmann::json best = nlohmann::json::object();

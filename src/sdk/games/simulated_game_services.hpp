@@ -87,7 +87,11 @@ public:
     void dump(nlohmann::json& state) const override;
 
     // ---- What a test may look at ---------------------------------------------------
-    [[nodiscard]] const Account& account() const { return account_; }
+    /// As stored in the save (read on first use).
+    [[nodiscard]] const Account& account() const {
+        loadAccount();
+        return account_;
+    }
     [[nodiscard]] const std::vector<Report>& reports() const { return reports_; }
     [[nodiscard]] bool promptShowing() const { return static_cast<bool>(prompt_); }
     [[nodiscard]] bool displayShowing() const { return static_cast<bool>(display_); }
@@ -108,14 +112,15 @@ private:
     void post(std::function<void()> callback) { queue_.push_back(std::move(callback)); }
     void finishSignIn(SignInStatus status, const std::function<void(SignInStatus)>& done);
     void showDisplay(Entry::Kind kind);
-    void loadAccount();
+    void loadAccount() const;
     void saveAccount();
 
     engine::Engine& engine_;
     std::deque<std::function<void()>> queue_;
     std::vector<Entry> entries_;
-    Account account_;
-    bool loaded_ = false;
+    // Read from the save on first use, which may be a look from a const dump.
+    mutable Account account_;
+    mutable bool loaded_ = false;
     bool activated_ = false;
     bool signedIn_ = false;
     std::optional<bool> nextSignIn_;
