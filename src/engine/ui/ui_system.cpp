@@ -365,6 +365,19 @@ void UiSystem::tap(Vec2 p) {
     pointerUp(kTapPointer, p);
 }
 
+const GameObject* UiSystem::coveredBy(const GameObject& object) const {
+    const GameObject* own = rootCanvasOf(object);
+    const Canvas* canvas = own != nullptr ? own->getComponent<Canvas>() : nullptr;
+    if (canvas == nullptr || canvas->mode() != Canvas::Mode::Screen) return nullptr;
+    const platform::RectF r = screenRect(object);
+    if (!(r.w > 0) || !(r.h > 0)) return nullptr;
+    // The object's own control is a target at its centre, so a hit there in another
+    // canvas is one drawn above it (an overlay's shade).
+    const GameObject* hit = raycast({r.x + r.w / 2, r.y + r.h / 2});
+    const GameObject* hitRoot = hit != nullptr ? rootCanvasOf(*hit) : nullptr;
+    return hitRoot != nullptr && hitRoot != own ? hit : nullptr;
+}
+
 bool UiSystem::clickObject(GameObject& object) {
     Control* c = nullptr;
     for (Control* candidate : object.getComponents<Control>())
@@ -378,6 +391,10 @@ bool UiSystem::clickObject(GameObject& object) {
     }
     if (!c->acceptsInput()) {
         engine_.log.line("UI: " + object.path() + " does not take clicks now (inactive or not interactable)");
+        return false;
+    }
+    if (const GameObject* cover = coveredBy(object)) {
+        engine_.log.line("UI: " + object.path() + " is under " + cover->path() + ", which takes the tap");
         return false;
     }
     if (InputField* f = focused(); f != nullptr && f != c) focus(nullptr);

@@ -50,8 +50,12 @@ public:
     /// A press and release at one point (scripts' `tap`).
     void tap(Vec2 canvasPoint);
     /// Clicks the control on `object` as a tap on it would (scripts' `click`);
-    /// false, with a diagnostic line, when it has none or it does not accept input.
+    /// false, with a diagnostic line, when it has none, it does not accept input, or
+    /// another canvas drawn above it (an overlay) takes the tap at its centre.
     bool clickObject(GameObject& object);
+    /// The target of another screen canvas that a tap at the centre of `object`
+    /// would reach instead of it, or nullptr.
+    [[nodiscard]] const GameObject* coveredBy(const GameObject& object) const;
 
     /// The topmost active raycast target under the point (nullptr: none).
     [[nodiscard]] GameObject* raycast(Vec2 canvasPoint) const;
