@@ -9,6 +9,18 @@
 
 namespace engine {
 
+namespace {
+
+/// Calls `visit` on `root` and on every object under it, each parent before its
+/// children. `visit` may not add or remove children.
+template <class Visit>
+void forSubtree(GameObject& root, const Visit& visit) {
+    visit(root);
+    for (GameObject* child : root.children()) forSubtree(*child, visit);
+}
+
+}  // namespace
+
 using nlohmann::json;
 
 Engine::Engine() { slots_.reserve(1024); }
@@ -69,16 +81,14 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::adopt(GameObject& root, bool asTemplate) {
-    auto mark = [&](auto& self, GameObject& o) -> void {
+    forSubtree(root, [&](GameObject& o) {
         o.live_ = !asTemplate;
         o.isTemplate_ = asTemplate;
         for (auto& c : o.components_) {
             c->sequence_ = nextSequence_++;
             if (!asTemplate) components_.push_back(c.get());
         }
-        for (auto* child : o.children_) self(self, *child);
-    };
-    mark(mark, root);
+    });
     if (asTemplate) {
         templates_.push_back(&root);
         return;
@@ -212,21 +222,13 @@ GameObject* Engine::findTemplate(std::string_view name) const { return findInRoo
 
 void Engine::destroy(GameObject* object) {
     if (object == nullptr || object->pendingDestroy_ || object->isTemplate_) return;
-    auto mark = [](auto& self, GameObject& o) -> void {
-        o.pendingDestroy_ = true;
-        for (auto* c : o.children_) self(self, *c);
-    };
-    mark(mark, *object);
+    forSubtree(*object, [](GameObject& o) { o.pendingDestroy_ = true; });
     toDestroy_.push_back(object);
 }
 
 void Engine::freeDetached(GameObject& root) {
     std::vector<GameObject*> all;
-    auto collect = [&](auto& self, GameObject& o) -> void {
-        all.push_back(&o);
-        for (auto* c : o.children_) self(self, *c);
-    };
-    collect(collect, root);
+    forSubtree(root, [&](GameObject& o) { all.push_back(&o); });
     if (root.parent_ != nullptr) std::erase(root.parent_->children_, &root);
     std::erase(templates_, &root);
     for (auto* o : all) {
@@ -241,11 +243,7 @@ void Engine::freeDetached(GameObject& root) {
 
 void Engine::removeNow(GameObject& root) {
     std::vector<GameObject*> all;
-    auto collect = [&](auto& self, GameObject& o) -> void {
-        all.push_back(&o);
-        for (auto* c : o.children_) self(self, *c);
-    };
-    collect(collect, root);
+    forSubtree(root, [&](GameObject& o) { all.push_back(&o); });
     for (auto* o : all) {
         o->pendingDestroy_ = true;
         for (auto& c : o->components_) {

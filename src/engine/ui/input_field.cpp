@@ -5,29 +5,30 @@
 
 namespace engine::ui {
 
+namespace {
+
+/// The bytes of the character starting at `text[i]`: its UTF-8 sequence, or 1 for
+/// a byte that starts no whole sequence (each such byte counts as one character).
+std::size_t characterBytes(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
+    if (i + len > text.size()) return 1;
+    for (std::size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return 1;
+    return len;
+}
+
+}  // namespace
+
 std::size_t utf8Length(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < text.size(); ++n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-        if (i + len > text.size()) len = 1;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) len = 1;
-        i += len;
-    }
+    for (std::size_t i = 0; i < text.size(); ++n) i += characterBytes(text, i);
     return n;
 }
 
 std::string utf8Prefix(std::string_view text, std::size_t count) {
     std::size_t i = 0;
-    for (std::size_t n = 0; n < count && i < text.size(); ++n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-        if (i + len > text.size()) len = 1;
-        for (std::size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) len = 1;
-        i += len;
-    }
+    for (std::size_t n = 0; n < count && i < text.size(); ++n) i += characterBytes(text, i);
     return std::string(text.substr(0, i));
 }
 

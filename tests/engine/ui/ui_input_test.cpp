@@ -263,6 +263,27 @@ TEST(UiInputField, TheCharacterLimitCountsCharactersNotBytes) {
     EXPECT_EQ(field.text(), "äöüßéèê");
 }
 
+TEST(UiInputField, BrokenUtf8CountsEachStrayByteAsOneCharacter) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t length;
+        std::string firstTwo;
+    } cases[] = {
+        {"plain", "abc", 3, "ab"},
+        {"two- and four-byte characters", "\xc3\xab\xf0\x9f\x98\x80!", 3, "\xc3\xab\xf0\x9f\x98\x80"},
+        {"a sequence cut off at the end", "a\xe2\x82", 3, "a\xe2"},
+        {"a lead byte followed by no continuation", "\xc3z", 2, "\xc3z"},
+        {"a stray continuation byte", "\x80\x80", 2, "\x80\x80"},
+        {"empty", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engine::ui::utf8Length(c.text), c.length);
+        EXPECT_EQ(engine::ui::utf8Prefix(c.text, 2), c.firstTwo);
+    }
+}
+
 TEST(UiInputField, TheKeyboardTextInputRunsOnlyWhileAFieldHasTheFocus) {
     PresentationRig rig(PresentationRig::Drawing::Headless);
     ASSERT_TRUE(rig.drawing());
