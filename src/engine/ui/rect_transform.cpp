@@ -87,13 +87,13 @@ UiRect RectTransform::resolve(const UiRect& parent) const {
 
 UiRect RectTransform::rect() const { return rectOf(gameObject()); }
 
-namespace {
-
 bool hasCanvasAbove(const GameObject& o) {
     for (const GameObject* p = o.parent(); p != nullptr; p = p->parent())
         if (p->getComponent<Canvas>() != nullptr) return true;
     return false;
 }
+
+namespace {
 
 UiRect screenRect(const GameObject& o) {
     platform::Size s{1080, 1920};

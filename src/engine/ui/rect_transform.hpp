@@ -110,6 +110,8 @@ class Canvas;
 /// The rectangle of a root canvas: the whole screen canvas, or for a world canvas
 /// its RectTransform's size with its pivot at the origin.
 [[nodiscard]] UiRect canvasRootRect(const GameObject& canvasObject, const Canvas& canvas);
+/// Whether a canvas sits above `object` (a nested canvas is laid out by its parent's).
+[[nodiscard]] bool hasCanvasAbove(const GameObject& object);
 
 /// The rectangle of `object` inside its canvas (see RectTransform::rect); an object
 /// without a RectTransform fills its parent. The canvas object's own rectangle is
