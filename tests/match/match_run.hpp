@@ -42,17 +42,23 @@ class RandomTurner {
 public:
     explicit RandomTurner(std::uint64_t seed) : random_(seed) {}
 
-    /// Call before each frame.
-    void steer(match::playerControl& pawn) {
-        if (--wait_ > 0) return;
+    /// Call before each frame; the button tapped ("Up", "Left", "Down", "Right") or "".
+    const char* steer(match::playerControl& pawn) {
+        if (--wait_ > 0) return "";
         // Half a second to two seconds between taps.
         wait_ = std::uniform_int_distribution<int>(30, 120)(random_);
-        switch (std::uniform_int_distribution<int>(0, 3)(random_)) {
-            case 0: pawn.PressedUp(pawn.PlayerId); break;
-            case 1: pawn.PressedLeft(pawn.PlayerId); break;
-            case 2: pawn.PressedDown(pawn.PlayerId); break;
-            default: pawn.PressedRight(pawn.PlayerId); break;
-        }
+        static constexpr const char* kButtons[] = {"Up", "Left", "Down", "Right"};
+        const char* button = kButtons[std::uniform_int_distribution<int>(0, 3)(random_)];
+        press(pawn, button);
+        return button;
+    }
+
+    /// Taps the direction button named `button` of the pawn's own strip.
+    static void press(match::playerControl& pawn, const std::string& button) {
+        if (button == "Up") pawn.PressedUp(pawn.PlayerId);
+        if (button == "Left") pawn.PressedLeft(pawn.PlayerId);
+        if (button == "Down") pawn.PressedDown(pawn.PlayerId);
+        if (button == "Right") pawn.PressedRight(pawn.PlayerId);
     }
 
 private:
@@ -79,6 +85,33 @@ struct MatchOutcome {
     float seconds = 0;
     /// The longest stretch of game time with a bag on the map and no score change.
     float longestStall = 0;
+    /// The players' input as the game's --script lines, and the frames played:
+    /// `mazebags --headless --scene S --seed N --set ... --script FILE --frames F`
+    /// plays the same match.
+    std::string script;
+    int frames = 0;
+};
+
+/// Writes down the input of the scripted players frame by frame, as --script lines.
+class ScriptRecorder {
+public:
+    explicit ScriptRecorder(std::string& out) : out_(out) {}
+
+    void tap(int frame, int player, const char* button) {
+        if (*button == '\0') return;
+        out_ += std::to_string(frame) + " click Canvas/P" + std::to_string(player) + "Controller/" + button + "\n";
+    }
+    void hold(int frame, int player, engine::Key key) {
+        engine::Key& held = held_[player == 2 ? 1 : 0];
+        if (key == held) return;
+        if (held != engine::Key::Count) out_ += std::to_string(frame) + " key " + std::string(engine::keyName(held)) + " up\n";
+        if (key != engine::Key::Count) out_ += std::to_string(frame) + " key " + std::string(engine::keyName(key)) + " down\n";
+        held = key;
+    }
+
+private:
+    std::string& out_;
+    engine::Key held_[2] = {engine::Key::Count, engine::Key::Count};
 };
 
 inline constexpr float kMatchFrame = 1.0f / 60.0f;
@@ -103,23 +136,26 @@ inline MatchOutcome playMatch(const MatchSpec& spec) {
 
     pawns_testing::BagChaser chaser1(1), chaser2(2);
     RandomTurner turner(spec.seed * 7919 + 17);
+    ScriptRecorder script(out.script);
     int lastScore = 0;
     float sinceScore = 0;
     const int frames = static_cast<int>(spec.maxSeconds / kMatchFrame);
     for (int frame = 1; frame < frames && !gm->gameFinished; ++frame) {
         if (spec.tap && spec.tap->first == frame && control != nullptr) {
-            const std::string& d = spec.tap->second;
-            if (d == "Up") control->PressedUp(1);
-            if (d == "Left") control->PressedLeft(1);
-            if (d == "Down") control->PressedDown(1);
-            if (d == "Right") control->PressedRight(1);
+            RandomTurner::press(*control, spec.tap->second);
+            script.tap(frame, 1, spec.tap->second.c_str());
         }
-        if (spec.players == Players::BotAndTurner && control != nullptr) turner.steer(*control);
+        if (spec.players == Players::BotAndTurner && control != nullptr) script.tap(frame, 1, turner.steer(*control));
         if (duel && two != nullptr) {
             chaser1.steer(e, *gm, *one);
             chaser2.steer(e, *gm, *two);
+            script.hold(frame, 1, chaser1.held());
+            script.tap(frame, 1, chaser1.tapped());
+            script.hold(frame, 2, chaser2.held());
+            script.tap(frame, 2, chaser2.tapped());
         }
         e.runFrame(kMatchFrame);
+        out.frames = frame + 1;
         const int score = gm->bagsCollected1 + gm->bagsCollected2;
         const engine::GameObject* bag = gm->collectible.get();
         if (score != lastScore || bag == nullptr) {
