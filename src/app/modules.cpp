@@ -22,6 +22,7 @@
 #include "sdk/services_core.hpp"
 #include "services/register.hpp"
 #include "services/service_settings.hpp"
+#include "shop/register.hpp"
 
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ void registerAllComponents(engine::Registry& registry) {
     match::registerMatchComponents(registry);
     menus::registerHomeComponents(registry);
     menus::registerSetupComponents(registry);
+    shop::registerShopComponents(registry);
 }
 
 void installSystems(engine::Engine& engine, const SystemOptions& options) {

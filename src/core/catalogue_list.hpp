@@ -10,8 +10,11 @@
 // `padding` below its top edge. With `fitHeight` the list's own height is set to
 // hold every row (the content of a scroll view).
 //
-// The copies exist before any start step runs, so a screen that counts the
-// items under a panel at start finds them.
+// The copies are made when the list is first active in the hierarchy (its
+// creation step), before any start step runs, so a screen that counts the items
+// under a panel at start finds them. A list inside a panel that the scene has
+// switched off makes its copies only when the panel is first shown: leave such
+// panels on in the scene and let the screen hide them at start.
 #pragma once
 
 #include "core/item_catalogue.hpp"

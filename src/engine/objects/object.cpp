@@ -92,6 +92,13 @@ std::size_t GameObject::siblingIndex() const {
     return 0;
 }
 
+void GameObject::setAsLastSibling() {
+    if (parent_ == nullptr) return;
+    std::vector<GameObject*>& list = parent_->children_;
+    std::erase(list, this);
+    list.push_back(this);
+}
+
 void GameObject::attach(std::unique_ptr<Component> component) { engine_->attachComponent(*this, std::move(component)); }
 
 Component* GameObject::findComponent(std::string_view type) const {

@@ -71,6 +71,9 @@ public:
     /// Moves this object under `parent` (nullptr: a root of its scene), keeping its world position.
     void setParent(GameObject* parent);
     [[nodiscard]] std::size_t siblingIndex() const;
+    /// Moves this object to the last place among its parent's children (drawn last,
+    /// laid out last by a stack layout). A root keeps its place.
+    void setAsLastSibling();
 
     // ---- Components -----------------------------------------------------------
     template <class T>

@@ -13,6 +13,7 @@
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "engine/ui/stack_layout.hpp"
 #include "engine/ui/text.hpp"
 
 #ifndef MAZEBAGS_DATA_DIR
@@ -34,6 +35,7 @@ void registerPresentationComponents(Registry& registry) {
     registry.add<ui::Dropdown>("Dropdown");
     registry.add<ui::InputField>("InputField");
     registry.add<ui::ScrollView>("ScrollView");
+    registry.add<ui::StackLayout>("StackLayout");
     registry.add<audio::AudioSource>("AudioSource")
         .op("Play", &audio::AudioSource::play)
         .op("Stop", &audio::AudioSource::stop);

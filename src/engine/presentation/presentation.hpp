@@ -12,7 +12,8 @@ class Engine;
 class Registry;
 
 /// Registers Camera, SpriteRenderer, TilemapRenderer, Canvas, RectTransform, Text,
-/// Image, Button, Dropdown, InputField, ScrollView and AudioSource with their operations.
+/// Image, Button, Dropdown, InputField, ScrollView, StackLayout and AudioSource with
+/// their operations.
 void registerPresentationComponents(Registry& registry);
 
 namespace presentation {

@@ -1,0 +1,63 @@
+#include "shop/item_info.hpp"
+
+#include "core/pref_keys.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+
+namespace shop {
+
+void itemInfo::reflect(engine::Reflector& r) {
+    r.field("title", title);
+    r.field("silverCost", silverCost);
+    r.field("goldCost", goldCost);
+    r.field("spr", spr);
+    r.field("sprColor", sprColor);
+    r.field("costType", costType);
+    r.field("Img", Img);
+    r.field("silverCoinT", silverCoinT);
+    r.field("goldCoinT", goldCoinT);
+    r.field("nameT", nameT);
+    if (r.reading()) {
+        // A negative price would pay the buyer instead of charging them.
+        if (silverCost < 0) r.fail("silverCost", "a price must not be negative");
+        if (goldCost < 0) r.fail("goldCost", "a price must not be negative");
+    }
+}
+
+void itemInfo::showItem(const core::Item& item) {
+    title = std::string(item.title);
+    silverCost = item.silverCost;
+    goldCost = item.goldCost;
+    spr = std::string(item.sprite);
+    sprColor = item.tint;
+    costType = std::string(core::costTypeName(item.cost));
+    if (engine::ui::Text* name = nameT.get()) name->setText(std::string(item.label));
+}
+
+void itemInfo::onStart() {
+    if (engine::ui::Image* img = Img.get()) {
+        img->setSprite(spr);
+        img->setColor(sprColor);
+    }
+    if (engine::ui::Text* t = silverCoinT.get()) t->setText(std::to_string(silverCost));
+    if (engine::ui::Text* t = goldCoinT.get()) t->setText(std::to_string(goldCost));
+
+    auto show = [this](std::size_t index) {
+        if (engine::GameObject* child = gameObject().child(index)) child->setActive(true);
+    };
+    const int owned = engine().prefs.getInt(core::keys::ownedKey(title), 0);
+    if (owned == 1) {
+        show(kOwnedMarker);
+    } else if (owned == 0) {
+        if (costType == "coinGem") show(kCoinGroup);
+        else if (costType == "watchAd") show(kAdGroup);
+    }
+    // Any other flag value is neither owned nor for sale: nothing shows.
+}
+
+void itemInfo::becomeOwned(std::size_t group) {
+    if (engine::GameObject* child = gameObject().child(group)) child->setActive(false);
+    if (engine::GameObject* marker = gameObject().child(kOwnedMarker)) marker->setActive(true);
+}
+
+}  // namespace shop

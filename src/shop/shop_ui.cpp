@@ -1,0 +1,204 @@
+#include "shop/shop_ui.hpp"
+
+#include "core/item_catalogue.hpp"
+#include "core/pref_keys.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "shop/item_info.hpp"
+#include "shop/message_styles.hpp"
+#include "shop/purchase_counts.hpp"
+#include "shop/weekend.hpp"
+
+namespace shop {
+
+namespace {
+
+constexpr const char* kColorsPanel = "colorsPanel";
+constexpr const char* kSkinsPanel = "skinsPanel";
+constexpr const char* kOffersPanel = "offersPanel";
+
+/// The children of `o`'s first child's first child (the items of a panel), or none.
+std::vector<engine::GameObject*> itemsUnder(engine::GameObject* panel) {
+    engine::GameObject* first = panel != nullptr ? panel->child(0) : nullptr;
+    engine::GameObject* holder = first != nullptr ? first->child(0) : nullptr;
+    return holder != nullptr ? holder->children() : std::vector<engine::GameObject*>{};
+}
+
+void setActive(const engine::ObjectRef& ref, bool active) {
+    if (engine::GameObject* o = ref.get()) o->setActive(active);
+}
+
+/// The message routine. It holds the box by a weak reference only, so it may
+/// outlive the shop: with the box gone it shows and hides nothing.
+engine::Routine messageRoutine(engine::ObjectRef box, std::string message, float delay, engine::Color background,
+                               engine::Color textColor) {
+    engine::GameObject* shown = box.get();
+    if (shown == nullptr) co_return;
+    shown->setActive(true);
+    if (auto* image = shown->getComponent<engine::ui::Image>()) image->setColor(background);
+    if (auto* text = shown->getComponentInChildren<engine::ui::Text>()) {
+        text->setColor(textColor);
+        text->setText(std::move(message));
+    }
+    co_await engine::waitSeconds{delay};
+    // No queue: the earliest routine's end hides the box, whatever it shows by then.
+    if (engine::GameObject* after = box.get()) after->setActive(false);
+}
+
+}  // namespace
+
+void shopUI::reflect(engine::Reflector& r) {
+    r.field("titleHeader", titleHeader);
+    r.field("contentPanel", contentPanel);
+    r.field("silverCoinT", silverCoinT);
+    r.field("goldCoinT", goldCoinT);
+    r.field("shopPanels", shopPanels);
+    r.field("colorPanel", colorPanel);
+    r.field("skinPanel", skinPanel);
+    r.field("offerPanel", offerPanel);
+    r.field("colorItems", colorItems);
+    r.field("skinItems", skinItems);
+    r.field("offerPanels", offerPanels);
+    r.field("adItem", adItem);
+    r.field("rewardedAdAvailable", rewardedAdAvailable);
+    r.field("rewardAdPanel", rewardAdPanel);
+    r.field("offerwallPanel", offerwallPanel);
+    r.field("surveyGiftPanel", surveyGiftPanel);
+    r.field("shareGame", shareGame);
+    r.field("reviewPanel", reviewPanel);
+    r.field("messageBox", messageBox);
+    r.field("offerMultiplierIcon", offerMultiplierIcon);
+}
+
+void shopUI::reflectClassState(engine::Reflector& r) {
+    shopUI* live = state(engine()).Instance;
+    engine::ObjectRef instance = live != nullptr ? live->gameObject().ref() : engine::ObjectRef();
+    r.field("Instance", instance);
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------------
+
+void shopUI::onCreate() {
+    ClassState& s = state(engine());
+    if (s.Instance == nullptr) s.Instance = this;
+}
+
+void shopUI::onDestroy() {
+    ClassState& s = state(engine());
+    if (s.Instance == this) s.Instance = nullptr;
+}
+
+void shopUI::onStart() {
+    ListPanels();
+    SetPanel(0);
+    if (auto* header = titleHeader.get()) header->setText("Colors");
+    for (std::size_t i = 1; i < shopPanels.size(); ++i) setActive(shopPanels[i], false);
+    refreshCounters();
+    // Decided once: the marker does not change while the screen stays open.
+    setActive(offerMultiplierIcon, weekendMarkerShown(engine().installed<engine::platform::Device>()));
+}
+
+void shopUI::onFrame(float dt) {
+    (void)dt;
+    refreshCounters();
+    // Every frame, changed or not: the store's write of an unchanged value costs nothing.
+    const auto& s = core::UniversalManager::state(engine());
+    engine().prefs.setInt(core::keys::kSilverCoins, s.silverCoinsCount);
+    engine().prefs.setInt(core::keys::kGoldCoins, s.goldCoinsCount);
+}
+
+void shopUI::refreshCounters() {
+    const auto& s = core::UniversalManager::state(engine());
+    if (auto* t = silverCoinT.get()) t->setText(std::to_string(s.silverCoinsCount));
+    if (auto* t = goldCoinT.get()) t->setText(std::to_string(s.goldCoinsCount));
+}
+
+// ---- Panels -------------------------------------------------------------------------------------
+
+void shopUI::ListPanels() {
+    engine::GameObject* content = contentPanel.get();
+    if (content == nullptr) return;
+    for (engine::GameObject* panel : content->children()) {
+        shopPanels.push_back(panel->ref());
+        if (panel->name() == kColorsPanel) colorPanel = panel->ref();
+        else if (panel->name() == kSkinsPanel) skinPanel = panel->ref();
+        else if (panel->name() == kOffersPanel) offerPanel = panel->ref();
+    }
+    const std::vector<engine::GameObject*> colours = itemsUnder(colorPanel.get());
+    engine().log.line(std::to_string(colours.size()));
+    for (engine::GameObject* item : colours) colorItems.push_back(item->ref());
+    const std::vector<engine::GameObject*> skins = itemsUnder(skinPanel.get());
+    engine().log.line(std::to_string(skins.size()));
+    for (engine::GameObject* item : skins) skinItems.push_back(item->ref());
+    if (engine::GameObject* offers = offerPanel.get())
+        if (engine::GameObject* entries = offers->child(0))
+            for (engine::GameObject* entry : entries->children()) offerPanels.push_back(entry->ref());
+}
+
+void shopUI::SetPanel(int n) {
+    for (const engine::ObjectRef& panel : shopPanels) setActive(panel, false);
+    if (n >= 0 && static_cast<std::size_t>(n) < shopPanels.size()) setActive(shopPanels[static_cast<std::size_t>(n)], true);
+}
+
+void shopUI::SetPanelTitle(const std::string& title) {
+    if (auto* header = titleHeader.get()) header->setText(title);
+}
+
+// ---- The message box ---------------------------------------------------------------------------
+
+engine::Routine shopUI::ShowTheMessage(std::string message, float delay, engine::Color warnBg,
+                                       engine::Color warnText) {
+    return messageRoutine(messageBox, std::move(message), delay, warnBg, warnText);
+}
+
+void shopUI::showMessage(std::string text, engine::Color background) {
+    startRoutine(ShowTheMessage(std::move(text), kMessageSeconds, background, kMessageText));
+}
+
+// ---- Buying with coins ------------------------------------------------------------------------------
+
+void shopUI::PurchaseItemSilver(engine::GameObject* item) { purchase(item, false); }
+void shopUI::PurchaseItemGold(engine::GameObject* item) { purchase(item, true); }
+
+void shopUI::purchase(engine::GameObject* item, bool gold) {
+    itemInfo* card = item != nullptr ? item->getComponent<itemInfo>() : nullptr;
+    if (card == nullptr) return;
+    engine::PrefStore& prefs = engine().prefs;
+    const std::string owned = core::keys::ownedKey(card->title);
+    if (prefs.getInt(owned, 0) != 0) return;
+    auto& s = core::UniversalManager::state(engine());
+    int& balance = gold ? s.goldCoinsCount : s.silverCoinsCount;
+    const int price = gold ? card->goldCost : card->silverCost;
+    if (balance < price) return;
+    balance -= price;
+    prefs.setInt(owned, 1);
+    card->becomeOwned(itemInfo::kCoinGroup);
+    // A map card's place among its siblings is its map index.
+    if (categoryOf(card->title) == Category::Map) s.mapPurchased.push_back(static_cast<int>(item->siblingIndex()));
+    refreshCounters();
+    countUnlock(engine(), card->title);
+}
+
+}  // namespace shop
+
+// ---- Videos and offers -------------------------------------------------------------------------------
+
+namespace shop {
+
+void shopUI::onEnable() {}
+void shopUI::onDisable() {}
+void shopUI::UseOffer(int offerNo) { (void)offerNo; }
+void shopUI::WatchAdRewardItem(engine::GameObject* item) {
+    adItem = item != nullptr ? item->ref() : engine::ObjectRef();
+    PlayRewardedAd();
+}
+void shopUI::PlayRewardedAd() {}
+void shopUI::RewardedVideoAdRewardedEvent() {}
+void shopUI::RewardedVideoAdShowFailedEvent() {}
+void shopUI::RewardedVideoAvailabilityChangedEvent(bool available) { rewardedAdAvailable = available; }
+void shopUI::OfferwallAvailableEvent(bool canShowOfferwall) { (void)canShowOfferwall; }
+void shopUI::unsubscribeRewardPair() {}
+
+}  // namespace shop

@@ -1,0 +1,67 @@
+// The game's own shop scene in a fresh headless engine: the cards, the panels,
+// the balances and the purchase counters as a player would find them.
+#pragma once
+
+#include "core/item_catalogue.hpp"
+#include "core/universal_manager.hpp"
+#include "core/core_fixture.hpp"
+#include "shop/item_info.hpp"
+#include "shop/shop_ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace shop_testing {
+
+inline constexpr int kShopScene = 2;
+
+struct ShopEngine : core_testing::CoreEngine {
+    /// Loads the shop and runs its first frame.
+    void openShop() { start(kShopScene); }
+
+    [[nodiscard]] shop::shopUI& shop() { return *shop::shopUI::state(*this).Instance; }
+    [[nodiscard]] core::UniversalManager::ClassState& balances() { return core::UniversalManager::state(*this); }
+
+    /// The card of `title` (the panels list one card per catalogue item, named after it).
+    [[nodiscard]] engine::GameObject* card(const std::string& title) {
+        for (const char* panel : {"colorsPanel", "skinsPanel", "mapsPanel"})
+            if (auto* c = findByPath(std::string("Canvas/contentPanel/") + panel + "/Scroll/Content/" + title)) return c;
+        ADD_FAILURE() << "no card " << title;
+        return nullptr;
+    }
+    [[nodiscard]] shop::itemInfo& info(const std::string& title) { return *card(title)->getComponent<shop::itemInfo>(); }
+
+    /// Opens the tab that holds `title`'s card as the player does, and runs the
+    /// frame in which its cards first show (and set themselves up).
+    void showTabOf(const std::string& title) {
+        const core::Item* item = core::findItem(title);
+        ASSERT_NE(item, nullptr) << title;
+        const char* tab = item->kind == core::Item::Kind::Colour ? "Colors"
+                          : item->kind == core::Item::Kind::Skin ? "Skins"
+                                                                 : "Maps";
+        ASSERT_TRUE(click(std::string("Canvas/Tabs/") + tab));
+        runFrame(core_testing::kFrame);
+    }
+
+    /// Which of the card's groups show: "coins", "video", "owned", or "" for none.
+    [[nodiscard]] std::string cardState(const std::string& title) {
+        engine::GameObject* c = card(title);
+        std::string shown;
+        auto add = [&](std::size_t index, const char* name) {
+            if (c->child(index)->activeSelf()) shown += shown.empty() ? name : std::string("+") + name;
+        };
+        add(shop::itemInfo::kCoinGroup, "coins");
+        add(shop::itemInfo::kAdGroup, "video");
+        add(shop::itemInfo::kOwnedMarker, "owned");
+        return shown;
+    }
+
+    /// Presses one of a card's buttons as the player does ("Silver", "Gold", "Watch").
+    bool press(const std::string& title, const std::string& button) {
+        const std::string group = button == "Watch" ? "AdBuy" : "CoinBuy";
+        return click(card(title)->path() + "/" + group + "/" + button);
+    }
+};
+
+}  // namespace shop_testing
