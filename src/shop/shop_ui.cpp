@@ -1,11 +1,14 @@
 #include "shop/shop_ui.hpp"
 
 #include "core/item_catalogue.hpp"
+#include "core/message_box.hpp"
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "sdk/ads/ads_sdk.hpp"
+#include "services/ads_manager.hpp"
 #include "shop/item_info.hpp"
 #include "shop/message_styles.hpp"
 #include "shop/purchase_counts.hpp"
@@ -82,12 +85,16 @@ void shopUI::reflectClassState(engine::Reflector& r) {
 
 void shopUI::onCreate() {
     ClassState& s = state(engine());
-    if (s.Instance == nullptr) s.Instance = this;
+    if (s.Instance != nullptr) return;
+    s.Instance = this;
+    core::MessageBox::setHost(*this, *this);
 }
 
 void shopUI::onDestroy() {
     ClassState& s = state(engine());
-    if (s.Instance == this) s.Instance = nullptr;
+    if (s.Instance != this) return;
+    s.Instance = nullptr;
+    core::MessageBox::clearHost(engine(), *this);
 }
 
 void shopUI::onStart() {
@@ -153,8 +160,13 @@ engine::Routine shopUI::ShowTheMessage(std::string message, float delay, engine:
     return messageRoutine(messageBox, std::move(message), delay, warnBg, warnText);
 }
 
-void shopUI::showMessage(std::string text, engine::Color background) {
-    startRoutine(ShowTheMessage(std::move(text), kMessageSeconds, background, kMessageText));
+engine::Routine shopUI::ShowTheMessage(std::string text, core::MessageStyle style, float seconds) {
+    return ShowTheMessage(std::move(text), seconds, messageBackground(style), kMessageText);
+}
+
+void shopUI::showMessage(std::string text, core::MessageStyle style) {
+    // The shop's own messages run on the shop itself.
+    startRoutine(ShowTheMessage(std::move(text), style, core::kMessageSeconds));
 }
 
 // ---- Buying with coins ------------------------------------------------------------------------------
@@ -187,18 +199,93 @@ void shopUI::purchase(engine::GameObject* item, bool gold) {
 
 namespace shop {
 
-void shopUI::onEnable() {}
-void shopUI::onDisable() {}
-void shopUI::UseOffer(int offerNo) { (void)offerNo; }
+void shopUI::onEnable() {
+    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    const engine::ObjectRef self = gameObject().ref();
+    ads.rewardedVideoAvailabilityChanged.subscribe(self, [this](bool available) {
+        RewardedVideoAvailabilityChangedEvent(available);
+    });
+    ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
+}
+
+void shopUI::onDisable() { sdk::ads::AdsSdk::of(engine()).rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref()); }
+
+void shopUI::UseOffer(int offerNo) {
+    if (offerNo != 0 && offerNo != 1) return;
+    services::AdsManager* ads = services::AdsManager::state(engine()).Instance;
+    if (ads == nullptr) {
+        // Before the policy question is answered there is no ads service to ask;
+        // say so rather than leave the button dead.
+        sayUnavailable(offerNo == 0 ? "Ad Unavailable" : "Offer Unavailable");
+        return;
+    }
+    if (offerNo == 0) ads->PlayRewardedAd(0);
+    else ads->ShowOfferwall();
+}
+
 void shopUI::WatchAdRewardItem(engine::GameObject* item) {
     adItem = item != nullptr ? item->ref() : engine::ObjectRef();
     PlayRewardedAd();
 }
-void shopUI::PlayRewardedAd() {}
-void shopUI::RewardedVideoAdRewardedEvent() {}
-void shopUI::RewardedVideoAdShowFailedEvent() {}
-void shopUI::RewardedVideoAvailabilityChangedEvent(bool available) { rewardedAdAvailable = available; }
-void shopUI::OfferwallAvailableEvent(bool canShowOfferwall) { (void)canShowOfferwall; }
-void shopUI::unsubscribeRewardPair() {}
+
+void shopUI::PlayRewardedAd() {
+    if (!rewardedAdAvailable) {
+        sayUnavailable("Ad Unavailable");
+        return;
+    }
+    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    const engine::ObjectRef self = gameObject().ref();
+    // One subscription each: a video closed early leaves the pair waiting, and the
+    // next request replaces it rather than adding a second.
+    ads.rewardedVideoRewarded.subscribe(self, [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
+    ads.rewardedVideoShowFailed.subscribe(self,
+                                          [this](const sdk::ads::ShowError& e) { RewardedVideoAdShowFailedEvent(e); });
+    ads.showRewardedVideo();
+}
+
+void shopUI::RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement) {
+    (void)placement;
+    engine::GameObject* item = adItem.get();
+    itemInfo* card = item != nullptr ? item->getComponent<itemInfo>() : nullptr;
+    if (card == nullptr) return;  // no card pending
+    engine().prefs.setInt(core::keys::ownedKey(card->title), 1);
+    card->becomeOwned(itemInfo::kAdGroup);
+    if (categoryOf(card->title) == Category::Map)
+        core::UniversalManager::state(engine()).mapPurchased.push_back(static_cast<int>(item->siblingIndex()));
+    countUnlock(engine(), card->title);
+    unsubscribeRewardPair();
+    showMessage("Ad Reward: " + card->title, core::MessageStyle::Reward);
+}
+
+void shopUI::RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error) {
+    (void)error;
+    showMessage("Ad Failure", core::MessageStyle::Failure);
+    unsubscribeRewardPair();
+}
+
+void shopUI::unsubscribeRewardPair() {
+    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    ads.rewardedVideoRewarded.unsubscribe(gameObject().ref());
+    ads.rewardedVideoShowFailed.unsubscribe(gameObject().ref());
+}
+
+void shopUI::RewardedVideoAvailabilityChangedEvent(bool available) {
+    rewardedAdAvailable = available;
+    // An entry that cannot be served goes to the end of the list, and stays there.
+    if (!available)
+        if (engine::GameObject* entry = rewardAdPanel.get()) entry->setAsLastSibling();
+}
+
+void shopUI::OfferwallAvailableEvent(bool canShowOfferwall) {
+    if (!canShowOfferwall)
+        if (engine::GameObject* entry = offerwallPanel.get()) entry->setAsLastSibling();
+    // Only the first report after the screen is enabled counts.
+    sdk::ads::AdsSdk::of(engine()).offerwallAvailable.unsubscribe(gameObject().ref());
+}
+
+void shopUI::sayUnavailable(const char* unavailable) {
+    const bool online = engine::platform::Device::of(engine()).networkReachable();
+    showMessage(online ? unavailable : "No Internet", core::MessageStyle::Warning);
+}
 
 }  // namespace shop

@@ -14,6 +14,7 @@
 // Balances live in the application manager; this screen only shows and stores them.
 #pragma once
 
+#include "core/message_box.hpp"
 #include "engine/base/math.hpp"
 #include "engine/objects/engine.hpp"
 
@@ -24,9 +25,14 @@ namespace engine::ui {
 class Text;
 }
 
+namespace sdk::ads {
+struct Placement;
+struct ShowError;
+}
+
 namespace shop {
 
-class shopUI final : public engine::Behaviour {
+class shopUI final : public engine::Behaviour, public core::MessageBoxHost {
 public:
     // ---- Shared state (one copy per engine run) ----------------------------------
     struct ClassState {
@@ -77,6 +83,9 @@ public:
     /// shows nothing and hides nothing.
     [[nodiscard]] engine::Routine ShowTheMessage(std::string message, float delay, engine::Color warnBg,
                                                  engine::Color warnText);
+    /// The same in one of the three styles: the message box as the rest of the
+    /// game sees it (core::MessageBox; the live shop is its host).
+    [[nodiscard]] engine::Routine ShowTheMessage(std::string text, core::MessageStyle style, float seconds) override;
 
     /// A card's silver and gold buttons, with the card object.
     void PurchaseItemSilver(engine::GameObject* item);
@@ -88,8 +97,8 @@ public:
 
     // The ads SDK's events: the pair subscribed for a card's video request, and the
     // availability reports (subscribed while the screen is enabled).
-    void RewardedVideoAdRewardedEvent();
-    void RewardedVideoAdShowFailedEvent();
+    void RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement);
+    void RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error);
     void RewardedVideoAvailabilityChangedEvent(bool available);
     void OfferwallAvailableEvent(bool canShowOfferwall);
 
@@ -106,7 +115,9 @@ public:
 private:
     void purchase(engine::GameObject* item, bool gold);
     void refreshCounters();
-    void showMessage(std::string text, engine::Color background);
+    void showMessage(std::string text, core::MessageStyle style);
+    /// "No Internet" when the device is offline, otherwise `unavailable`, as a warning.
+    void sayUnavailable(const char* unavailable);
     void unsubscribeRewardPair();
 };
 

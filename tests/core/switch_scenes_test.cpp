@@ -46,7 +46,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         {0, "Canvas/PlayPanel/Card/VsBot", "Setup", 1, 0, "Canvas/Play"},
         {0, "Canvas/Shop/Button", "Shop", 2, std::nullopt},
         {1, "Canvas/Header/Back", "Home", 0, std::nullopt},
-        {2, "Canvas/Menu/Back", "Home", 0, std::nullopt},
+        {2, "Canvas/Header/Back", "Home", 0, std::nullopt},
         {3, "Canvas/WinnerPanel/Card/Home", "Home", 0, std::nullopt, "Canvas/Pause"},
         {4, "Canvas/WinnerPanel/Card/Home", "Home", 0, std::nullopt, "Canvas/Pause"},
     };
@@ -108,7 +108,7 @@ TEST(SwitchScenes, AnIndexTheBuildLacksLeavesTheScreen) {
     e.runFrame(kFrame);
     EXPECT_EQ(e.activeScene().name, "Shop");
     EXPECT_TRUE(e.log.contains("no scene with build index 9"));
-    EXPECT_NE(e.findByPath("Canvas/Menu/Back"), nullptr);
+    EXPECT_NE(e.findByPath("Canvas/Header/Back"), nullptr);
 }
 
 TEST(SwitchScenes, QuitButtonEndsTheRun) {

@@ -5,6 +5,10 @@
 #include "core/item_catalogue.hpp"
 #include "core/universal_manager.hpp"
 #include "core/core_fixture.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
+#include "sdk/ads/simulated_ads.hpp"
+#include "sdk/games/simulated_game_services.hpp"
 #include "shop/item_info.hpp"
 #include "shop/shop_ui.hpp"
 
@@ -19,6 +23,42 @@ inline constexpr int kShopScene = 2;
 struct ShopEngine : core_testing::CoreEngine {
     /// Loads the shop and runs its first frame.
     void openShop() { start(kShopScene); }
+
+    /// The policy was answered on an earlier run, so the ads service starts with
+    /// the shop; the simulated SDK waits for the test to say what happens.
+    void withAdsService() {
+        prefs.setInt("ConsentGiven", 1);
+        prefs.setInt("PolicyAccepted", 1);
+        ads().automatic = false;
+    }
+    [[nodiscard]] sdk::ads::SimulatedAds& ads() {
+        sdk::ads::AdsSdk::of(*this);
+        return *sdk::ads::SimulatedAds::find(*this);
+    }
+    [[nodiscard]] sdk::games::SimulatedGameServices& games() {
+        sdk::games::GameServicesSdk::of(*this);
+        return *sdk::games::SimulatedGameServices::find(*this);
+    }
+    /// Runs frames: the SDK delivers what it was told at the next frame's callback point.
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) runFrame(core_testing::kFrame);
+    }
+
+    /// What the message box shows now ("" while hidden), and on which colour.
+    [[nodiscard]] std::string message() {
+        engine::GameObject* box = findByPath("Canvas/MessageBox");
+        return box->activeSelf() ? findByPath("Canvas/MessageBox/Text")->getComponent<engine::ui::Text>()->text() : "";
+    }
+    [[nodiscard]] engine::Color messageColour() {
+        return findByPath("Canvas/MessageBox")->getComponent<engine::ui::Image>()->color();
+    }
+    /// The offer entries' names in list order.
+    [[nodiscard]] std::vector<std::string> offerOrder() {
+        std::vector<std::string> names;
+        for (engine::GameObject* entry : findByPath("Canvas/contentPanel/offersPanel/Entries")->children())
+            names.push_back(entry->name());
+        return names;
+    }
 
     [[nodiscard]] shop::shopUI& shop() { return *shop::shopUI::state(*this).Instance; }
     [[nodiscard]] core::UniversalManager::ClassState& balances() { return core::UniversalManager::state(*this); }

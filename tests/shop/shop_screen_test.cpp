@@ -131,7 +131,7 @@ TEST(ShopMessageBox, ALaterMessageTakesTheBoxAndTheEarliestWaitHidesIt) {
     engine::GameObject* box = e.findByPath("Canvas/MessageBox");
     auto& boxText = *e.findByPath("Canvas/MessageBox/Text")->getComponent<engine::ui::Text>();
     shop::shopUI& s = e.shop();
-    s.startRoutine(s.ShowTheMessage("Ad Unavailable", shop::kMessageSeconds, shop::kWarningBackground,
+    s.startRoutine(s.ShowTheMessage("Ad Unavailable", core::kMessageSeconds, shop::kWarningBackground,
                                     shop::kMessageText));
     EXPECT_TRUE(box->activeSelf());
     EXPECT_EQ(boxText.text(), "Ad Unavailable");
@@ -140,7 +140,7 @@ TEST(ShopMessageBox, ALaterMessageTakesTheBoxAndTheEarliestWaitHidesIt) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) e.runFrame(core_testing::kFrame);
     };
     run(1.0f);
-    s.startRoutine(s.ShowTheMessage("Ad Reward: foxSkin", shop::kMessageSeconds, shop::kRewardBackground,
+    s.startRoutine(s.ShowTheMessage("Ad Reward: foxSkin", core::kMessageSeconds, shop::kRewardBackground,
                                     shop::kMessageText));
     EXPECT_EQ(boxText.text(), "Ad Reward: foxSkin");
     EXPECT_EQ(box->getComponent<engine::ui::Image>()->color(), shop::kRewardBackground);
@@ -157,9 +157,9 @@ TEST(ShopMessageBox, ARoutineOutlivingItsShopShowsAndHidesNothing) {
     ShopEngine e;
     e.openShop();
     // The caller (the ads service) keeps the routine on an object that outlives the shop.
-    engine::Routine early = e.shop().ShowTheMessage("Ad Failure", shop::kMessageSeconds, shop::kFailureBackground,
+    engine::Routine early = e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground,
                                                     shop::kMessageText);
-    engine::Routine late = e.shop().ShowTheMessage("Ad Failure", shop::kMessageSeconds, shop::kFailureBackground,
+    engine::Routine late = e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground,
                                                    shop::kMessageText);
     auto& keeper = *e.manager().getComponent<core::UniversalManager>();
     keeper.startRoutine(std::move(early));
