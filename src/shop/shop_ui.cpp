@@ -200,7 +200,7 @@ void shopUI::purchase(engine::GameObject* item, bool gold) {
 namespace shop {
 
 void shopUI::onEnable() {
-    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     const engine::ObjectRef self = gameObject().ref();
     ads.rewardedVideoAvailabilityChanged.subscribe(self, [this](bool available) {
         RewardedVideoAvailabilityChangedEvent(available);
@@ -208,7 +208,7 @@ void shopUI::onEnable() {
     ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
 }
 
-void shopUI::onDisable() { sdk::ads::AdsSdk::of(engine()).rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref()); }
+void shopUI::onDisable() { engine().installed<sdk::ads::AdsSdk>().rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref()); }
 
 void shopUI::UseOffer(int offerNo) {
     if (offerNo != 0 && offerNo != 1) return;
@@ -233,7 +233,7 @@ void shopUI::PlayRewardedAd() {
         sayUnavailable("Ad Unavailable");
         return;
     }
-    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     const engine::ObjectRef self = gameObject().ref();
     // One subscription each: a video closed early leaves the pair waiting, and the
     // next request replaces it rather than adding a second.
@@ -264,7 +264,7 @@ void shopUI::RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error) {
 }
 
 void shopUI::unsubscribeRewardPair() {
-    sdk::ads::AdsSdk& ads = sdk::ads::AdsSdk::of(engine());
+    sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     ads.rewardedVideoRewarded.unsubscribe(gameObject().ref());
     ads.rewardedVideoShowFailed.unsubscribe(gameObject().ref());
 }
@@ -280,11 +280,11 @@ void shopUI::OfferwallAvailableEvent(bool canShowOfferwall) {
     if (!canShowOfferwall)
         if (engine::GameObject* entry = offerwallPanel.get()) entry->setAsLastSibling();
     // Only the first report after the screen is enabled counts.
-    sdk::ads::AdsSdk::of(engine()).offerwallAvailable.unsubscribe(gameObject().ref());
+    engine().installed<sdk::ads::AdsSdk>().offerwallAvailable.unsubscribe(gameObject().ref());
 }
 
 void shopUI::sayUnavailable(const char* unavailable) {
-    const bool online = engine::platform::Device::of(engine()).networkReachable();
+    const bool online = engine().installed<engine::platform::Device>().networkReachable();
     showMessage(online ? unavailable : "No Internet", core::MessageStyle::Warning);
 }
 

@@ -66,7 +66,7 @@ TEST(ShopRewards, NoVideoReadyOrAFailedVideoLeavesTheCardForSale) {
         SCOPED_TRACE(c.what);
         ShopEngine e;
         openWithVideo(e, c.ready);
-        engine::platform::Device::of(e).setNetworkReachable(!c.offline);
+        e.installed<engine::platform::Device>().setNetworkReachable(!c.offline);
         ASSERT_TRUE(e.press("foxSkin", "Watch"));
         if (c.fail) {
             e.ads().failShow();

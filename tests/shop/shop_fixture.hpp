@@ -32,11 +32,9 @@ struct ShopEngine : core_testing::CoreEngine {
         ads().automatic = false;
     }
     [[nodiscard]] sdk::ads::SimulatedAds& ads() {
-        sdk::ads::AdsSdk::of(*this);
         return *sdk::ads::SimulatedAds::find(*this);
     }
     [[nodiscard]] sdk::games::SimulatedGameServices& games() {
-        sdk::games::GameServicesSdk::of(*this);
         return *sdk::games::SimulatedGameServices::find(*this);
     }
     /// Runs frames: the SDK delivers what it was told at the next frame's callback point.
