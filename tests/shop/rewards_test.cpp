@@ -125,7 +125,8 @@ TEST(ShopRewards, ARewardWithNoCardOrNoShopChangesNothing) {
         ShopEngine e;
         openWithVideo(e, true);
         ASSERT_TRUE(e.press("foxSkin", "Watch"));
-        ASSERT_TRUE(e.click("Canvas/Header/Back"));
+        // The shop goes while the video plays (the video overlay covers its back button).
+        e.loadScene(0);
         e.frames();
         ASSERT_EQ(e.activeScene().name, "Home");
         e.ads().reward();
