@@ -1,7 +1,8 @@
 // The SDL side of the window seam: window or off-screen canvas, renderer,
-// textures, fonts and events. Letterboxing is done here, not by SDL's logical
-// size, so drawing and pointer mapping use one transform we own.
-#include "engine/platform/window.hpp"
+// textures, fonts, drawing and screenshots (events and pictures from files are in
+// window_sdl_events.cpp and window_sdl_images.cpp). Letterboxing is done here, not
+// by SDL's logical size, so drawing and pointer mapping use one transform we own.
+#include "engine/platform/window_sdl_impl.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,51 +12,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 namespace engine::platform {
 
 namespace {
 
-// Budgets that keep a hostile asset or a stored string from exhausting memory or
-// the stack: no picture is rasterised larger than kMaxPictureSide on a side (our
-// sprites are drawn at most a few hundred pixels wide), no picture file read is
-// larger than kMaxPictureFileBytes, and no text drawn is longer than kMaxTextBytes
-// (SDL_ttf lays a text out on the stack; a name fills a few dozen bytes).
-constexpr int kMaxPictureSide = 4096;
-constexpr std::size_t kMaxPictureFileBytes = std::size_t{8} << 20;
+// No text drawn is longer than this (SDL_ttf lays a text out on the stack; a
+// name fills a few dozen bytes), so a stored string cannot exhaust the stack.
 constexpr std::size_t kMaxTextBytes = 1024;
-
-std::optional<Key> keyFromScancode(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (s - SDL_SCANCODE_A));
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
-        return static_cast<Key>(static_cast<int>(Key::Num1) + (s - SDL_SCANCODE_1));
-    switch (s) {
-        case SDL_SCANCODE_0: return Key::Num0;
-        case SDL_SCANCODE_UP: return Key::Up;
-        case SDL_SCANCODE_DOWN: return Key::Down;
-        case SDL_SCANCODE_LEFT: return Key::Left;
-        case SDL_SCANCODE_RIGHT: return Key::Right;
-        case SDL_SCANCODE_SPACE: return Key::Space;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return Key::Return;
-        case SDL_SCANCODE_ESCAPE: return Key::Escape;
-        case SDL_SCANCODE_AC_BACK: return Key::Escape;  // the phone's back button
-        case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-        case SDL_SCANCODE_TAB: return Key::Tab;
-        case SDL_SCANCODE_F11: return Key::F11;
-        case SDL_SCANCODE_LALT: return Key::LeftAlt;
-        case SDL_SCANCODE_RALT: return Key::RightAlt;
-        default: return std::nullopt;
-    }
-}
 
 std::string findFont(const std::string& given, const char* env, const char* fileName) {
     if (!given.empty()) return given;
@@ -68,108 +34,6 @@ std::string findFont(const std::string& given, const char* env, const char* file
         if (std::filesystem::exists(path, ec)) return path;
     }
     return {};
-}
-
-/// Rewrites the root element of an SVG so that it rasterises at exactly `w` x `h`
-/// pixels, stretched on one axis when that differs from the picture's own shape
-/// (SDL_image alone keeps the aspect, and a panel drawn wide would be a small
-/// square picture blurred across). False when the root is not understood.
-bool stretchSvg(std::string& text, int w, int h) {
-    const std::size_t open = text.find("<svg");
-    if (open == std::string::npos) return false;
-    const std::size_t close = text.find('>', open);
-    if (close == std::string::npos) return false;
-    std::string tag = text.substr(open, close - open);
-    auto attribute = [&tag](const char* name, std::string& value) {
-        const std::string key = std::string(" ") + name + "=";
-        const std::size_t at = tag.find(key);
-        if (at == std::string::npos) return false;
-        const std::size_t q = at + key.size();
-        if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) return false;
-        const std::size_t end = tag.find(tag[q], q + 1);
-        if (end == std::string::npos) return false;
-        value = tag.substr(q + 1, end - q - 1);
-        tag.erase(at, end + 1 - at);
-        return true;
-    };
-    std::string width, height, viewBox, ignored;
-    const bool hasW = attribute("width", width);
-    const bool hasH = attribute("height", height);
-    attribute("preserveAspectRatio", ignored);
-    if (!attribute("viewBox", viewBox)) {
-        // Without a view box the own size says what the drawing spans.
-        if (!hasW || !hasH) return false;
-        for (const std::string* v : {&width, &height})
-            if (v->empty() || v->find_first_not_of("0123456789.") != std::string::npos) return false;
-        viewBox = "0 0 " + width + " " + height;
-    }
-    tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" viewBox=\"" + viewBox +
-           "\" preserveAspectRatio=\"none\"";
-    text.replace(open, close - open, tag);
-    return true;
-}
-
-bool readFile(const std::string& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    out = all.str();
-    return out.size() <= kMaxPictureFileBytes;
-}
-
-/// The size an SVG gives itself (its width and height in plain pixels), when it
-/// gives one.
-std::optional<Size> svgOwnSize(const std::string& text) {
-    const std::size_t open = text.find("<svg");
-    const std::size_t close = open == std::string::npos ? open : text.find('>', open);
-    if (close == std::string::npos) return std::nullopt;
-    const std::string tag = text.substr(open, close - open);
-    auto pixels = [&tag](const char* name) -> std::optional<int> {
-        const std::string key = std::string(" ") + name + "=";
-        const std::size_t at = tag.find(key);
-        if (at == std::string::npos || at + key.size() >= tag.size()) return std::nullopt;
-        const char quote = tag[at + key.size()];
-        const std::size_t begin = at + key.size() + 1;
-        const std::size_t end = tag.find(quote, begin);
-        if ((quote != '"' && quote != '\'') || end == std::string::npos) return std::nullopt;
-        std::string value = tag.substr(begin, end - begin);
-        if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
-        if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789.") != std::string::npos)
-            return std::nullopt;
-        return static_cast<int>(std::ceil(std::atof(value.c_str())));
-    };
-    const auto w = pixels("width");
-    const auto h = pixels("height");
-    if (!w || !h) return std::nullopt;
-    return Size{*w, *h};
-}
-
-/// A PNG or other bitmap, refused (with `error` set) when its file is too large or,
-/// for a PNG, when its header declares a picture larger than the limit.
-SDL_Surface* loadBitmap(const std::string& file, std::string& error) {
-    std::string bytes;
-    if (!readFile(file, bytes)) {
-        error = "the file cannot be read or is larger than the limit of " + std::to_string(kMaxPictureFileBytes) +
-                " bytes";
-        return nullptr;
-    }
-    if (bytes.size() >= 24 && bytes.compare(1, 3, "PNG") == 0) {
-        auto be32 = [&](std::size_t at) {
-            std::uint32_t v = 0;
-            for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
-            return v;
-        };
-        const std::uint32_t w = be32(16);
-        const std::uint32_t h = be32(20);
-        if (w > static_cast<std::uint32_t>(kMaxPictureSide) || h > static_cast<std::uint32_t>(kMaxPictureSide)) {
-            error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
-                    " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
-            return nullptr;
-        }
-    }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
 }
 
 /// At most `limit` bytes of `utf8`, cut before a character, not inside one.
@@ -185,165 +49,7 @@ std::vector<const Window*>& liveWindows() {
     return live;
 }
 
-SDL_Color toSdl(Color c) {
-    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
-
 }  // namespace
-
-struct Window::Impl {
-    WindowOptions options;
-    bool open = false;
-    bool videoInit = false;
-    bool ttfInit = false;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Surface* offscreen = nullptr;
-    bool fullscreen = false;
-
-    // Letterbox: device pixels per canvas unit and the canvas's top-left in pixels.
-    float scale = 1;
-    float offsetX = 0;
-    float offsetY = 0;
-    int outputW = 0;
-    int outputH = 0;
-
-    struct Slot {
-        SDL_Texture* texture = nullptr;
-        std::uint32_t generation = 1;
-    };
-    std::vector<Slot> slots;
-    std::vector<std::uint32_t> freeSlots;
-    TextureHandle white = 0;
-
-    std::string fontFile;
-    std::string boldFontFile;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts;
-    bool fontWarned = false;
-
-    DrawStats stats;
-    bool recording = false;
-    std::vector<DrawRecord> records;
-
-    static constexpr std::uint32_t kIndexBits = 20;
-    static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
-
-    TextureHandle adopt(SDL_Texture* texture) {
-        if (texture == nullptr) return 0;
-        std::uint32_t index = 0;
-        if (!freeSlots.empty()) {
-            index = freeSlots.back();
-            freeSlots.pop_back();
-        } else {
-            if (slots.size() >= kIndexMask) {
-                SDL_DestroyTexture(texture);
-                return 0;
-            }
-            index = static_cast<std::uint32_t>(slots.size());
-            slots.emplace_back();
-        }
-        slots[index].texture = texture;
-        ++stats.texturesCreated;
-        return ((slots[index].generation & 0xfff) << kIndexBits) | (index + 1);
-    }
-
-    [[nodiscard]] SDL_Texture* lookup(TextureHandle h) const {
-        if (h == 0) return nullptr;
-        const std::uint32_t index = (h & kIndexMask) - 1;
-        if (index >= slots.size()) return nullptr;
-        const Slot& s = slots[index];
-        if ((s.generation & 0xfff) != (h >> kIndexBits)) return nullptr;
-        return s.texture;
-    }
-
-    void release(TextureHandle h) {
-        SDL_Texture* t = lookup(h);
-        if (t == nullptr) return;
-        const std::uint32_t index = (h & kIndexMask) - 1;
-        SDL_DestroyTexture(t);
-        slots[index].texture = nullptr;
-        slots[index].generation = (slots[index].generation + 1) & 0xfff;
-        if (slots[index].generation == 0) slots[index].generation = 1;
-        freeSlots.push_back(index);
-    }
-
-    void updateViewport() {
-        int w = options.canvasWidth;
-        int h = options.canvasHeight;
-        if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, &w, &h);
-        outputW = w;
-        outputH = h;
-        const float cw = static_cast<float>(options.canvasWidth);
-        const float ch = static_cast<float>(options.canvasHeight);
-        scale = std::max(0.01f, std::min(w / cw, h / ch));
-        offsetX = std::floor((w - cw * scale) / 2);
-        offsetY = std::floor((h - ch * scale) / 2);
-    }
-
-    [[nodiscard]] SDL_FRect toPixels(const RectF& r) const {
-        return {offsetX + r.x * scale, offsetY + r.y * scale, r.w * scale, r.h * scale};
-    }
-
-    /// Edges on whole pixels, so neighbouring tiles meet without seams or overlaps.
-    [[nodiscard]] SDL_FRect toSnappedPixels(const RectF& r) const {
-        const float x0 = std::round(offsetX + r.x * scale);
-        const float y0 = std::round(offsetY + r.y * scale);
-        const float x1 = std::round(offsetX + (r.x + r.w) * scale);
-        const float y1 = std::round(offsetY + (r.y + r.h) * scale);
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
-
-    [[nodiscard]] Vec2 windowToCanvas(float wx, float wy) const {
-        // Window coordinates are points; the renderer works in pixels (high DPI).
-        int ww = outputW;
-        int wh = outputH;
-        if (window != nullptr) SDL_GetWindowSize(window, &ww, &wh);
-        const float px = ww > 0 ? wx * outputW / ww : wx;
-        const float py = wh > 0 ? wy * outputH / wh : wy;
-        return {(px - offsetX) / scale, (py - offsetY) / scale};
-    }
-
-    TTF_Font* font(bool bold, int size) {
-        size = std::clamp(size, 4, 512);
-        auto it = fonts.find({bold, size});
-        if (it != fonts.end()) return it->second;
-        const std::string& file = bold && !boldFontFile.empty() ? boldFontFile : fontFile;
-        TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
-        if (f == nullptr && !fontWarned) {
-            fontWarned = true;
-            SDL_Log("TEXT: cannot open the font %s: %s", file.empty() ? "(none found)" : file.c_str(), TTF_GetError());
-        }
-        if (fonts.size() > 48) {
-            for (auto& [key, open] : fonts)
-                if (open != nullptr) TTF_CloseFont(open);
-            fonts.clear();
-        }
-        fonts[{bold, size}] = f;
-        return f;
-    }
-
-    void close() {
-        for (auto& s : slots)
-            if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
-        slots.clear();
-        freeSlots.clear();
-        for (auto& [key, f] : fonts)
-            if (f != nullptr) TTF_CloseFont(f);
-        fonts.clear();
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        if (window != nullptr) SDL_DestroyWindow(window);
-        window = nullptr;
-        if (offscreen != nullptr) SDL_FreeSurface(offscreen);
-        offscreen = nullptr;
-        if (ttfInit) TTF_Quit();
-        ttfInit = false;
-        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoInit = false;
-        open = false;
-    }
-};
 
 Window::Window() : impl_(std::make_unique<Impl>()) { liveWindows().push_back(this); }
 Window::~Window() {
@@ -428,121 +134,6 @@ float Window::pixelScale() const {
     return impl_->scale;
 }
 
-void Window::pollEvents(std::vector<PlatformEvent>& out) {
-    Impl& m = *impl_;
-    if (!m.open || !m.videoInit) return;
-    m.updateViewport();
-    SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) {
-        PlatformEvent ev;
-        switch (e.type) {
-            case SDL_QUIT:
-                ev.type = PlatformEvent::Type::Quit;
-                out.push_back(ev);
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
-                ev.type = PlatformEvent::Type::Minimised;
-                out.push_back(ev);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                ev.type = PlatformEvent::Type::Restored;
-                out.push_back(ev);
-                break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = PlatformEvent::Type::FocusLost; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = PlatformEvent::Type::FocusGained; break;
-                    case SDL_WINDOWEVENT_MINIMIZED: ev.type = PlatformEvent::Type::Minimised; break;
-                    case SDL_WINDOWEVENT_RESTORED: ev.type = PlatformEvent::Type::Restored; break;
-                    default: continue;
-                }
-                out.push_back(ev);
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const bool down = e.type == SDL_KEYDOWN;
-                if (down && e.key.repeat == 0) {
-                    const bool altEnter = (e.key.keysym.scancode == SDL_SCANCODE_RETURN) && (e.key.keysym.mod & KMOD_ALT);
-                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 || altEnter) setFullscreen(!m.fullscreen);
-                }
-                ev.type = down ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
-                ev.key = keyFromScancode(e.key.keysym.scancode).value_or(Key::Count);
-                ev.repeat = e.key.repeat != 0;
-                out.push_back(ev);
-                // Paste (Ctrl+V, or Cmd+V) while a field takes text: the clipboard arrives as typed text.
-                if (down && e.key.keysym.sym == SDLK_v && (e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 &&
-                    SDL_IsTextInputActive() == SDL_TRUE && SDL_HasClipboardText() == SDL_TRUE) {
-                    if (char* clip = SDL_GetClipboardText()) {
-                        PlatformEvent paste;
-                        paste.type = PlatformEvent::Type::TextInput;
-                        paste.text = clip;
-                        SDL_free(clip);
-                        out.push_back(paste);
-                    }
-                }
-                break;
-            }
-            case SDL_TEXTINPUT:
-                ev.type = PlatformEvent::Type::TextInput;
-                ev.text = e.text.text;
-                out.push_back(ev);
-                break;
-            case SDL_TEXTEDITING:
-                ev.type = PlatformEvent::Type::TextEditing;
-                ev.text = e.edit.text;
-                out.push_back(ev);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                // A touch also arrives as a mouse click: the finger events carry it.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                ev.type = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::PointerDown : PlatformEvent::Type::PointerUp;
-                ev.pointer = kMousePointer;
-                ev.position = m.windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-                out.push_back(ev);
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                ev.type = PlatformEvent::Type::PointerMove;
-                ev.pointer = kMousePointer;
-                ev.position = m.windowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-                out.push_back(ev);
-                break;
-            case SDL_MOUSEWHEEL: {
-                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-                float notches = e.wheel.preciseY;
-                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-                if (notches == 0) break;
-                int mx = 0;
-                int my = 0;
-                SDL_GetMouseState(&mx, &my);
-                ev.type = PlatformEvent::Type::Wheel;
-                ev.pointer = kMousePointer;
-                ev.position = m.windowToCanvas(static_cast<float>(mx), static_cast<float>(my));
-                ev.wheel = notches;
-                out.push_back(ev);
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERUP:
-            case SDL_FINGERMOTION: {
-                ev.type = e.type == SDL_FINGERDOWN ? PlatformEvent::Type::PointerDown
-                          : e.type == SDL_FINGERUP ? PlatformEvent::Type::PointerUp
-                                                   : PlatformEvent::Type::PointerMove;
-                // Finger ids are never negative in practice; keep them clear of the mouse.
-                ev.pointer = static_cast<std::int64_t>(e.tfinger.fingerId & 0x3fffffffffffffff);
-                int ww = m.outputW;
-                int wh = m.outputH;
-                if (m.window != nullptr) SDL_GetWindowSize(m.window, &ww, &wh);
-                ev.position = m.windowToCanvas(e.tfinger.x * ww, e.tfinger.y * wh);
-                out.push_back(ev);
-                break;
-            }
-            default: break;
-        }
-    }
-}
-
 void Window::setFullscreen(bool on) {
     Impl& m = *impl_;
     if (m.window == nullptr || on == m.fullscreen) return;
@@ -550,79 +141,6 @@ void Window::setFullscreen(bool on) {
 }
 
 bool Window::fullscreen() const { return impl_->fullscreen; }
-
-void Window::startTextInput(const RectF& area) {
-    if (!impl_->videoInit) return;
-    const SDL_FRect p = impl_->toPixels(area);
-    SDL_Rect r{static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.w), static_cast<int>(p.h)};
-    SDL_SetTextInputRect(&r);
-    SDL_StartTextInput();
-}
-
-void Window::stopTextInput() {
-    if (impl_->videoInit) SDL_StopTextInput();
-}
-
-TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) {
-    Impl& m = *impl_;
-    if (!m.open) return 0;
-    SDL_Surface* surface = nullptr;
-    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
-    if (svg) {
-        std::string text;
-        if (!readFile(file, text)) {
-            error = "the file cannot be read or is larger than the limit of " + std::to_string(kMaxPictureFileBytes) +
-                    " bytes";
-            return 0;
-        }
-        int w = std::clamp(pixelWidth, 0, kMaxPictureSide);
-        int h = std::clamp(pixelHeight, 0, kMaxPictureSide);
-        if (w <= 0 || h <= 0) {
-            // Its own size, when that is known and within the limit; otherwise the
-            // largest picture of its shape that is.
-            const auto own = svgOwnSize(text);
-            const bool fits = own && own->w > 0 && own->h > 0 && own->w <= kMaxPictureSide && own->h <= kMaxPictureSide;
-            w = fits ? 0 : kMaxPictureSide;
-            h = fits ? 0 : kMaxPictureSide;
-        }
-        std::string stretched = text;
-        if (w > 0 && h > 0 && pixelWidth > 0 && pixelHeight > 0 && stretchSvg(stretched, w, h)) {
-            if (SDL_RWops* rw = SDL_RWFromConstMem(stretched.data(), static_cast<int>(stretched.size()))) {
-                surface = IMG_LoadSVG_RW(rw);
-                SDL_RWclose(rw);
-            }
-        }
-        if (surface == nullptr) {
-            // Scaled to fit w x h, keeping its shape (its own size when both are 0).
-            if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-                surface = IMG_LoadSizedSVG_RW(rw, w, h);
-                SDL_RWclose(rw);
-            }
-        }
-    } else {
-        surface = loadBitmap(file, error);
-        if (surface == nullptr && !error.empty()) return 0;
-    }
-    if (surface == nullptr) {
-        error = IMG_GetError();
-        return 0;
-    }
-    if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) {
-        error = "the picture is " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
-                " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
-        SDL_FreeSurface(surface);
-        return 0;
-    }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface);
-    SDL_FreeSurface(surface);
-    if (texture == nullptr) {
-        error = SDL_GetError();
-        return 0;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    ++m.stats.imagesRasterised;
-    return m.adopt(texture);
-}
 
 TextureHandle Window::renderText(const std::string& whole, int pixelSize, bool bold, int wrapPixels, TextAlign align) {
     Impl& m = *impl_;

@@ -1,0 +1,187 @@
+// Pictures from files: SVG rasterised at the size it is shown (stretched to it
+// when that differs from its own shape), PNG and other bitmaps as they are, each
+// within a budget so that a hostile asset cannot exhaust memory.
+#include "engine/platform/window_sdl_impl.hpp"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace engine::platform {
+
+namespace {
+
+// No picture is rasterised larger than this on a side (our sprites are drawn at
+// most a few hundred pixels wide), and no picture file read is larger than this.
+constexpr int kMaxPictureSide = 4096;
+constexpr std::size_t kMaxPictureFileBytes = std::size_t{8} << 20;
+
+/// Rewrites the root element of an SVG so that it rasterises at exactly `w` x `h`
+/// pixels, stretched on one axis when that differs from the picture's own shape
+/// (SDL_image alone keeps the aspect, and a panel drawn wide would be a small
+/// square picture blurred across). False when the root is not understood.
+bool stretchSvg(std::string& text, int w, int h) {
+    const std::size_t open = text.find("<svg");
+    if (open == std::string::npos) return false;
+    const std::size_t close = text.find('>', open);
+    if (close == std::string::npos) return false;
+    std::string tag = text.substr(open, close - open);
+    auto attribute = [&tag](const char* name, std::string& value) {
+        const std::string key = std::string(" ") + name + "=";
+        const std::size_t at = tag.find(key);
+        if (at == std::string::npos) return false;
+        const std::size_t q = at + key.size();
+        if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\'')) return false;
+        const std::size_t end = tag.find(tag[q], q + 1);
+        if (end == std::string::npos) return false;
+        value = tag.substr(q + 1, end - q - 1);
+        tag.erase(at, end + 1 - at);
+        return true;
+    };
+    std::string width, height, viewBox, ignored;
+    const bool hasW = attribute("width", width);
+    const bool hasH = attribute("height", height);
+    attribute("preserveAspectRatio", ignored);
+    if (!attribute("viewBox", viewBox)) {
+        // Without a view box the own size says what the drawing spans.
+        if (!hasW || !hasH) return false;
+        for (const std::string* v : {&width, &height})
+            if (v->empty() || v->find_first_not_of("0123456789.") != std::string::npos) return false;
+        viewBox = "0 0 " + width + " " + height;
+    }
+    tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" viewBox=\"" + viewBox +
+           "\" preserveAspectRatio=\"none\"";
+    text.replace(open, close - open, tag);
+    return true;
+}
+
+bool readFile(const std::string& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    out = all.str();
+    return out.size() <= kMaxPictureFileBytes;
+}
+
+/// The size an SVG gives itself (its width and height in plain pixels), when it
+/// gives one.
+std::optional<Size> svgOwnSize(const std::string& text) {
+    const std::size_t open = text.find("<svg");
+    const std::size_t close = open == std::string::npos ? open : text.find('>', open);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string tag = text.substr(open, close - open);
+    auto pixels = [&tag](const char* name) -> std::optional<int> {
+        const std::string key = std::string(" ") + name + "=";
+        const std::size_t at = tag.find(key);
+        if (at == std::string::npos || at + key.size() >= tag.size()) return std::nullopt;
+        const char quote = tag[at + key.size()];
+        const std::size_t begin = at + key.size() + 1;
+        const std::size_t end = tag.find(quote, begin);
+        if ((quote != '"' && quote != '\'') || end == std::string::npos) return std::nullopt;
+        std::string value = tag.substr(begin, end - begin);
+        if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+        if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789.") != std::string::npos)
+            return std::nullopt;
+        return static_cast<int>(std::ceil(std::atof(value.c_str())));
+    };
+    const auto w = pixels("width");
+    const auto h = pixels("height");
+    if (!w || !h) return std::nullopt;
+    return Size{*w, *h};
+}
+
+/// A PNG or other bitmap, refused (with `error` set) when its file is too large or,
+/// for a PNG, when its header declares a picture larger than the limit.
+SDL_Surface* loadBitmap(const std::string& file, std::string& error) {
+    std::string bytes;
+    if (!readFile(file, bytes)) {
+        error = "the file cannot be read or is larger than the limit of " + std::to_string(kMaxPictureFileBytes) +
+                " bytes";
+        return nullptr;
+    }
+    if (bytes.size() >= 24 && bytes.compare(1, 3, "PNG") == 0) {
+        auto be32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+            return v;
+        };
+        const std::uint32_t w = be32(16);
+        const std::uint32_t h = be32(20);
+        if (w > static_cast<std::uint32_t>(kMaxPictureSide) || h > static_cast<std::uint32_t>(kMaxPictureSide)) {
+            error = "the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+                    " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
+            return nullptr;
+        }
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
+}  // namespace
+
+TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) {
+    Impl& m = *impl_;
+    if (!m.open) return 0;
+    SDL_Surface* surface = nullptr;
+    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    if (svg) {
+        std::string text;
+        if (!readFile(file, text)) {
+            error = "the file cannot be read or is larger than the limit of " + std::to_string(kMaxPictureFileBytes) +
+                    " bytes";
+            return 0;
+        }
+        int w = std::clamp(pixelWidth, 0, kMaxPictureSide);
+        int h = std::clamp(pixelHeight, 0, kMaxPictureSide);
+        if (w <= 0 || h <= 0) {
+            // Its own size, when that is known and within the limit; otherwise the
+            // largest picture of its shape that is.
+            const auto own = svgOwnSize(text);
+            const bool fits = own && own->w > 0 && own->h > 0 && own->w <= kMaxPictureSide && own->h <= kMaxPictureSide;
+            w = fits ? 0 : kMaxPictureSide;
+            h = fits ? 0 : kMaxPictureSide;
+        }
+        std::string stretched = text;
+        if (w > 0 && h > 0 && pixelWidth > 0 && pixelHeight > 0 && stretchSvg(stretched, w, h)) {
+            if (SDL_RWops* rw = SDL_RWFromConstMem(stretched.data(), static_cast<int>(stretched.size()))) {
+                surface = IMG_LoadSVG_RW(rw);
+                SDL_RWclose(rw);
+            }
+        }
+        if (surface == nullptr) {
+            // Scaled to fit w x h, keeping its shape (its own size when both are 0).
+            if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+                surface = IMG_LoadSizedSVG_RW(rw, w, h);
+                SDL_RWclose(rw);
+            }
+        }
+    } else {
+        surface = loadBitmap(file, error);
+        if (surface == nullptr && !error.empty()) return 0;
+    }
+    if (surface == nullptr) {
+        error = IMG_GetError();
+        return 0;
+    }
+    if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) {
+        error = "the picture is " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
+                " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
+        SDL_FreeSurface(surface);
+        return 0;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface);
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) {
+        error = SDL_GetError();
+        return 0;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ++m.stats.imagesRasterised;
+    return m.adopt(texture);
+}
+
+}  // namespace engine::platform

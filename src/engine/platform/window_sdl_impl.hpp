@@ -1,0 +1,179 @@
+// What the SDL window's files share (window_sdl.cpp: the window, drawing and
+// screenshots; window_sdl_events.cpp: events; window_sdl_images.cpp: pictures):
+// the window's state behind the seam. Internal to the platform layer.
+#pragma once
+
+#include "engine/platform/window.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine::platform {
+
+inline SDL_Color toSdl(Color c) {
+    auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+struct Window::Impl {
+    WindowOptions options;
+    bool open = false;
+    bool videoInit = false;
+    bool ttfInit = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* offscreen = nullptr;
+    bool fullscreen = false;
+
+    // Letterbox: device pixels per canvas unit and the canvas's top-left in pixels.
+    float scale = 1;
+    float offsetX = 0;
+    float offsetY = 0;
+    int outputW = 0;
+    int outputH = 0;
+
+    struct Slot {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t generation = 1;
+    };
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    TextureHandle white = 0;
+
+    std::string fontFile;
+    std::string boldFontFile;
+    std::map<std::pair<bool, int>, TTF_Font*> fonts;
+    bool fontWarned = false;
+
+    DrawStats stats;
+    bool recording = false;
+    std::vector<DrawRecord> records;
+
+    static constexpr std::uint32_t kIndexBits = 20;
+    static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
+
+    TextureHandle adopt(SDL_Texture* texture) {
+        if (texture == nullptr) return 0;
+        std::uint32_t index = 0;
+        if (!freeSlots.empty()) {
+            index = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            if (slots.size() >= kIndexMask) {
+                SDL_DestroyTexture(texture);
+                return 0;
+            }
+            index = static_cast<std::uint32_t>(slots.size());
+            slots.emplace_back();
+        }
+        slots[index].texture = texture;
+        ++stats.texturesCreated;
+        return ((slots[index].generation & 0xfff) << kIndexBits) | (index + 1);
+    }
+
+    [[nodiscard]] SDL_Texture* lookup(TextureHandle h) const {
+        if (h == 0) return nullptr;
+        const std::uint32_t index = (h & kIndexMask) - 1;
+        if (index >= slots.size()) return nullptr;
+        const Slot& s = slots[index];
+        if ((s.generation & 0xfff) != (h >> kIndexBits)) return nullptr;
+        return s.texture;
+    }
+
+    void release(TextureHandle h) {
+        SDL_Texture* t = lookup(h);
+        if (t == nullptr) return;
+        const std::uint32_t index = (h & kIndexMask) - 1;
+        SDL_DestroyTexture(t);
+        slots[index].texture = nullptr;
+        slots[index].generation = (slots[index].generation + 1) & 0xfff;
+        if (slots[index].generation == 0) slots[index].generation = 1;
+        freeSlots.push_back(index);
+    }
+
+    void updateViewport() {
+        int w = options.canvasWidth;
+        int h = options.canvasHeight;
+        if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, &w, &h);
+        outputW = w;
+        outputH = h;
+        const float cw = static_cast<float>(options.canvasWidth);
+        const float ch = static_cast<float>(options.canvasHeight);
+        scale = std::max(0.01f, std::min(w / cw, h / ch));
+        offsetX = std::floor((w - cw * scale) / 2);
+        offsetY = std::floor((h - ch * scale) / 2);
+    }
+
+    [[nodiscard]] SDL_FRect toPixels(const RectF& r) const {
+        return {offsetX + r.x * scale, offsetY + r.y * scale, r.w * scale, r.h * scale};
+    }
+
+    /// Edges on whole pixels, so neighbouring tiles meet without seams or overlaps.
+    [[nodiscard]] SDL_FRect toSnappedPixels(const RectF& r) const {
+        const float x0 = std::round(offsetX + r.x * scale);
+        const float y0 = std::round(offsetY + r.y * scale);
+        const float x1 = std::round(offsetX + (r.x + r.w) * scale);
+        const float y1 = std::round(offsetY + (r.y + r.h) * scale);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    [[nodiscard]] Vec2 windowToCanvas(float wx, float wy) const {
+        // Window coordinates are points; the renderer works in pixels (high DPI).
+        int ww = outputW;
+        int wh = outputH;
+        if (window != nullptr) SDL_GetWindowSize(window, &ww, &wh);
+        const float px = ww > 0 ? wx * outputW / ww : wx;
+        const float py = wh > 0 ? wy * outputH / wh : wy;
+        return {(px - offsetX) / scale, (py - offsetY) / scale};
+    }
+
+    TTF_Font* font(bool bold, int size) {
+        size = std::clamp(size, 4, 512);
+        auto it = fonts.find({bold, size});
+        if (it != fonts.end()) return it->second;
+        const std::string& file = bold && !boldFontFile.empty() ? boldFontFile : fontFile;
+        TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
+        if (f == nullptr && !fontWarned) {
+            fontWarned = true;
+            SDL_Log("TEXT: cannot open the font %s: %s", file.empty() ? "(none found)" : file.c_str(), TTF_GetError());
+        }
+        if (fonts.size() > 48) {
+            for (auto& [key, open] : fonts)
+                if (open != nullptr) TTF_CloseFont(open);
+            fonts.clear();
+        }
+        fonts[{bold, size}] = f;
+        return f;
+    }
+
+    void close() {
+        for (auto& s : slots)
+            if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+        slots.clear();
+        freeSlots.clear();
+        for (auto& [key, f] : fonts)
+            if (f != nullptr) TTF_CloseFont(f);
+        fonts.clear();
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (window != nullptr) SDL_DestroyWindow(window);
+        window = nullptr;
+        if (offscreen != nullptr) SDL_FreeSurface(offscreen);
+        offscreen = nullptr;
+        if (ttfInit) TTF_Quit();
+        ttfInit = false;
+        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInit = false;
+        open = false;
+    }
+};
+
+}  // namespace engine::platform
