@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
 
 namespace engine {
 
@@ -226,13 +227,18 @@ void Engine::destroy(GameObject* object) {
     toDestroy_.push_back(object);
 }
 
-void Engine::freeDetached(GameObject& root) {
+void Engine::freeDetached(GameObject& root, bool routinesKilled) {
     std::vector<GameObject*> all;
     forSubtree(root, [&](GameObject& o) { all.push_back(&o); });
     if (root.parent_ != nullptr) std::erase(root.parent_->children_, &root);
-    std::erase(templates_, &root);
+    if (root.isTemplate_) std::erase(templates_, &root);
+    if (!routinesKilled && !routines_.empty()) {
+        std::unordered_set<const Component*> owners;
+        for (auto* o : all)
+            for (auto& c : o->components_) owners.insert(c.get());
+        killRoutinesOf([&](const Component* c) { return owners.count(c) != 0; });
+    }
     for (auto* o : all) {
-        for (auto& c : o->components_) killRoutinesOf(*c);
         Slot& slot = slots_[o->id_.index];
         slot.generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
         freeSlots_.push_back(o->id_.index);
@@ -241,9 +247,15 @@ void Engine::freeDetached(GameObject& root) {
     for (auto it = all.rbegin(); it != all.rend(); ++it) slots_[(*it)->id_.index].object.reset();
 }
 
-void Engine::removeNow(GameObject& root) {
+void Engine::runDestroyHooks(GameObject& root) {
     std::vector<GameObject*> all;
-    forSubtree(root, [&](GameObject& o) { all.push_back(&o); });
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        if (o.removed_) return;  // went earlier in the same batch, named on its own
+        o.removed_ = true;
+        all.push_back(&o);
+        for (auto* c : o.children_) self(self, *c);
+    };
+    collect(collect, root);
     for (auto* o : all) {
         o->pendingDestroy_ = true;
         for (auto& c : o->components_) {
@@ -257,29 +269,40 @@ void Engine::removeNow(GameObject& root) {
     for (auto* o : all)
         for (auto& c : o->components_)
             if (c->created_) c->onDestroy();
-    for (auto* o : all) {
-        for (auto& c : o->components_) {
-            c->destroyed_ = true;
-            killRoutinesOf(*c);
-        }
-    }
-    std::erase_if(components_, [](const Component* c) { return c->destroyed_; });
-    std::erase_if(toStart_, [](const Component* c) { return c->destroyed_; });
-    if (root.parent_ == nullptr) {
-        std::erase(sceneRoots_, &root);
-        std::erase(keptRoots_, &root);
-    }
-    freeDetached(root);
+    for (auto* o : all)
+        for (auto& c : o->components_) c->destroyed_ = true;
 }
 
 void Engine::flushDestroyed() {
     while (!toDestroy_.empty()) {
         auto batch = std::move(toDestroy_);
         toDestroy_.clear();
+        // The hooks run root by root, as before; the engine's lists are then tidied
+        // once for the whole batch, so that a scene change costs time in proportion
+        // to its objects rather than to its objects times its roots.
+        std::vector<GameObject*> removed;
         for (GameObject* o : batch) {
             // A request may name an object already removed with its parent.
-            if (find(o->id()) == nullptr) continue;
-            removeNow(*o);
+            if (find(o->id()) == nullptr || o->removed_) continue;
+            runDestroyHooks(*o);
+            removed.push_back(o);
+        }
+        if (removed.empty()) continue;
+        const auto gone = [](const Component* c) { return c->destroyed_; };
+        std::erase_if(components_, gone);
+        std::erase_if(toStart_, gone);
+        killRoutinesOf(gone);
+        const std::unordered_set<const GameObject*> tops(removed.begin(), removed.end());
+        const auto isTop = [&](const GameObject* o) { return tops.count(o) != 0; };
+        std::erase_if(sceneRoots_, isTop);
+        std::erase_if(keptRoots_, isTop);
+        std::unordered_set<GameObject*> parents;
+        for (auto* o : removed)
+            if (o->parent_ != nullptr) parents.insert(o->parent_);
+        for (auto* parent : parents) std::erase_if(parent->children_, isTop);
+        for (auto* o : removed) {
+            o->parent_ = nullptr;
+            freeDetached(*o, true);
         }
     }
 }
@@ -512,9 +535,9 @@ void Engine::resumeRoutines() {
     std::erase_if(routines_, [](const RoutineEntry& e) { return !e.handle; });
 }
 
-void Engine::killRoutinesOf(const Component& owner) {
+void Engine::killRoutinesOf(const std::function<bool(const Component*)>& owned) {
     for (auto& r : routines_) {
-        if (r.owner == &owner && r.handle) {
+        if (r.handle && owned(r.owner)) {
             r.handle.destroy();
             r.handle = {};
         }

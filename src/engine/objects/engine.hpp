@@ -34,6 +34,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,7 +197,8 @@ public:
     void refreshActivation(GameObject& object);
     void setComponentEnabled(Component& component, bool enabled);
     void reparent(GameObject& object, GameObject* parent);
-    void freeDetached(GameObject& root);
+    /// Frees a detached tree (or a template); `routinesKilled` when its routines are gone already.
+    void freeDetached(GameObject& root, bool routinesKilled = false);
 
 private:
     struct Slot {
@@ -220,8 +222,8 @@ private:
     void runPhysicsSteps();
     void resumeRoutines();
     void flushDestroyed();
-    void removeNow(GameObject& object);
-    void killRoutinesOf(const Component& owner);
+    void runDestroyHooks(GameObject& root);
+    void killRoutinesOf(const std::function<bool(const Component*)>& owned);
     void unloadScene();
     bool step(Routine::Handle h, Component& owner);
     template <class Fn>

@@ -120,6 +120,7 @@ private:
     bool activeInHierarchy_ = false;
     bool live_ = false;  // adopted into the engine's lists
     bool pendingDestroy_ = false;
+    bool removed_ = false;  // its destroy hooks ran; freed at the end of the batch
     bool isTemplate_ = false;
     bool keepAcrossLoads_ = false;
     Vec3 localPosition_{};

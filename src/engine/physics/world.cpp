@@ -115,6 +115,10 @@ public:
         }
         Body* b = rb.body_;
         if (b == nullptr) return;
+        if (goesWithItsObject(*b)) {
+            destroyBody(*b);
+            return;
+        }
         // Its colliders fall to whatever body (or none) now holds them.
         for (Collider2D* c : std::vector<Collider2D*>(b->colliders)) {
             detach(c);
@@ -372,12 +376,21 @@ private:
     void detach(Collider2D& c) {
         Body* b = c.body_;
         if (b == nullptr) return;
+        if (goesWithItsObject(*b)) {
+            destroyBody(*b);
+            return;
+        }
         if (c.fixture_ != nullptr) b->body->DestroyFixture(c.fixture_);  // ends its contacts
         c.fixture_ = nullptr;
         c.body_ = nullptr;
         std::erase(b->colliders, &c);
         if (b->rigidbody == nullptr && b->colliders.empty()) destroyBody(*b);
     }
+
+    /// When a body's object goes, every collider on the body goes with it (they are
+    /// on it or below it): one DestroyBody then, not a fixture at a time, each of
+    /// which searches the body's list of fixtures.
+    static bool goesWithItsObject(const Body& b) { return b.object != nullptr && b.object->pendingDestroy(); }
 
     void destroyBody(Body& b) {
         for (Collider2D* c : b.colliders) {

@@ -173,6 +173,35 @@ TEST(Lifecycle, DestroyInsideAHookIsDeferred) {
     EXPECT_TRUE(e.components().empty());
 }
 
+TEST(Lifecycle, ObjectsDestroyedTogetherGoOnceEachAndLeaveTheirParentsWhole) {
+    Journal journal;
+    QuietEngine e;
+    ASSERT_TRUE(testing_support::loadSceneText(e, R"({"name": "S", "objects": [
+        {"name": "A", "components": [{"type": "Recorder", "fields": {"label": "a"}}],
+         "children": [{"name": "B", "components": [{"type": "Recorder", "fields": {"label": "b"}}]},
+                      {"name": "C", "components": [{"type": "Recorder", "fields": {"label": "c"}}]}]},
+        {"name": "P", "children": [{"name": "X1"}, {"name": "X2"}, {"name": "X3"}]}]})"));
+    e.runFrame(kFrame);
+    journal.lines.clear();
+    // A child named before its parent, and two of three siblings.
+    e.destroy(e.findByPath("A/B"));
+    e.destroy(e.findByPath("A"));
+    e.destroy(e.findByPath("P/X1"));
+    e.destroy(e.findByPath("P/X3"));
+    e.runFrame(kFrame);
+
+    const std::vector<std::string> expected = {"b:disable", "b:destroy", "a:disable", "c:disable", "a:destroy",
+                                               "c:destroy"};
+    EXPECT_EQ(journal.lines, expected) << "pending objects get no more work; each goes once";
+    EXPECT_EQ(e.findByPath("A"), nullptr);
+    GameObject* p = e.findByPath("P");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->children().size(), 1u);
+    EXPECT_EQ(p->children()[0]->name(), "X2");
+    EXPECT_EQ(e.roots().size(), 1u);
+    EXPECT_TRUE(e.components().empty());
+}
+
 TEST(Lifecycle, BindingCallsTheNamedOperation) {
     QuietEngine e;
     ASSERT_TRUE(testing_support::loadSceneText(e, R"({"name": "S", "objects": [
