@@ -1,5 +1,6 @@
 #include "app/cli.hpp"
 
+#include "engine/platform/device.hpp"
 #include "engine/prefs/prefs.hpp"
 
 #include <charconv>
@@ -21,7 +22,45 @@ bool parseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+/// `count` decimal digits of `text` from `at`, as a number; false if any is not a digit.
+bool digits(const std::string& text, std::size_t at, std::size_t count, int& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+        out = out * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 }  // namespace
+
+bool parseClock(const std::string& text, std::int64_t& unixSeconds, int& utcOffsetSeconds) {
+    // 2026-12-26T19:00:00-05:00
+    if (text.size() != 25 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || (text[19] != '+' && text[19] != '-') || text[22] != ':')
+        return false;
+    engine::platform::DateTime local;
+    int zoneHours = 0;
+    int zoneMinutes = 0;
+    if (!digits(text, 0, 4, local.date.year) || !digits(text, 5, 2, local.date.month) ||
+        !digits(text, 8, 2, local.date.day) || !digits(text, 11, 2, local.hour) || !digits(text, 14, 2, local.minute) ||
+        !digits(text, 17, 2, local.second) || !digits(text, 20, 2, zoneHours) || !digits(text, 23, 2, zoneMinutes))
+        return false;
+    if (local.date.year < 1970 || local.date.month < 1 || local.date.month > 12 || local.date.day < 1 ||
+        local.date.day > daysInMonth(local.date.year, local.date.month) || local.hour > 23 || local.minute > 59 ||
+        local.second > 59 || zoneHours > 14 || zoneMinutes > 59 || (zoneHours == 14 && zoneMinutes > 0))
+        return false;
+    const int offset = (text[19] == '-' ? -1 : 1) * (zoneHours * 3600 + zoneMinutes * 60);
+    unixSeconds = engine::platform::unixFromCivil(local) - offset;
+    utcOffsetSeconds = offset;
+    return true;
+}
 
 const char* version() { return "mazebags 0.1.0"; }
 
@@ -41,6 +80,8 @@ std::string usage() {
            "  --dump-state FILE     write the scene tree and the preferences as JSON after the last frame\n"
            "  --log FILE            also write the diagnostic log to FILE\n"
            "  --offline             the device reports no network\n"
+           "  --clock TIME          the device's clock stands at TIME in TIME's zone for the whole run,\n"
+           "                        given as YYYY-MM-DDTHH:MM:SS+HH:MM (2026-12-26T19:00:00-05:00)\n"
            "  --signed-in           the player is signed in to the game service (as from an earlier run)\n"
            "  --window WxH          window size (default 540x960)\n"
            "  --fullscreen          start in fullscreen (F11 or Alt+Enter toggles)\n"
@@ -100,6 +141,13 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.offline = true;
         } else if (arg == "--signed-in") {
             o.signedIn = true;
+        } else if (arg == "--clock") {
+            std::int64_t at = 0;
+            int offset = 0;
+            if (!value(v) || !parseClock(v, at, offset))
+                return fail("--clock needs a local time and zone such as 2026-12-26T19:00:00-05:00, got '" + v + "'");
+            o.clockUnixSeconds = at;
+            o.clockUtcOffsetSeconds = offset;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
         } else if (arg == "--frames") {

@@ -25,6 +25,10 @@ struct Options {
     std::string dataDir;  // folder holding scenes/ and assets/; empty: the installed default
     bool offline = false;
     bool signedIn = false;  // the game service's player signed in from the start
+    /// --clock: the device's clock stands at this instant (seconds since 1970 UTC) ...
+    std::optional<std::int64_t> clockUnixSeconds;
+    /// ... in a time zone this far from UTC (seconds; UTC+9 is 32400).
+    int clockUtcOffsetSeconds = 0;
     bool fullscreen = false;
     int windowWidth = 540;
     int windowHeight = 960;
@@ -39,6 +43,12 @@ struct ParseResult {
 };
 
 ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+/// A local date and time with its zone, "YYYY-MM-DDTHH:MM:SS+HH:MM" (or "-HH:MM"),
+/// as the instant (seconds since 1970 UTC) and the zone's offset in seconds. False
+/// for anything else: a date that does not exist, a time past 23:59:59, a zone
+/// beyond 14 hours.
+bool parseClock(const std::string& text, std::int64_t& unixSeconds, int& utcOffsetSeconds);
 
 [[nodiscard]] std::string usage();
 [[nodiscard]] const char* version();

@@ -6,6 +6,7 @@
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "engine/platform/audio_out.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/render/render_system.hpp"
@@ -128,6 +129,9 @@ int run(const Options& options) {
     installSystems(engine, systems);
     if (options.signedIn)
         if (auto* games = sdk::games::SimulatedGameServices::find(engine)) games->startSignedIn();
+    if (options.clockUnixSeconds)
+        engine.installed<engine::platform::Device>().setClock(
+            std::make_unique<engine::platform::FixedClock>(*options.clockUnixSeconds, options.clockUtcOffsetSeconds));
     auto& player = engine.installed<engine::script::ScriptPlayer>();
     auto& render = engine.installed<engine::render::RenderSystem>();
 

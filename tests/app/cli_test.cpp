@@ -58,3 +58,44 @@ TEST(CommandLine, HelpAndVersionExitCleanly) {
     EXPECT_NE(parseCommandLine({"--help"}).output.find("--dump-state"), std::string::npos);
     EXPECT_EQ(parseCommandLine({"--version"}).exitCode, 0);
 }
+
+TEST(CommandLine, ClockTakesALocalTimeWithItsZoneAndRefusesEverythingElse) {
+    const struct {
+        const char* text;
+        bool ok;
+        const char* utc;  // the same instant in UTC, as the text would give it at +00:00
+        int offset;
+    } cases[] = {
+        {"2026-12-25T19:00:00-05:00", true, "2026-12-26T00:00:00+00:00", -5 * 3600},
+        {"2026-12-26T09:00:00+09:00", true, "2026-12-26T00:00:00+00:00", 9 * 3600},
+        {"2024-02-29T23:59:59+05:30", true, "2024-02-29T18:29:59+00:00", 5 * 3600 + 30 * 60},
+        {"2026-12-26T19:00:00+14:00", true, "2026-12-26T05:00:00+00:00", 14 * 3600},
+        {"2026-02-29T12:00:00+00:00", false, nullptr, 0},  // not a leap year
+        {"2026-13-01T12:00:00+00:00", false, nullptr, 0},
+        {"2026-12-26T24:00:00+00:00", false, nullptr, 0},
+        {"2026-12-26T12:60:00+00:00", false, nullptr, 0},
+        {"2026-12-26T12:00:00+15:00", false, nullptr, 0},
+        {"2026-12-26T12:00:00Z", false, nullptr, 0},
+        {"2026-12-26 12:00:00+00:00", false, nullptr, 0},
+        {"2026-12-26T12:00:00+0000", false, nullptr, 0},
+        {"26-12-26T12:00:00+00:00", false, nullptr, 0},
+        {"2026-1a-26T12:00:00+00:00", false, nullptr, 0},
+        {"", false, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto r = parseCommandLine({"--clock", c.text});
+        if (!c.ok) {
+            EXPECT_EQ(r.exitCode, 2);
+            EXPECT_NE(r.output.find("--clock needs"), std::string::npos) << r.output;
+            continue;
+        }
+        ASSERT_EQ(r.exitCode, -1) << r.output;
+        std::int64_t utc = 0;
+        int zero = -1;
+        ASSERT_TRUE(app::parseClock(c.utc, utc, zero));
+        EXPECT_EQ(r.options.clockUnixSeconds, utc);
+        EXPECT_EQ(r.options.clockUtcOffsetSeconds, c.offset);
+    }
+    EXPECT_EQ(parseCommandLine({"--clock"}).exitCode, 2);
+}
