@@ -35,7 +35,8 @@ TABS_Y, TABS_H = 320, 120
 CONTENT_Y = 460
 CARD = (480, 600)
 SILVER_BUTTON = [0.42, 0.5, 0.62, 1]
-TAB_COLOUR = ui.BLUE_DARK
+TAB_SELECTED = ui.BLUE
+TAB_IDLE = [0.4, 0.46, 0.6, 1]
 TABS = [("Colors", "colorsPanel"), ("Skins", "skinsPanel"), ("Maps", "mapsPanel"), ("Offers", "offersPanel")]
 
 
@@ -50,7 +51,7 @@ def price_button(name, kind, color, x, op):
     return ui.obj(name, [ui.at(0.5, 0, 205, 110, x=x, y=24, pivot=(0.5, 0)), ui.image("UI/button", color, sliced=True),
                          ui.button(shop_call(op, {"object": "template:Card"}))], [
         ui.picture("Coin", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(18, 4), size=(60, -40)), ui.coin(kind)),
-        ui.label("Price", ui.rect((0, 0), (1, 1), pos=(38, 4), size=(-86, 0)), "0", 44),
+        ui.label("Price", ui.rect((0, 0), (1, 1), pos=(38, 4), size=(-86, 0)), "0", 44, wrap=False),
     ])
 
 
@@ -69,18 +70,18 @@ def card_template():
         ui.obj("VideoBadge", [ui.at(1, 1, 190, 70, x=-14, y=-14), ui.image("UI/button", ui.RED, raycast=False,
                                                                              sliced=True)], [
             ui.picture("Icon", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(12, 2), size=(52, -18)), "UI/video"),
-            ui.label("Text", ui.rect((0, 0), (1, 1), pos=(30, 2), size=(-70, 0)), "VIDEO", 30),
+            ui.label("Text", ui.rect((0, 0), (1, 1), pos=(30, 2), size=(-70, 0)), "VIDEO", 30, wrap=False),
         ]),
     ], active=False)
     owned = ui.obj("Owned", [ui.at(0.5, 0, 420, 110, y=24, pivot=(0.5, 0)),
                              ui.image("UI/button", [0.86, 0.95, 0.87, 1], raycast=False, sliced=True)], [
         ui.picture("Check", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(40, 4), size=(76, -30)), "UI/check"),
-        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(40, 4), size=(-80, 0)), "Owned", 46, ui.GREEN),
+        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(40, 4), size=(-80, 0)), "Owned", 46, ui.GREEN, wrap=False),
     ], active=False)
     picture = ui.panel("Picture", ui.top(20, 370, 20), [0.93, 0.94, 0.97, 1], raycast=False, children=[
         ui.picture("Img", ui.fill(36), ""),
     ])
-    name = ui.label("Name", ui.top(400, 70, 20), "", 50, ui.INK)
+    name = ui.label("Name", ui.top(400, 70, 20), "", 50, ui.INK, wrap=False)
     item = ui.comp("itemInfo", Img=card + "/Picture/Img", silverCoinT=card + "/CoinBuy/Silver/Price",
                    goldCoinT=card + "/CoinBuy/Gold/Price", nameT=card + "/Name")
     # Children by position: 0 picture, 1 coin group, 2 video group, 3 name, 4 owned marker.
@@ -98,14 +99,21 @@ def card_panel(name, kind):
     return ui.obj(name, [ui.fill()], [scroll])
 
 
-def offer_entry(name, icon, title, line, caption, color, binding):
+def offer_entry(name, icon, title, line, caption, color, binding, icon_back=None):
+    """An offer: its icon (on a coloured disc for a white glyph), title, line and button."""
+    place = ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(30, 0), size=(140, -50))
+    if icon_back is None:
+        picture = ui.picture("Icon", place, icon)
+    else:
+        picture = ui.obj("Icon", [place, ui.image("UI/circle", icon_back, raycast=False, preserve=True)],
+                         [ui.picture("Glyph", ui.fill(26), icon)])
     return ui.panel(name, ui.rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 210)), children=[
-        ui.picture("Icon", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(30, 0), size=(140, -50)), icon),
+        picture,
         # Between the icon (190 from the left) and the button (300 from the right).
         ui.label("Title", ui.rect((0, 0.5), (1, 1), pos=(-55, -4), size=(-490, 0)), title, 48, ui.INK,
-                 alignment="LowerLeft"),
+                 alignment="LowerLeft", wrap=False),
         ui.label("Line", ui.rect((0, 0), (1, 0.5), pos=(-55, 4), size=(-490, 0)), line, 34,
-                 [0.35, 0.35, 0.42, 1], bold=False, alignment="UpperLeft"),
+                 [0.35, 0.35, 0.42, 1], bold=False, alignment="UpperLeft", wrap=False),
         ui.text_button("Go", caption, color, ui.at(1, 0.5, 250, 110, x=-30), binding, size=44),
     ])
 
@@ -121,7 +129,7 @@ def offers_panel():
         offer_entry("SurveyGift", "UI/gift", "Survey gift", "Answer a survey for gold coins", "Open", ui.BLUE,
                     shop_call("UseOffer", 1)),
         offer_entry("ShareGame", "UI/share", "Share the game", "Tell your friends about Maze Bags", "Share",
-                    ui.BLUE, ui.call("Navigation", "OpenUrl", "OpenThisUrl", SHARE_PAGE)),
+                    ui.BLUE, ui.call("Navigation", "OpenUrl", "OpenThisUrl", SHARE_PAGE), icon_back=ui.BLUE),
         offer_entry("Review", "UI/star", "Rate Maze Bags", "Tell us what you think in the store", "Rate",
                     ui.ORANGE, ui.call("Navigation", "OpenUrl", "OpenThisUrl", STORE_PAGE)),
     ])
@@ -144,10 +152,10 @@ def content_panel():
 # ---- Header, balances, tabs, message box ------------------------------------------------------------------
 
 def weekend_badge():
-    return ui.obj("WeekendBadge", [ui.at(1, 0.5, 250, 84, x=-24), ui.image("UI/button", ui.ORANGE, raycast=False,
+    return ui.obj("WeekendBadge", [ui.at(1, 0.5, 280, 84, x=-24), ui.image("UI/button", ui.ORANGE, raycast=False,
                                                                          sliced=True)], [
         ui.picture("Star", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(14, 3), size=(58, -22)), "UI/star"),
-        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(32, 3), size=(-76, 0)), "WEEKEND", 34),
+        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(32, 3), size=(-76, 0)), "WEEKEND", 34, wrap=False),
     ], active=False)
 
 
@@ -156,7 +164,7 @@ def balances():
         return ui.panel(name, ui.at(0.5, 0.5, 420, BALANCES_H, x=x), children=[
             ui.picture("Coin", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(22, 0), size=(80, -26)), ui.coin(kind)),
             ui.label("Amount", ui.rect((0, 0), (1, 1), pos=(50, 0), size=(-140, 0)), "0", 54, ui.INK,
-                     alignment="MiddleLeft"),
+                     alignment="MiddleLeft", wrap=False),
         ])
     return ui.obj("Balances", [ui.top(BALANCES_Y, BALANCES_H)], [pill("Silver", "silver", -230),
                                                                  pill("Gold", "gold", 230)])
@@ -169,9 +177,12 @@ def tabs():
     buttons = []
     for i, (title, _panel) in enumerate(TABS):
         x = -540 + 20 + width / 2 + i * (width + gap)
-        buttons.append(ui.text_button(title, title, TAB_COLOUR, ui.at(0.5, 0.5, width, TABS_H, x=x),
-                                      shop_call("SetPanel", i), shop_call("SetPanelTitle", title), size=44))
-    return ui.obj("Tabs", [ui.top(TABS_Y, TABS_H)], buttons)
+        buttons.append(ui.text_button(title, title, TAB_SELECTED if i == 0 else TAB_IDLE,
+                                      ui.at(0.5, 0.5, width, TABS_H, x=x), shop_call("SetPanel", i),
+                                      shop_call("SetPanelTitle", title), ui.call("Canvas/Tabs", "TabBar", "Select", i),
+                                      size=44))
+    return ui.obj("Tabs", [ui.top(TABS_Y, TABS_H), ui.comp("TabBar", selectedColor=TAB_SELECTED, idleColor=TAB_IDLE)],
+                  buttons)
 
 
 def message_box():

@@ -130,9 +130,10 @@ def panel(name, place, color=WHITE, children=None, raycast=True, **extra):
     return obj(name, [place, image("UI/panel", color, raycast=raycast, sliced=True)], children, **extra)
 
 
-def label(name, place, value, size, color=WHITE, bold=True, alignment="MiddleCenter"):
-    """A text on its own object; never takes clicks."""
-    return obj(name, [place, text(value, size, color, bold, alignment)])
+def label(name, place, value, size, color=WHITE, bold=True, alignment="MiddleCenter", wrap=True):
+    """A text on its own object; never takes clicks. `wrap=False` keeps it on one line
+    (it shrinks, then ends in an ellipsis, rather than break a word)."""
+    return obj(name, [place, text(value, size, color, bold, alignment, wrap)])
 
 
 def picture(name, place, sprite, color=WHITE):

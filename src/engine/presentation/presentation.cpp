@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/stack_layout.hpp"
+#include "engine/ui/tab_bar.hpp"
 #include "engine/ui/text.hpp"
 
 #ifndef MAZEBAGS_DATA_DIR
@@ -36,6 +37,7 @@ void registerPresentationComponents(Registry& registry) {
     registry.add<ui::InputField>("InputField");
     registry.add<ui::ScrollView>("ScrollView");
     registry.add<ui::StackLayout>("StackLayout");
+    registry.add<ui::TabBar>("TabBar").op("Select", &ui::TabBar::Select);
     registry.add<audio::AudioSource>("AudioSource")
         .op("Play", &audio::AudioSource::play)
         .op("Stop", &audio::AudioSource::stop);

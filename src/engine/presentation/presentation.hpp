@@ -12,7 +12,7 @@ class Engine;
 class Registry;
 
 /// Registers Camera, SpriteRenderer, TilemapRenderer, Canvas, RectTransform, Text,
-/// Image, Button, Dropdown, InputField, ScrollView, StackLayout and AudioSource with
+/// Image, Button, Dropdown, InputField, ScrollView, StackLayout, TabBar and AudioSource with
 /// their operations.
 void registerPresentationComponents(Registry& registry);
 
