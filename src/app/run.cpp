@@ -99,6 +99,7 @@ int run(const Options& options) {
         w.fullscreen = options.fullscreen;
         std::string error;
         drawing = window.open(w, error);
+        if (drawing) engine.log.line("RENDER: drawing with " + window.rendererName());
         if (!drawing) {
             if (windowed) {
                 std::fprintf(stderr, "mazebags: %s\n", error.c_str());

@@ -118,6 +118,9 @@ public:
     bool open(const WindowOptions& options, std::string& error);
     [[nodiscard]] bool isOpen() const;
     [[nodiscard]] bool headless() const;
+    /// SDL's name for the renderer in use, with the reason when it is not the
+    /// one SDL picked first (for the log).
+    [[nodiscard]] std::string rendererName() const;
     /// Whether `window` still exists: caches that outlive it (a text's picture
     /// released after the window closed) check before touching it.
     [[nodiscard]] static bool alive(const Window* window);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -18,6 +19,21 @@
 namespace engine::platform {
 
 namespace {
+
+/// Whether `renderer` draws through an OpenGL driver that rasterises on the CPU
+/// (Mesa's llvmpipe and softpipe, and the like): a desktop without a GPU.
+bool onSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString != nullptr ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
+        if (std::strstr(name, software) != nullptr) return true;
+    return false;
+}
 
 // No text drawn is longer than this (SDL_ttf lays a text out on the stack; a
 // name fills a few dozen bytes), so a stored string cannot exhaust the stack.
@@ -110,6 +126,17 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         // Dummy and some remote displays have no accelerated renderer: fall back.
         m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (m.renderer == nullptr) m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+        // Without a GPU, "accelerated" may mean a GL driver rasterising on the CPU,
+        // several times dearer per frame than SDL's own software renderer. A
+        // driver named in SDL_RENDER_DRIVER is kept as asked.
+        const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (m.renderer != nullptr && (forced == nullptr || *forced == 0) && onSoftwareGl(m.renderer)) {
+            SDL_DestroyRenderer(m.renderer);
+            m.renderer = nullptr;
+            m.rendererNote = " (the GL driver rasterises on the CPU)";
+            // Else SDL would hand the finished frame to that same GL driver to show it.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (m.renderer == nullptr) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
         if (m.renderer == nullptr) {
             error = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -125,6 +152,13 @@ bool Window::open(const WindowOptions& options, std::string& error) {
 }
 
 bool Window::isOpen() const { return impl_->open; }
+
+std::string Window::rendererName() const {
+    const Impl& m = *impl_;
+    SDL_RendererInfo info{};
+    if (m.renderer == nullptr || SDL_GetRendererInfo(m.renderer, &info) != 0) return "none";
+    return std::string(info.name) + m.rendererNote;
+}
 bool Window::headless() const { return impl_->window == nullptr; }
 
 Size Window::canvasSize() const { return {impl_->options.canvasWidth, impl_->options.canvasHeight}; }

@@ -30,6 +30,7 @@ struct Window::Impl {
     bool ttfInit = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    std::string rendererNote;  // why this renderer, when it was not SDL's first choice
     SDL_Surface* offscreen = nullptr;
     bool fullscreen = false;
 
