@@ -76,7 +76,7 @@ std::string usage() {
            "  --set KEY=INT         store an integer preference before the first scene loads\n"
            "  --set-str KEY=TEXT    store a string preference before the first scene loads\n"
            "  --script FILE         play timed input from FILE (see README)\n"
-           "  --screenshot FILE     save the last frame as a PNG\n"
+           "  --screenshot FILE     save the last frame as a PNG (BMP for a .bmp name)\n"
            "  --dump-state FILE     write the scene tree and the preferences as JSON after the last frame\n"
            "  --log FILE            also write the diagnostic log to FILE\n"
            "  --offline             the device reports no network\n"
