@@ -3,6 +3,8 @@
 // frame, the weekend marker by the device's clock and zone, and the message box.
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "engine/ui/text.hpp"
 #include "shop/message_styles.hpp"
 #include "shop/shop_fixture.hpp"
@@ -168,4 +170,31 @@ TEST(ShopMessageBox, ARoutineOutlivingItsShopShowsAndHidesNothing) {
     for (int i = 0; i < 240; ++i) e.runFrame(core_testing::kFrame);
     EXPECT_FALSE(e.findByPath("Canvas/MessageBox")->activeSelf());
     EXPECT_EQ(e.findByPath("Canvas/MessageBox/Text")->getComponent<engine::ui::Text>()->text(), "");
+}
+
+TEST(ShopScreen, ACardBelowTheFoldIsReachedByDraggingTheListAndThenBuysWithATap) {
+    ShopEngine e;
+    e.openShop();
+    e.balances().silverCoinsCount = 1000;
+    auto& ui = e.installed<engine::ui::UiSystem>();
+    const std::string button = e.card("purpleDisk")->path() + "/CoinBuy/Silver";
+    auto centre = [&] {
+        const engine::platform::RectF r = ui.screenRect(*e.findByPath(button));
+        return engine::Vec2{r.x + r.w / 2, r.y + r.h / 2};
+    };
+    // The fourth row lies below the screen: a tap there reaches nothing of it.
+    ASSERT_GT(centre().y, 1920);
+    const auto& view = *e.findByPath("Canvas/contentPanel/colorsPanel/Scroll")->getComponent<engine::ui::ScrollView>();
+    EXPECT_GT(view.maxOffset(), 0);
+    // A finger drags the list up to its end, starting on a card's button.
+    const engine::Vec2 start = {300, 1700};
+    ui.pointerDown(1, start);
+    for (int step = 1; step <= 15; ++step) ui.pointerMove(1, {start.x, start.y - 100.0f * static_cast<float>(step)});
+    ui.pointerUp(1, {start.x, start.y - 1500});
+    EXPECT_EQ(e.balances().silverCoinsCount, 1000) << "the drag bought nothing";
+    EXPECT_FLOAT_EQ(view.offset(), view.maxOffset());
+    ASSERT_LT(centre().y, 1900);
+    ui.tap(centre());
+    EXPECT_EQ(e.prefs.getInt("purpleDiskbuy", 0), 1);
+    EXPECT_EQ(e.balances().silverCoinsCount, 750);
 }

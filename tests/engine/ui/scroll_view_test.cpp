@@ -5,6 +5,7 @@
 #include "engine/presentation/input_router.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/scroll_view.hpp"
+#include "support/click_counts.hpp"
 #include "support/presentation_rig.hpp"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <map>
 
 using engine::Vec2;
 using engine::platform::PlatformEvent;
+using testing_support::ClickCounts;
 using testing_support::PresentationRig;
 
 namespace {
@@ -45,22 +46,6 @@ const char* kScene = R"({"name": "S", "objects": [
          {"name": "Item2", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1],
             "pivot": [0.5, 1], "anchoredPosition": [0, -800], "sizeDelta": [-100, 380]}},
             {"type": "Image", "fields": {"color": [1, 0, 0, 1]}}, {"type": "Button"}]}]}]}]}]})";
-
-struct Clicks {
-    std::map<std::string, int> counts;
-    void watch(engine::Engine& e) {
-        for (engine::Component* c : e.components())
-            if (auto* b = dynamic_cast<engine::ui::Button*>(c)) {
-                const std::string name = b->gameObject().name();
-                b->clicked.subscribe(b->gameObject().ref(), [this, name] { ++counts[name]; });
-            }
-    }
-    [[nodiscard]] int total() const {
-        int n = 0;
-        for (const auto& [name, count] : counts) n += count;
-        return n;
-    }
-};
 
 struct Step {
     enum { Down, Move, Up } kind;
@@ -99,7 +84,7 @@ TEST(ScrollView, APressIsAClickUntilItMovesPastTheThresholdThenItScrolls) {
         SCOPED_TRACE(c.what);
         PresentationRig rig;
         ASSERT_TRUE(rig.load(kScene));
-        Clicks clicks;
+        ClickCounts clicks;
         clicks.watch(rig.engine);
         for (const Step& s : c.steps) {
             if (s.kind == Step::Down) rig.ui().pointerDown(7, s.at);
@@ -120,7 +105,7 @@ TEST(ScrollView, APressIsAClickUntilItMovesPastTheThresholdThenItScrolls) {
 TEST(ScrollView, WhatLiesOutsideTheViewportTakesNoTapUntilScrolledIn) {
     PresentationRig rig;
     ASSERT_TRUE(rig.load(kScene));
-    Clicks clicks;
+    ClickCounts clicks;
     clicks.watch(rig.engine);
     // Item2 is laid out at y 1360..1740, below the viewport: the tap reaches what is behind.
     rig.ui().tap({540, 1500});

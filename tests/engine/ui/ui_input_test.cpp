@@ -4,6 +4,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/input_field.hpp"
+#include "support/click_counts.hpp"
 #include "support/presentation_rig.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 using engine::Vec2;
 using engine::platform::PlatformEvent;
+using testing_support::ClickCounts;
 using testing_support::PresentationRig;
 
 namespace {
@@ -53,24 +55,6 @@ const char* kButtons = R"({"name": "S", "objects": [
     {"name": "Glass", "components": [
        {"type": "RectTransform", "fields": {"sizeDelta": [300, 300], "anchoredPosition": [300, -600]}},
        {"type": "Image", "fields": {"raycastTarget": false}}]}]}]})";
-
-/// Counts the clicks of every button in the scene by object name.
-struct ClickCounts {
-    std::map<std::string, int> counts;
-    void watch(engine::Engine& e) {
-        for (engine::Component* c : e.components()) {
-            if (auto* b = dynamic_cast<engine::ui::Button*>(c)) {
-                const std::string name = b->gameObject().name();
-                b->clicked.subscribe(b->gameObject().ref(), [this, name] { ++counts[name]; });
-            }
-        }
-    }
-    [[nodiscard]] int total() const {
-        int n = 0;
-        for (const auto& [name, count] : counts) n += count;
-        return n;
-    }
-};
 
 PlatformEvent pointer(PlatformEvent::Type type, std::int64_t id, Vec2 at) {
     PlatformEvent e;
