@@ -8,6 +8,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
+#include "match/pickup_burst.hpp"
 
 #include <string>
 
@@ -32,6 +33,7 @@ void Competitor::pickUp(engine::GameObject& bag, const Pickup& how) {
         sound->setPitch(pitch);
         sound->play();
     }
+    PickupBurst::showAt(engine(), bag.position());
     GameManager* gm = gmAccess.get();
     if (gm != nullptr) {
         if (how.player == 1)

@@ -185,12 +185,24 @@ def bag_templates():
     return [bag("Bag", WHITE), bag("BagGold", [1, 0.9, 0.55, 1])]
 
 
+def pickup_burst():
+    """The flash a pickup leaves where the bag stood (the pickup places a copy)."""
+    return obj("PickupBurst", [
+        comp("SpriteRenderer", sprite="Items/burst", color=[1, 1, 1, 0.95], size=[0.5, 0.5], sortingOrder=6),
+        comp("PickupBurst", duration=0.45, growth=2.2),
+    ])
+
+
 # ---- Pawns, bot, pointers and camera (play values tuned here) ----------------------------------
 
 def pointer():
-    """The target indicator: its child dart points along +x; hidden near the bag."""
+    """The target indicator: its child dart points along +x; hidden near the bag.
+
+    The dart sits just outside the pawn's disk (radius 0.2), so as the pointer
+    turns it runs round the rim pointing outward and never covers the pawn."""
     return obj("Pointer", [comp("targetIndicator", gmAccess="GameManager", hideDistance=1.5)], children=[
-        obj("Dart", [comp("SpriteRenderer", sprite="UI/pointer", size=[1.1, 1.1], sortingOrder=5)]),
+        obj("Dart", [comp("SpriteRenderer", sprite="UI/pointer", size=[0.6, 0.6], sortingOrder=5)],
+            position=[0.2, 0, 0]),
     ])
 
 
@@ -503,7 +515,7 @@ def scene(duel):
     objects += pawns(duel)
     objects += labels(duel)
     objects += [hud(duel), navigation(), manager_copy()]
-    return {"name": "CollectBags" if duel else "CollectBags-AI", "objects": objects, "templates": bag_templates()}
+    return {"name": "CollectBags" if duel else "CollectBags-AI", "objects": objects, "templates": bag_templates() + [pickup_burst()]}
 
 
 OUTPUTS = [("collect_bags.json", True), ("collect_bags_ai.json", False)]

@@ -1,0 +1,82 @@
+// What a player sees of a pickup and of the pointer: a flash where the bag was
+// taken that fades within the second, and the dart on the rim of its pawn,
+// pointing from it at the bag.
+#include "match/match_fixture.hpp"
+
+#include "core/pref_keys.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/sprite_renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using match_testing::kBotScene;
+using match_testing::kDuelScene;
+using match_testing::kFrame;
+using match_testing::MatchEngine;
+namespace keys = core::keys;
+
+namespace {
+
+std::vector<engine::GameObject*> bursts(const MatchEngine& e) {
+    std::vector<engine::GameObject*> out;
+    for (engine::GameObject* root : e.roots())
+        if (root->name() == "PickupBurst" && !root->pendingDestroy()) out.push_back(root);
+    return out;
+}
+
+}  // namespace
+
+TEST(PickupFeedback, APickupFlashesWhereTheBagWasAndTheFlashFades) {
+    for (int scene : {kDuelScene, kBotScene}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, scene == kDuelScene ? 1 : 0);
+        e.start(scene);
+        ASSERT_TRUE(bursts(e).empty());
+        const engine::Vec3 bagAt = e.gm().collectible->position();
+        e.object("Player1").getComponent<engine::Rigidbody2D>()->teleport(bagAt);
+        for (int frame = 0; frame < 10 && e.gm().bagsCollected1 == 0; ++frame) e.runFrame(kFrame);
+        ASSERT_EQ(e.gm().bagsCollected1, 1);
+
+        e.runFrame(kFrame);
+        e.runFrame(kFrame);
+        ASSERT_EQ(bursts(e).size(), 1u) << "two frames on, the pickup shows";
+        engine::GameObject& burst = *bursts(e).front();
+        EXPECT_LT((burst.position() - engine::Vec3{bagAt.x, bagAt.y, burst.position().z}).length(), 1e-3f);
+        const auto* sprite = burst.getComponent<engine::render::SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_GT(sprite->color().a, 0.5f);
+        EXPECT_TRUE(sprite->isVisible());
+
+        for (int frame = 0; frame < 60; ++frame) e.runFrame(kFrame);
+        EXPECT_TRUE(bursts(e).empty()) << "gone within a second";
+    }
+}
+
+TEST(PickupFeedback, TheDartSitsOnItsPawnsRimPointingAtTheBag) {
+    for (int scene : {kDuelScene, kBotScene}) {
+        SCOPED_TRACE("scene " + std::to_string(scene));
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, scene == kDuelScene ? 1 : 0);
+        e.start(scene);
+        for (int frame = 0; frame < 3; ++frame) e.runFrame(kFrame);
+        const engine::Vec3 bag = e.gm().collectible->position();
+        const std::vector<std::string> pawns =
+            scene == kDuelScene ? std::vector<std::string>{"Player1", "Player2"} : std::vector<std::string>{"Player1"};
+        for (const std::string& name : pawns) {
+            SCOPED_TRACE(name);
+            const engine::GameObject& pawn = e.object(name);
+            const engine::GameObject& dart = e.object(name + "/Pointer/Dart");
+            const engine::Vec3 toBag = bag - pawn.position();
+            if (toBag.length() < 1.5f) continue;  // hidden near the bag
+            ASSERT_TRUE(dart.activeInHierarchy());
+            const float radius = pawn.getComponent<engine::render::SpriteRenderer>()->size().x / 2;
+            const engine::Vec3 toDart = dart.position() - pawn.position();
+            EXPECT_GE(toDart.length(), radius - 1e-4f) << "not over the pawn";
+            const float cosine = (toDart.x * toBag.x + toDart.y * toBag.y) / (toDart.length() * toBag.length());
+            EXPECT_GT(cosine, 0.999f) << "outward, toward the bag";
+        }
+    }
+}
