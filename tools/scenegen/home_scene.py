@@ -384,7 +384,7 @@ def social_panel():
         b["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(40, 0), size=(-120, -24))
         b["children"].append(ui.picture("Icon", ui.at(0, 0.5, 90, 90, x=40), icon))
         buttons.append(b)
-    return ui.modal("SocialMedia", (860, 200 + 160 * len(LINKS) + 40), [
+    return ui.modal("SocialMedia", (920, 200 + 160 * len(LINKS) + 40), [
         card_title("Follow Maze Bags"),
         close_button(home("SocialMediaToggle", False)),
     ] + buttons)
