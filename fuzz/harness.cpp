@@ -237,8 +237,10 @@ std::string sceneInput(std::string_view bytes) {
 // ---- Tiled maps ---------------------------------------------------------------------------
 
 std::string tiledInput(std::string_view bytes) {
-    const json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded()) return {};
+    // Parsed as the scene loader parses maps, within its nesting limit.
+    json doc;
+    std::string problem;
+    if (!engine::parseJson(bytes, doc, problem)) return {};
     const std::string file = "maps/fuzz.json";
     std::vector<engine::LoadError> errors;
     auto root = engine::importTiledMap(doc, file, errors);

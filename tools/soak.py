@@ -20,6 +20,8 @@ Checks, each printed with its figures:
   - at least --matches matches were started;
   - with --check-rss: resident memory after the last match is less than
     --max-growth-kb above resident memory once --warmup matches were played.
+With --draw every frame is drawn (headless, to the same software renderer a
+window uses), so the drawing code and its textures are soaked as well.
 Exit status 0 when every check passed."""
 
 import argparse
@@ -105,7 +107,7 @@ def write_script(path, frames, every, button, wander_every, seed, rescue_every, 
             f.write(f"{frame} {action}\n")
 
 
-def play(args, frames, work, report):
+def play(args, frames, work, report, draw=False):
     """Runs the game for `frames` frames; returns (exit code, samples, matches started)."""
     save = os.path.join(work, "prefs.db")
     log = os.path.join(work, "game.log")
@@ -117,6 +119,8 @@ def play(args, frames, work, report):
                  args.rescue_every, args.pause_button)
     cmd = [args.game, "--headless", "--frames", str(frames), "--scene", str(args.scene), "--seed", str(args.seed),
            "--prefs", save, "--script", script, "--log", log]
+    if draw:
+        cmd.append("--draw-every-frame")
     for kv in args.set:
         cmd += ["--set", kv]
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=work)
@@ -166,6 +170,8 @@ def main():
     ap.add_argument("--set", action="append", default=["CollectThreshold=3", "BotDifficultyLevel=2"],
                     help="KEY=INT preferences for the match (default: 3 bags, hard bot)")
     ap.add_argument("--sample-seconds", type=float, default=0.25)
+    ap.add_argument("--draw", action="store_true",
+                    help="draw every frame (sprites, texts, the stored names) as a window would")
     args = ap.parse_args()
 
     work = tempfile.mkdtemp(prefix="mazebags-soak-")
@@ -183,7 +189,7 @@ def main():
     frames = int(args.matches * per_match * 1.1)
 
     started_at = time.time()
-    code, samples, final = play(args, frames, work, report=True)
+    code, samples, final = play(args, frames, work, report=True, draw=args.draw)
     elapsed = time.time() - started_at
 
     ok = True

@@ -82,6 +82,7 @@ std::string usage() {
            "  --offline             the device reports no network\n"
            "  --clock TIME          the device's clock stands at TIME in TIME's zone for the whole run,\n"
            "                        given as YYYY-MM-DDTHH:MM:SS+HH:MM (2026-12-26T19:00:00-05:00)\n"
+           "  --draw-every-frame    with --headless, draw every frame as a window does\n"
            "  --signed-in           the player is signed in to the game service (as from an earlier run)\n"
            "  --window WxH          window size (default 540x960)\n"
            "  --fullscreen          start in fullscreen (F11 or Alt+Enter toggles)\n"
@@ -150,6 +151,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.clockUtcOffsetSeconds = offset;
         } else if (arg == "--fullscreen") {
             o.fullscreen = true;
+        } else if (arg == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (arg == "--frames") {
             std::int64_t n = 0;
             if (!value(v) || !parseNumber(v, n) || n < 0) return fail("--frames needs a whole number of frames (0 or more)");

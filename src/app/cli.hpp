@@ -30,6 +30,7 @@ struct Options {
     /// ... in a time zone this far from UTC (seconds; UTC+9 is 32400).
     int clockUtcOffsetSeconds = 0;
     bool fullscreen = false;
+    bool drawEveryFrame = false;  // headless: draw every frame as a window does (soak runs)
     int windowWidth = 540;
     int windowHeight = 960;
 };

@@ -73,7 +73,7 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
     device.setLaunchBrowser(options.launchBrowser);
     render.attach(options.window, options.assetsFolder.empty() ? e::presentation::defaultAssetsFolder()
                                                                : options.assetsFolder);
-    render.setDrawEveryFrame(options.window != nullptr && !options.window->headless());
+    render.setDrawEveryFrame(options.window != nullptr && (options.drawEveryFrame || !options.window->headless()));
     render.setOverlay(&ui);
     ui.attach(options.window);
     audio.attach(options.audio);

@@ -25,6 +25,8 @@ void registerAllComponents(engine::Registry& registry);
 struct SystemOptions {
     /// Opened window and audio device, or nullptr (headless: no drawing, no sound).
     engine::platform::Window* window = nullptr;
+    /// Draw every frame (a window's way); otherwise only frames that take a picture.
+    bool drawEveryFrame = false;
     engine::platform::AudioOut* audio = nullptr;
     /// Where the sprites live (`<folder>/Player/catPlayer.svg`); empty: the source tree's assets/.
     std::string assetsFolder;

@@ -56,7 +56,7 @@ bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& act
 }
 
 bool wantsPictures(const Options& o, const std::vector<engine::script::ScriptAction>& actions) {
-    if (!o.screenshotFile.empty()) return true;
+    if (!o.screenshotFile.empty() || o.drawEveryFrame) return true;
     return std::any_of(actions.begin(), actions.end(), [](const auto& a) {
         return a.kind == engine::script::ScriptAction::Kind::Screenshot;
     });
@@ -124,6 +124,7 @@ int run(const Options& options) {
     systems.dataFolder = data;
     systems.offline = options.offline;
     systems.window = drawing ? &window : nullptr;
+    systems.drawEveryFrame = drawing && (windowed || options.drawEveryFrame);
     systems.audio = sound ? &audio : nullptr;
     systems.launchBrowser = windowed;
     systems.script = std::move(actions);
