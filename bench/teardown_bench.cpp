@@ -102,8 +102,14 @@ void TeardownBaseline(benchmark::State& state, int objects) {
 }  // namespace
 
 BENCHMARK_CAPTURE(TeardownOurs, 10k, 10000)->Name("scene/teardown_10k_objects/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TeardownBaseline, 10k, 10000)->Name("scene/teardown_10k_objects/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TeardownBaseline, 10k, 10000)
+    ->Name("scene/teardown_10k_objects/baseline")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TeardownOurs, 20k, 20000)->Name("scene/teardown_20k_objects/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TeardownBaseline, 20k, 20000)->Name("scene/teardown_20k_objects/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TeardownBaseline, 20k, 20000)
+    ->Name("scene/teardown_20k_objects/baseline")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TeardownOurs, 40k, 40000)->Name("scene/teardown_40k_objects/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TeardownBaseline, 40k, 40000)->Name("scene/teardown_40k_objects/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TeardownBaseline, 40k, 40000)
+    ->Name("scene/teardown_40k_objects/baseline")
+    ->Unit(benchmark::kMillisecond);

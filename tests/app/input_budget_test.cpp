@@ -94,8 +94,9 @@ TEST_F(InputBudgets, ScenesAndMapsBeyondTheBudgetsAreLoadErrors) {
          "is a folder, not a file"},
         {"fields nested 100,000 deep (a 200 KB file)",
          [&] {
-             write("scenes/start.json", R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "Text", "fields": {"text": )" +
-                                            deep + "}}]}]}");
+             write("scenes/start.json",
+                   R"({"name": "S", "objects": [{"name": "A", "components": [{"type": "Text", "fields": {"text": )" +
+                       deep + "}}]}]}");
          },
          "start.json: /: arrays and objects nested deeper than the limit of 256"},
         {"a map larger than the budget",

@@ -59,7 +59,8 @@ int playSession(const std::string& path, engine::Log& log) {
     int done = 0;
     for (int frame = 1; frame <= kFrames; ++frame) {
         for (int k = 0; k < 4; ++k) store.setInt("key" + std::to_string(k), frame);
-        store.setString("name", "frame " + std::to_string(frame) + std::string(static_cast<std::size_t>(frame) * 300, 'x'));
+        store.setString("name",
+                        "frame " + std::to_string(frame) + std::string(static_cast<std::size_t>(frame) * 300, 'x'));
         if (store.commit() && store.backing() == PrefStore::Backing::File) done = frame;
     }
     return done;
@@ -74,7 +75,8 @@ std::string checkReopened(const std::string& path, int done) {
     if (!again.open(path)) return "the save did not reopen: " + (log.lines().empty() ? "" : log.lines().back());
     if (!again.setAsidePath().empty()) return "the save was set aside on reopen: " + log.lines().back();
     const int frame = again.getInt("key0", 0);
-    if (frame < done) return "frame " + std::to_string(done) + " was reported saved but the file holds " + std::to_string(frame);
+    if (frame < done)
+        return "frame " + std::to_string(done) + " was reported saved but the file holds " + std::to_string(frame);
     for (int k = 1; k < 4; ++k)
         if (again.getInt("key" + std::to_string(k), -1) != frame) return "a commit was saved in part";
     if (frame > 0 && again.getString("name").rfind("frame " + std::to_string(frame) + "x", 0) != 0)

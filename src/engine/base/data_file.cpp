@@ -19,9 +19,7 @@ bool readTextFile(const std::string& path, std::string& out, std::string* proble
     if (::stat(path.c_str(), &st) != 0) return fail(std::string("cannot be read (") + std::strerror(errno) + ")");
     if (S_ISDIR(st.st_mode)) return fail("is a folder, not a file");
     if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
-    const auto tooLarge = [&] {
-        return fail("is larger than the limit of " + std::to_string(limit) + " bytes");
-    };
+    const auto tooLarge = [&] { return fail("is larger than the limit of " + std::to_string(limit) + " bytes"); };
     if (static_cast<std::size_t>(st.st_size) > limit) return tooLarge();
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!in) return fail(std::string("cannot be read (") + std::strerror(errno) + ")");

@@ -72,7 +72,8 @@ bool isReadOnly(int rc) {
 
 /// The log keeps one line per message.
 std::string oneLine(std::string text) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return text;
 }
 
@@ -146,7 +147,8 @@ bool PrefStore::prepareForWriting(std::string& problem) {
         exec(db_, kRecordsSchema, problem) != SQLITE_OK)
         return false;
     if ((upsert_ == nullptr && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) ||
-        (recordUpsert_ == nullptr && sqlite3_prepare_v2(db_, kRecordUpsert, -1, &recordUpsert_, nullptr) != SQLITE_OK)) {
+        (recordUpsert_ == nullptr &&
+         sqlite3_prepare_v2(db_, kRecordUpsert, -1, &recordUpsert_, nullptr) != SQLITE_OK)) {
         problem = oneLine(sqlite3_errmsg(db_));
         return false;
     }
@@ -183,8 +185,7 @@ PrefStore::Opened PrefStore::loadValues(std::string& problem) {
         }
         if (sqlite3_column_int(statement, 1) == 0)
             loaded[std::string(key)] = static_cast<std::int32_t>(sqlite3_column_int64(statement, 2));
-        else
-            loaded[std::string(key)] = std::string(columnText(statement, 3));
+        else loaded[std::string(key)] = std::string(columnText(statement, 3));
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) return failure(rc);
@@ -203,8 +204,8 @@ PrefStore::Opened PrefStore::loadRecords(std::string& problem) {
         return isTransient(rc) ? Opened::Transient : Opened::Unusable;
     };
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'records'",
-                                -1, &statement, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'records'", -1,
+                                &statement, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
     sqlite3_finalize(statement);
@@ -319,12 +320,14 @@ bool PrefStore::open(const std::string& path) {
     backing_ = Backing::Memory;
     failing_ = false;
     std::error_code ec;
-    if (auto dir = std::filesystem::path(path).parent_path(); !dir.empty()) std::filesystem::create_directories(dir, ec);
+    if (auto dir = std::filesystem::path(path).parent_path(); !dir.empty())
+        std::filesystem::create_directories(dir, ec);
 
     // A folder, a device or a pipe is nobody's save: never rename or replace it.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        log_.line("PREFS: " + path + " is not a regular file; it is left alone and settings will not be kept after this run");
+        log_.line("PREFS: " + path +
+                  " is not a regular file; it is left alone and settings will not be kept after this run");
         return false;
     }
     // One game process per save: two writers would each overwrite what the other keeps.
@@ -444,10 +447,8 @@ void PrefStore::setRecord(std::string_view section, std::string_view key, std::s
     RecordKey at{std::string(section), std::string(key)};
     auto it = records_.find(at);
     if (it != records_.end() && it->second == value) return;
-    if (it != records_.end())
-        it->second = std::string(value);
-    else
-        records_.emplace(at, std::string(value));
+    if (it != records_.end()) it->second = std::string(value);
+    else records_.emplace(at, std::string(value));
     if (backing_ == Backing::File) dirtyRecords_.insert(std::move(at));
 }
 

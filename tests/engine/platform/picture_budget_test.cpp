@@ -94,6 +94,5 @@ TEST_F(PictureBudgets, ATextFarLongerThanAnyFieldIsDrawnCut) {
     // Cut between characters, never inside one.
     std::string accented = "a";  // then two-byte letters: byte 1024 is the second of one
     while (accented.size() < 3000) accented += "\xc3\xa9";
-    EXPECT_EQ(window_.measureText(accented, 24, false).w,
-              window_.measureText(accented.substr(0, 1023), 24, false).w);
+    EXPECT_EQ(window_.measureText(accented, 24, false).w, window_.measureText(accented.substr(0, 1023), 24, false).w);
 }
