@@ -10,6 +10,9 @@
 //     units before it is released stays a click of what it pressed; once it moves
 //     further it is a scroll, and the press no longer clicks anything;
 //   - the mouse wheel over the viewport, "wheelStep" canvas units a notch.
+// A drag let go while the finger still moves flings the content on: it glides at
+// the finger's speed and slows down ("friction", the share of speed lost per
+// second), until it stops or meets an end. A press on the view catches it.
 //
 // What lies outside the viewport is neither drawn nor hit: the viewport clips
 // its children, both drawing and taps. The viewport itself takes presses (so a
@@ -41,10 +44,21 @@ public:
 
     [[nodiscard]] float dragThreshold() const { return dragThreshold_; }
 
+    /// Glides on at `speed` canvas units a second (positive: down the content).
+    void fling(float speed) { speed_ = speed; }
+    /// Stops a glide (a press caught the content).
+    void stop() { speed_ = 0; }
+    [[nodiscard]] float speed() const { return speed_; }
+
+    void onFrame(float dt) override;
+    void onDisable() override { speed_ = 0; }
+
 private:
     ObjectRef content_;
     float wheelStep_ = 120;
     float dragThreshold_ = 24;
+    float friction_ = 0.95f;
+    float speed_ = 0;
 };
 
 }  // namespace engine::ui

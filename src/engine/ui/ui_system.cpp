@@ -184,8 +184,12 @@ void UiSystem::pointerDown(std::int64_t pointer, Vec2 p) {
         ++c->pressCount_;
         press.control = c->gameObject().ref();
     }
-    if (scroll != nullptr) press.scroll = scroll->gameObject().ref();
+    if (scroll != nullptr) {
+        press.scroll = scroll->gameObject().ref();
+        scroll->stop();  // a gliding list is caught by the finger
+    }
     press.start = press.last = p;
+    press.lastTime = engine_.time.unscaledTime;
     presses_[pointer] = press;
 }
 
@@ -205,8 +209,14 @@ void UiSystem::pointerMove(std::int64_t pointer, Vec2 p) {
         press.control.reset();
     }
     // The content follows the finger: moving it up (screen y falls) scrolls down.
-    scroll->scrollBy(press.last.y - p.y);
+    const float moved = press.last.y - p.y;
+    scroll->scrollBy(moved);
+    // The finger's speed, smoothed over its last few moves (moves within one frame count as one frame).
+    const double now = engine_.time.unscaledTime;
+    const float seconds = std::max(static_cast<float>(now - press.lastTime), 1.0f / 60.0f);
+    press.speed = 0.6f * (moved / seconds) + 0.4f * press.speed;
     press.last = p;
+    press.lastTime = now;
 }
 
 void UiSystem::wheel(Vec2 p, float notches) {
@@ -228,6 +238,14 @@ void UiSystem::pointerUp(std::int64_t pointer, Vec2 p) {
     if (it == presses_.end()) return;
     const Press press = it->second;
     presses_.erase(it);
+    if (press.dragging) {
+        // Let go while still moving: the list glides on. A finger held still first lets it rest.
+        constexpr double kStillSeconds = 0.1;
+        GameObject* viewport = press.scroll.get();
+        ScrollView* scroll = viewport != nullptr ? viewport->getComponent<ScrollView>() : nullptr;
+        if (scroll != nullptr && engine_.time.unscaledTime - press.lastTime < kStillSeconds) scroll->fling(press.speed);
+        return;
+    }
     if (press.listItem >= 0) {
         Dropdown* d = openDropdown();
         if (d != nullptr && listItemAt(p) == press.listItem) {

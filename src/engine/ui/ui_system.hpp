@@ -112,6 +112,8 @@ private:
         ObjectRef scroll;    ///< the scroll view the press started in, if any
         Vec2 start, last;    ///< where the press went down, and where it was last seen
         bool dragging = false;  ///< moved past the scroll view's threshold: a scroll, not a click
+        double lastTime = 0;    ///< when it was last seen (unscaled seconds)
+        float speed = 0;        ///< how fast it scrolls the content now (canvas units a second)
     };
     struct Target {
         GameObject* object;

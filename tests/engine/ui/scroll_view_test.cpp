@@ -164,3 +164,54 @@ TEST(ScrollView, ChildrenAreDrawnOnlyInsideTheViewport) {
     EXPECT_LT(shot.at(540, 1420).r, 50);
     std::filesystem::remove_all(dir);
 }
+
+TEST(ScrollView, ALetGoDragGlidesOnSlowsAndStopsAndAPressCatchesIt) {
+    auto drag = [](PresentationRig& rig, bool holdStill) {
+        rig.ui().pointerDown(3, {540, 1300});
+        for (int i = 1; i <= 4; ++i) {
+            rig.frame();
+            rig.ui().pointerMove(3, {540, 1300 - 40.0f * static_cast<float>(i)});  // 40 a frame: 2400 a second
+        }
+        for (int i = 0; holdStill && i < 12; ++i) rig.frame();
+        rig.ui().pointerUp(3, {540, 1140});
+    };
+    auto view = [](PresentationRig& rig) -> engine::ui::ScrollView& {
+        return rig.component<engine::ui::ScrollView>("Canvas/View");
+    };
+    {
+        PresentationRig rig;
+        ASSERT_TRUE(rig.load(kScene));
+        drag(rig, false);
+        const float atRelease = view(rig).offset();
+        EXPECT_FLOAT_EQ(atRelease, 160);
+        rig.frame();
+        const float step1 = view(rig).offset() - atRelease;
+        rig.frame();
+        const float step2 = view(rig).offset() - atRelease - step1;
+        EXPECT_GT(step1, 0) << "it glides on";
+        EXPECT_LT(step2, step1) << "and slows down";
+        for (int i = 0; i < 600; ++i) rig.frame();
+        EXPECT_EQ(view(rig).speed(), 0) << "until it stops (here at the end of the content)";
+        EXPECT_LE(view(rig).offset(), view(rig).maxOffset());
+    }
+    {
+        PresentationRig rig;
+        ASSERT_TRUE(rig.load(kScene));
+        drag(rig, false);
+        rig.frame();
+        rig.ui().pointerDown(4, {540, 900});  // a finger catches the list
+        const float caught = view(rig).offset();
+        rig.frame();
+        rig.frame();
+        EXPECT_FLOAT_EQ(view(rig).offset(), caught);
+        rig.ui().pointerUp(4, {540, 900});
+    }
+    {
+        PresentationRig rig;
+        ASSERT_TRUE(rig.load(kScene));
+        drag(rig, true);  // the finger rested before letting go
+        const float atRelease = view(rig).offset();
+        rig.frame();
+        EXPECT_FLOAT_EQ(view(rig).offset(), atRelease);
+    }
+}
