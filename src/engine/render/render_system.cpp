@@ -104,6 +104,7 @@ void RenderSystem::paint() {
         if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     window_->beginFrame(cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor());
+    textures_.beginFrame();
     for (Camera* c : cams) {
         drawWorld(*c);
         if (overlay_ != nullptr) overlay_->drawWorld(*window_, textures_, *c);

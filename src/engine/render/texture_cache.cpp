@@ -75,6 +75,19 @@ platform::Size TextureCache::naturalSize(const std::string& path) {
 platform::TextureHandle TextureCache::get(const std::string& path, float pixelWidth, float pixelHeight) {
     if (window_ == nullptr || path.empty()) return 0;
     if (missing_.count(path) != 0) return 0;
+    ++clock_;
+    const auto exact = [](float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, 4096); };
+    std::string settledKey = path + '=' + std::to_string(exact(pixelWidth)) + 'x' + std::to_string(exact(pixelHeight));
+    if (auto it = entries_.find(settledKey); it != entries_.end()) {
+        it->second.lastUse = clock_;
+        return it->second.texture;
+    }
+    std::uint64_t& asked = asked_[settledKey];
+    const bool settled = asked + 1 >= frame_;
+    asked = frame_;
+    if (asked_.size() > 4 * capacity)
+        std::erase_if(asked_, [&](const auto& entry) { return entry.second + 1 < frame_; });
+    if (settled) return load(path, exact(pixelWidth), exact(pixelHeight), std::move(settledKey));
     const int w = bucket(pixelWidth);
     const int h = bucket(pixelHeight);
     std::string key = path;
@@ -82,11 +95,14 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
     key += std::to_string(w);
     key += 'x';
     key += std::to_string(h);
-    ++clock_;
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUse = clock_;
         return it->second.texture;
     }
+    return load(path, w, h, std::move(key));
+}
+
+platform::TextureHandle TextureCache::load(const std::string& path, int w, int h, std::string key) {
     const std::string file = fileFor(path);
     std::string error = "no such sprite";
     platform::TextureHandle t = 0;
@@ -102,7 +118,7 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
         window_->destroyTexture(oldest->second.texture);
         entries_.erase(oldest);
     }
-    entries_[key] = {t, clock_};
+    entries_[std::move(key)] = {t, clock_};
     return t;
 }
 

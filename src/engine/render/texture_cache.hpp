@@ -1,7 +1,11 @@
 // Sprites as textures, rasterised once per size they are drawn at and kept in
-// the renderer's native format. Sizes are rounded up to a few steps per octave,
-// so a sprite that grows smoothly does not rasterise every frame; the least
-// recently used textures go when the cache is full.
+// the renderer's native format. A sprite asked for at the same pixel size in two
+// frames running has settled and is rasterised at exactly that size, so a still
+// picture is copied unscaled (scaling, above all with blending, is what costs in
+// a software renderer). Until then, and for a sprite that keeps changing size,
+// sizes are rounded up to a few steps per octave, so a sprite that grows smoothly
+// does not rasterise every frame. The least recently used textures go when the
+// cache is full.
 #pragma once
 
 #include "engine/base/log.hpp"
@@ -30,6 +34,8 @@ public:
     /// The file behind a resource path ("" when none): .svg first, then .png.
     [[nodiscard]] std::string fileFor(const std::string& path) const;
     void clear();
+    /// A new frame: a size asked for in this one and the last has settled.
+    void beginFrame() { ++frame_; }
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
     /// The rasterisation step a wanted size rounds up to.
     [[nodiscard]] static int bucket(float pixels);
@@ -37,6 +43,9 @@ public:
     std::size_t capacity = 256;
 
 private:
+    /// Rasterises `path` at `w` x `h` into the cache under `key` (0 when it cannot be loaded).
+    platform::TextureHandle load(const std::string& path, int w, int h, std::string key);
+
     struct Entry {
         platform::TextureHandle texture = 0;
         std::uint64_t lastUse = 0;
@@ -47,7 +56,10 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, bool> missing_;
     std::unordered_map<std::string, platform::Size> natural_;
+    /// The last frame each exact size of a sprite was asked for in.
+    std::unordered_map<std::string, std::uint64_t> asked_;
     std::uint64_t clock_ = 0;
+    std::uint64_t frame_ = 1;
 };
 
 }  // namespace engine::render

@@ -204,6 +204,11 @@ void drawImage(Painter& paint, render::TextureCache& textures, const Image& imag
     const FillMethod method = image.fillMethod();
     const bool whole = method == FillMethod::None || f >= 1;
     if (image.sliced() && !image.sprite().empty() && whole && drawSliced(paint, textures, image, dst, tint)) return;
+    // A flat colour is a fill: copying a stretched white texture costs far more.
+    if (image.sprite().empty() && whole) {
+        paint.fillRect(dst, tint);
+        return;
+    }
     if (image.preserveAspect() && !image.sprite().empty()) dst = fitToAspect(textures, image, dst);
     const platform::TextureHandle t =
         image.sprite().empty() ? window.whiteTexture()

@@ -1,0 +1,107 @@
+// What one drawn frame of each screen costs, as a player's device would draw
+// it: SDL's software renderer into a 540 x 960 window (the dummy video driver's
+// framebuffer), and into the full 1080 x 1920 canvas (the headless picture).
+// Each screen is loaded from the game's own scenes and left to settle for a
+// second before frames are timed; the bot match runs on, the end panel is the
+// bot match decided (player 1's score set to the threshold).
+//
+// Names: "screen/NAME_540x960" and "screen/NAME_1080x1920"; goals (time per
+// frame) in tools/bench_goals.json.
+#include "app/modules.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/platform/window.hpp"
+#include "engine/render/render_system.hpp"
+#include "match/game_manager.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Screen {
+    const char* name;
+    int scene;
+    int kind;       // BotHumanIndexNo: 0 bot match, 1 duel
+    bool decided;   // the end panel: the match is over
+};
+
+constexpr Screen kScreens[] = {
+    {"home", 0, 0, false}, {"setup", 1, 0, false}, {"shop", 2, 0, false},
+    {"duel", 3, 1, false}, {"bot_match", 4, 0, false}, {"end_panel", 4, 0, true},
+};
+
+class DrawnScreen {
+public:
+    DrawnScreen(const Screen& screen, bool windowed) {
+        engine_.log.setEcho(false);
+        engine::platform::WindowOptions w;
+        w.headless = !windowed;
+        w.width = 540;
+        w.height = 960;
+        std::string error;
+        if (!window_.open(w, error)) {
+            problem_ = "no window: " + error;
+            return;
+        }
+        app::registerAllComponents(engine_.registry);
+        app::SystemOptions options;
+        options.window = &window_;
+        app::installSystems(engine_, options);
+        engine_.installed<engine::render::RenderSystem>().setDrawEveryFrame(true);  // headless draws only for pictures
+        engine_.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
+        engine_.prefs.setInt("PolicyAccepted", 1);  // the first-run question would cover the home screen
+        engine_.prefs.setInt("BotHumanIndexNo", screen.kind);
+        engine_.prefs.setInt("CollectThreshold", 5);
+        engine_.random.setSeed(7);
+        if (!engine_.loadSceneNow(screen.scene)) {
+            problem_ = std::string("scene ") + std::to_string(screen.scene) + " did not load";
+            return;
+        }
+        if (screen.decided) {
+            auto* gm = engine_.findByName("GameManager");
+            auto* manager = gm != nullptr ? gm->getComponent<match::GameManager>() : nullptr;
+            if (manager == nullptr) {
+                problem_ = "no match controller";
+                return;
+            }
+            engine_.runFrame(kFrame);
+            manager->bagsCollected1 = manager->collectThreshold;
+            manager->WinnerPanel();
+        }
+        for (int i = 0; i < 60; ++i) engine_.runFrame(kFrame);
+    }
+
+    [[nodiscard]] const std::string& problem() const { return problem_; }
+    void frame() { engine_.runFrame(kFrame); }
+
+private:
+    engine::platform::Window window_;  // outlives the engine's textures
+    engine::Engine engine_;
+    std::string problem_;
+};
+
+void DrawScreen(benchmark::State& state, Screen screen, bool windowed) {
+    DrawnScreen s(screen, windowed);
+    if (!s.problem().empty()) {
+        state.SkipWithError(s.problem().c_str());
+        return;
+    }
+    for (auto _ : state) s.frame();
+}
+
+const bool registered = [] {
+    for (const Screen& screen : kScreens)
+        for (bool windowed : {true, false}) {
+            const std::string name =
+                std::string("screen/") + screen.name + (windowed ? "_540x960" : "_1080x1920");
+            benchmark::RegisterBenchmark(name.c_str(), DrawScreen, screen, windowed)
+                ->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
+
+}  // namespace
