@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <new>
+
+#include <unistd.h>
 
 using namespace engine;
 using testing_support::QuietEngine;
@@ -128,5 +131,28 @@ TEST(SceneLoader, MapPathsMayNotLeaveTheSceneFolder) {
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.front().message.find("must stay inside"), std::string::npos);
     }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SceneLoader, RunningOutOfMemoryWhileLoadingIsALoadError) {
+    // A component whose fields cannot be read for want of memory, as a huge file would cause.
+    struct Greedy : Behaviour {
+        void reflect(Reflector&) override { throw std::bad_alloc(); }
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("mazebags-oom-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "build.json") << R"({"scenes": [{"index": 0, "file": "a.json"}, {"index": 1, "file": "b.json"}]})";
+    std::ofstream(dir / "a.json") << R"({"name": "A", "objects": [{"name": "Keep"}]})";
+    std::ofstream(dir / "b.json") << R"({"name": "B", "objects": [{"name": "G", "components": [{"type": "Greedy"}]}]})";
+    QuietEngine e;
+    e.registry.add<Greedy>("Greedy");
+    ASSERT_TRUE(e.loadSceneTable(dir.string()));
+    ASSERT_TRUE(e.loadSceneNow(0));
+    std::vector<LoadError> errors;
+    EXPECT_FALSE(e.loadSceneNow(1, &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back().file, "b.json");
+    EXPECT_EQ(errors.back().message, "out of memory while loading");
+    EXPECT_NE(e.findByPath("Keep"), nullptr) << "the scene shown stays";
     std::filesystem::remove_all(dir);
 }
