@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs whatever the build needs that this Debian 12 machine lacks, then
 # configures and builds one CMake preset (default: debug).
-#   tools/setup.sh [debug|release|asan|fuzz]
+#   tools/setup.sh [debug|release|asan|fuzz] [TARGET...]
+# With targets only those are built (tools/play.sh builds the game alone).
+# MAZEBAGS_JOBS compile jobs at once (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
+shift || true
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 
 packages=(cmake ninja-build g++ pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
@@ -26,4 +31,4 @@ if ((${#missing[@]})); then
 fi
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"${MAZEBAGS_JOBS:-2}"
+cmake --build --preset "$preset" -j"${MAZEBAGS_JOBS:-2}" "${targets[@]}"

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 
@@ -46,6 +47,13 @@ struct SteerCase {
     const char* button;  // PressedUp... with the pawn's own number, or nullptr
     Vec2 expected;
 };
+
+void PrintTo(const SteerCase& c, std::ostream* os) {
+    *os << c.name << ": player " << c.playerId << ", keys";
+    for (Key k : c.held) *os << " " << engine::keyName(k);
+    *os << ", button " << (c.button != nullptr ? c.button : "none") << " -> ";
+    PrintTo(c.expected, os);
+}
 
 class Steering : public ::testing::TestWithParam<SteerCase> {};
 
@@ -223,6 +231,12 @@ struct LookCase {
     engine::Color color;
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) {
+    *os << "player " << c.playerId << ", stored " << (c.stored ? "\"" + *c.stored + "\"" : "none") << " -> "
+        << c.sprite << " ";
+    PrintTo(c.color, os);
+}
+
 class Look : public ::testing::TestWithParam<LookCase> {};
 
 constexpr engine::Color kSceneGrey{0.5f, 0.5f, 0.5f, 1};
@@ -251,7 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LookCase{2, "greenDisk", "Player/mousePlayer", kSceneGrey},
                       LookCase{2, "", "Player/mousePlayer", kSceneGrey},
                       LookCase{1, " blueDisk", "Player/mousePlayer", kSceneGrey},
-                      LookCase{3, std::nullopt, "Player/mousePlayer", kSceneGrey}));
+                      LookCase{3, std::nullopt, "Player/mousePlayer", kSceneGrey}),
+    [](const auto& info) {
+        // "Player1_yellowDisk_2": the stored name's letters, and the row for the ones that repeat.
+        std::string stored = info.param.stored ? *info.param.stored : "absent";
+        std::erase_if(stored, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+        return "Player" + std::to_string(info.param.playerId) + "_" + (stored.empty() ? "empty" : stored) + "_" +
+               std::to_string(info.index);
+    });
 
 TEST(Pawn, ReportsOnScreenThroughTheClassWideFlag) {
     PawnEngine e;

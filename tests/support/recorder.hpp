@@ -4,6 +4,7 @@
 
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
+#include "support/printers.hpp"
 
 #include <string>
 #include <vector>

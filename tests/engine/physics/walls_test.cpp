@@ -24,6 +24,8 @@ struct FastCase {
     float wallThickness;
 };
 
+void PrintTo(const FastCase& c, std::ostream* os) { *os << "speed " << c.speed << ", wall " << c.wallThickness; }
+
 class FastMover : public ::testing::TestWithParam<FastCase> {};
 
 TEST_P(FastMover, StopsAtTheWallFaceAndNeverPassesOrSticks) {
