@@ -3,13 +3,33 @@
 #include "core/coins.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/objects/engine.hpp"
-#include "shop/achievements.hpp"
+#include "services/game_reports.hpp"
+#include "services/game_service_ids.hpp"
 
 namespace shop {
 
 namespace {
 /// Purchases in a category before its achievement unlocks.
 constexpr int kAchievementCount = 3;
+
+/// Each category's purchase counter and achievement.
+struct Counted {
+    std::string_view counter;
+    const char* achievement;
+};
+
+const Counted* countedOf(Category category) {
+    static constexpr Counted kColour{core::keys::kDiskBuyCount, services::GameServiceIds::achievement_try_some_colors};
+    static constexpr Counted kSkin{core::keys::kSkinBuyCount, services::GameServiceIds::achievement_try_some_skins};
+    static constexpr Counted kMap{core::keys::kMapBuyCount, services::GameServiceIds::achievement_unlock_new_maps};
+    switch (category) {
+        case Category::Colour: return &kColour;
+        case Category::Skin: return &kSkin;
+        case Category::Map: return &kMap;
+        case Category::None: break;
+    }
+    return nullptr;
+}
 }  // namespace
 
 Category categoryOf(std::string_view title) {
@@ -20,16 +40,13 @@ Category categoryOf(std::string_view title) {
 }
 
 void countUnlock(engine::Engine& engine, std::string_view title) {
-    std::string_view counter;
-    switch (categoryOf(title)) {
-        case Category::None: return;
-        case Category::Colour: counter = core::keys::kDiskBuyCount; break;
-        case Category::Skin: counter = core::keys::kSkinBuyCount; break;
-        case Category::Map: counter = core::keys::kMapBuyCount; break;
-    }
+    const Counted* counted = countedOf(categoryOf(title));
+    if (counted == nullptr) return;
     engine::PrefStore& prefs = engine.prefs;
-    prefs.setInt(counter, core::addCoins(prefs.getInt(counter, 0), 1));
-    if (prefs.getInt(counter, 0) >= kAchievementCount) reportCategoryAchievement(engine, categoryOf(title));
+    const int count = core::addCoins(prefs.getInt(counted->counter, 0), 1);
+    prefs.setInt(counted->counter, count);
+    // Signed out, the report is dropped; the next purchase in the category tries again.
+    if (count >= kAchievementCount) services::reportAchievementUnlock(engine, counted->achievement);
 }
 
 }  // namespace shop

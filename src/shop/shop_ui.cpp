@@ -1,6 +1,5 @@
 #include "shop/shop_ui.hpp"
 
-#include "core/item_catalogue.hpp"
 #include "core/message_box.hpp"
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
@@ -22,7 +21,7 @@ constexpr const char* kColorsPanel = "colorsPanel";
 constexpr const char* kSkinsPanel = "skinsPanel";
 constexpr const char* kOffersPanel = "offersPanel";
 
-/// The children of `o`'s first child's first child (the items of a panel), or none.
+/// The items of a panel: the children of its first child's first child (none if it lacks either).
 std::vector<engine::GameObject*> itemsUnder(engine::GameObject* panel) {
     engine::GameObject* first = panel != nullptr ? panel->child(0) : nullptr;
     engine::GameObject* holder = first != nullptr ? first->child(0) : nullptr;
