@@ -29,6 +29,20 @@ ui::Text& label(GameObject& o, std::string text, float size, engine::Color color
     return t;
 }
 
+GameObject& panel(engine::Engine& e, GameObject& root, Vec2 size) {
+    GameObject& card = e.createObject("Panel", &root);
+    place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size);
+    card.addComponent<ui::Image>().setColor(kPaper);
+    return card;
+}
+
+ui::Text& line(engine::Engine& e, GameObject& parent, const char* name, std::string text, float fromTop, float height,
+               float size) {
+    GameObject& o = e.createObject(name, &parent);
+    place(o, {0, 1}, {1, 1}, {0.5f, 1}, {0, -fromTop}, {-80, height});
+    return label(o, std::move(text), size, kInk);
+}
+
 engine::Binding call(GameObject& target, const char* component, const char* op, std::optional<int> arg) {
     engine::Binding b;
     b.target = target.ref();

@@ -4,6 +4,7 @@
 #include "engine/ui/image.hpp"
 #include "sdk/overlay_kit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -64,6 +65,17 @@ GameObject& buildVideoOverlay(engine::Engine& e) {
     place(title, {0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {-80, 90});
     label(title, "Sponsored video", 56, overlay::kPaper);
 
+    // How far the video has played, along its bottom edge.
+    GameObject& progress = e.createObject("Progress", &film);
+    place(progress, {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 14});
+    progress.addComponent<ui::Image>().setColor({1, 1, 1, 0.25f});
+    GameObject& played = e.createObject("Played", &progress);
+    overlay::fill(played);
+    auto& bar = played.addComponent<ui::Image>();
+    bar.setColor(kGold);
+    bar.setFillMethod(ui::FillMethod::Horizontal);
+    bar.setFillAmount(0);
+
     GameObject& countdown = e.createObject("Countdown", &root);
     place(countdown, {0, 0.5f}, {1, 0.5f}, {0.5f, 1}, {0, -320}, {-80, 90});
     label(countdown, "", 52, kGold);
@@ -80,6 +92,9 @@ GameObject& buildVideoOverlay(engine::Engine& e) {
 }
 
 void showVideoCountdown(GameObject& overlayRoot, float secondsLeft) {
+    if (GameObject* played = at(overlayRoot, {"Film", "Progress", "Played"}))
+        if (auto* bar = played->getComponent<ui::Image>())
+            bar->setFillAmount(1.0f - std::clamp(secondsLeft / SimulatedAds::kVideoSeconds, 0.0f, 1.0f));
     const int whole = static_cast<int>(std::ceil(secondsLeft));
     setText(overlayRoot.findChild("Countdown"),
             whole > 0 ? "Reward in " + std::to_string(whole) + " s" : "Reward earned! Close to collect");
@@ -89,16 +104,9 @@ GameObject& buildOfferwallOverlay(engine::Engine& e, const std::vector<Simulated
     GameObject& root = overlay::modalRoot(e, "AdsOfferwall", {0, 0, 0, 0.6f});
     root.addComponent<OfferwallOverlay>();
 
-    GameObject& panel = e.createObject("Panel", &root);
-    place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 1300});
-    panel.addComponent<ui::Image>().setColor(overlay::kPaper);
-
-    GameObject& title = e.createObject("Title", &panel);
-    place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -40}, {-80, 90});
-    label(title, "Earn gold coins", 60, overlay::kInk);
-    GameObject& total = e.createObject("Total", &panel);
-    place(total, {0, 1}, {1, 1}, {0.5f, 1}, {0, -140}, {-80, 60});
-    label(total, "", 36, overlay::kInk);
+    GameObject& panel = overlay::panel(e, root, {960, 1240});
+    overlay::line(e, panel, "Title", "Earn gold coins", 40, 90, 60);
+    overlay::line(e, panel, "Total", "", 140, 60, 36);
 
     GameObject& list = e.createObject("Offers", &panel);
     place(list, {0, 1}, {1, 1}, {0.5f, 1}, {0, -230}, {-60, 780});

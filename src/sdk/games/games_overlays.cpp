@@ -37,9 +37,7 @@ GameObject& buildSignInPrompt(engine::Engine& e) {
     GameObject& root = overlay::modalRoot(e, "GamesSignIn", {0, 0, 0, 0.55f});
     root.addComponent<GamesSignInPrompt>();
 
-    GameObject& panel = e.createObject("Panel", &root);
-    place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 600});
-    panel.addComponent<ui::Image>().setColor(overlay::kPaper);
+    GameObject& panel = overlay::panel(e, root, {900, 600});
 
     GameObject& badge = e.createObject("Badge", &panel);
     place(badge, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {120, 120});
@@ -48,12 +46,8 @@ GameObject& buildSignInPrompt(engine::Engine& e) {
     overlay::fill(mark);
     label(mark, "\u265B", 80, overlay::kPaper);
 
-    GameObject& title = e.createObject("Title", &panel);
-    place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -180}, {-80, 80});
-    label(title, "Sign in to Game Services", 52, overlay::kInk);
-    GameObject& subtitle = e.createObject("Subtitle", &panel);
-    place(subtitle, {0, 1}, {1, 1}, {0.5f, 1}, {0, -270}, {-80, 60});
-    label(subtitle, "Keep your achievements and scores.", 36, overlay::kInk);
+    overlay::line(e, panel, "Title", "Sign in to Game Services", 180, 80, 52);
+    overlay::line(e, panel, "Subtitle", "Keep your achievements and scores.", 270, 60, 36);
 
     overlay::button(e, panel, "Cancel", "Cancel", {-200, 50}, {340, 110}, overlay::kQuiet, overlay::kInk,
                     overlay::call(root, "GamesSignInPrompt", "Cancel"));
@@ -68,9 +62,7 @@ GameObject& buildDisplay(engine::Engine& e, const std::string& name, const std::
     root.addComponent<GamesDisplay>();
 
     const float listHeight = kRowHeight * static_cast<float>(rows.size());
-    GameObject& panel = e.createObject("Panel", &root);
-    place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, listHeight + 380});
-    panel.addComponent<ui::Image>().setColor(overlay::kPaper);
+    GameObject& panel = overlay::panel(e, root, {960, listHeight + 380});
 
     GameObject& header = e.createObject("Header", &panel);
     place(header, {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 130});

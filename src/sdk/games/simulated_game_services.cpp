@@ -69,7 +69,8 @@ void SimulatedGameServices::startSignedIn() {
     saveAccount();
 }
 
-void SimulatedGameServices::finishSignIn(SignInStatus status, const std::function<void(SignInStatus)>& done) {
+void SimulatedGameServices::finishSignIn(SignInStatus status, const std::function<void(SignInStatus)>& done,
+                                         const char* why) {
     if (status == SignInStatus::Success) {
         signedIn_ = true;
         if (!account_.signedInBefore) {
@@ -80,7 +81,8 @@ void SimulatedGameServices::finishSignIn(SignInStatus status, const std::functio
     engine_.log.line(std::string("GAMES: sign-in ") +
                      (status == SignInStatus::Success    ? "succeeded"
                       : status == SignInStatus::Canceled ? "cancelled"
-                                                         : "failed"));
+                                                         : "failed") +
+                     (why != nullptr ? std::string(" (") + why + ")" : std::string()));
     if (done) post([done, status] { done(status); });
     // Whoever asked for the local user meanwhile learns the outcome too.
     std::vector<std::function<void(bool)>> waiting;
@@ -101,7 +103,8 @@ void SimulatedGameServices::authenticate(std::function<void(SignInStatus)> done)
     if (signedIn_ || (account_.signedInBefore && online))
         finishSignIn(SignInStatus::Success, done);
     else
-        finishSignIn(online ? SignInStatus::Canceled : SignInStatus::InternalError, done);
+        finishSignIn(online ? SignInStatus::Canceled : SignInStatus::InternalError, done,
+                     online ? "nobody signed in on this device yet" : "no network");
 }
 
 void SimulatedGameServices::manuallyAuthenticate(std::function<void(SignInStatus)> done) {
@@ -118,7 +121,7 @@ void SimulatedGameServices::manuallyAuthenticate(std::function<void(SignInStatus
         return;
     }
     if (!engine_.installed<engine::platform::Device>().networkReachable()) {
-        finishSignIn(SignInStatus::InternalError, done);
+        finishSignIn(SignInStatus::InternalError, done, "no network");
         return;
     }
     if (done) promptWaiting_.push_back(std::move(done));

@@ -110,7 +110,7 @@ public:
 
 private:
     void post(std::function<void()> callback) { queue_.push_back(std::move(callback)); }
-    void finishSignIn(SignInStatus status, const std::function<void(SignInStatus)>& done);
+    void finishSignIn(SignInStatus status, const std::function<void(SignInStatus)>& done, const char* why = nullptr);
     void showDisplay(Entry::Kind kind);
     void loadAccount() const;
     void saveAccount();

@@ -32,16 +32,9 @@ RatingDialog& showRatingDialog(engine::Engine& e, engine::Future<ReviewError> do
     auto& dialog = root.addComponent<RatingDialog>();
     dialog.done_ = std::move(done);
 
-    GameObject& panel = e.createObject("Panel", &root);
-    place(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 640});
-    panel.addComponent<ui::Image>().setColor({1, 1, 1, 1});
-
-    GameObject& title = e.createObject("Title", &panel);
-    place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {-80, 90});
-    label(title, "Enjoying Maze Bags?", 56, overlay::kInk);
-    GameObject& subtitle = e.createObject("Subtitle", &panel);
-    place(subtitle, {0, 1}, {1, 1}, {0.5f, 1}, {0, -150}, {-80, 70});
-    label(subtitle, "Tap a star to rate it in the store.", 36, overlay::kInk);
+    GameObject& panel = overlay::panel(e, root, {900, 640});
+    overlay::line(e, panel, "Title", "Enjoying Maze Bags?", 50, 90, 56);
+    overlay::line(e, panel, "Subtitle", "Tap a star to rate it in the store.", 150, 70, 36);
 
     GameObject& stars = e.createObject("Stars", &panel);
     place(stars, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {800, 150});
