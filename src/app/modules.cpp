@@ -1,5 +1,6 @@
 #include "app/modules.hpp"
 
+#include "core/pad_steering.hpp"
 #include "core/register.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/nav/nav.hpp"
@@ -70,6 +71,7 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
 
     // Then what each needs to know of the run.
     device.setNetworkReachable(!options.offline);
+    core::steerPads(device, false);
     device.setLaunchBrowser(options.launchBrowser);
     render.attach(options.window, options.assetsFolder.empty() ? e::presentation::defaultAssetsFolder()
                                                                : options.assetsFolder);

@@ -8,6 +8,8 @@
 #include "engine/base/input.hpp"
 #include "engine/base/math.hpp"
 
+#include <array>
+
 namespace core {
 
 /// One player's sticky direction flags.
@@ -18,16 +20,24 @@ struct HeadingFlags {
     bool right = false;
 };
 
-/// Player 1 steers with W A S D, player 2 with I J K L; any other player id
-/// stands still. Zero when nothing is asked for.
-[[nodiscard]] inline engine::Vec2 pawnHeading(const engine::Input& in, int playerId, HeadingFlags flags) {
+/// A player's keys, in the order up, left, down, right: W A S D for player 1,
+/// I J K L for player 2, none (Key::Count) for any other id. A gamepad steering
+/// the player holds these same keys.
+[[nodiscard]] inline std::array<engine::Key, 4> playerKeys(int playerId) {
     using engine::Key;
+    if (playerId == 1) return {Key::W, Key::A, Key::S, Key::D};
+    if (playerId == 2) return {Key::I, Key::J, Key::K, Key::L};
+    return {Key::Count, Key::Count, Key::Count, Key::Count};
+}
+
+/// Any other player id than 1 and 2 stands still. Zero when nothing is asked for.
+[[nodiscard]] inline engine::Vec2 pawnHeading(const engine::Input& in, int playerId, HeadingFlags flags) {
     if (playerId != 1 && playerId != 2) return {0, 0};
-    const bool one = playerId == 1;
-    if (in.held(one ? Key::W : Key::I) || flags.up) return {0, 1};
-    if (in.held(one ? Key::A : Key::J) || flags.left) return {-1, 0};
-    if (in.held(one ? Key::S : Key::K) || flags.down) return {0, -1};
-    if (in.held(one ? Key::D : Key::L) || flags.right) return {1, 0};
+    const std::array<engine::Key, 4> keys = playerKeys(playerId);
+    if (in.held(keys[0]) || flags.up) return {0, 1};
+    if (in.held(keys[1]) || flags.left) return {-1, 0};
+    if (in.held(keys[2]) || flags.down) return {0, -1};
+    if (in.held(keys[3]) || flags.right) return {1, 0};
     return {0, 0};
 }
 

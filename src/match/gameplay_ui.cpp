@@ -1,5 +1,6 @@
 #include "match/gameplay_ui.hpp"
 
+#include "core/pad_steering.hpp"
 #include "core/pref_keys.hpp"
 #include "core/store_page.hpp"
 #include "engine/objects/engine.hpp"
@@ -108,10 +109,20 @@ void gameplayUI::onStart() {
     dockStrips(prefs.getInt(core::keys::kPlayer2Setup, kDisplayBottom), p2Display, p2Controller);
 
     engine::ObjectRef self = gameObject().ref();
-    engine().installed<engine::platform::Device>().focusLost.subscribe(self, [self] {
+    auto& device = engine().installed<engine::platform::Device>();
+    auto pauseHere = [self] {
         if (engine::GameObject* o = self.get())
             if (auto* hud = o->getComponent<gameplayUI>()) hud->pauseOnFocusLost();
+    };
+    device.focusLost.subscribe(self, pauseHere);
+    // A pad pulled out mid-match leaves its player without control: stop the clock.
+    device.padDisconnected.subscribe(self, [pauseHere](int) { pauseHere(); });
+    device.padStart.subscribe(self, [self](int) {
+        if (engine::GameObject* o = self.get())
+            if (auto* hud = o->getComponent<gameplayUI>(); hud != nullptr && !hud->announced_ && hud->isActiveAndEnabled())
+                hud->EndPanelCommands(1);
     });
+    core::steerPads(device, kind == core::keys::kBotMatch);
 }
 
 void gameplayUI::pauseOnFocusLost() {

@@ -203,7 +203,7 @@ def play_button():
     b = ui.text_button("Play", "PLAY", ui.GREEN, place, home("SetPlayPanel"), size=84)
     b["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(50, 0), size=(-140, -24))
     b["children"].append(ui.picture("Icon", ui.at(0, 0.5, 120, 120, x=70), "UI/play"))
-    return b
+    return ui.focus_default(b)
 
 
 def button_row():
@@ -249,7 +249,8 @@ def play_panel():
     return ui.modal("PlayPanel", (940, 760), [
         card_title("Pick your opponent"),
         close_button(home("SetPlayPanel")),
-        opponent_button("VsBot", "UI/robot", ui.BLUE, "Against the bot", "One player, three bot speeds", 190, 0),
+        ui.focus_default(opponent_button("VsBot", "UI/robot", ui.BLUE, "Against the bot",
+                                         "One player, three bot speeds", 190, 0)),
         opponent_button("VsFriend", "UI/people", P2_COLOUR, "Against a friend", "Two players, one device", 470, 1),
     ])
 

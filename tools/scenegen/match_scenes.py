@@ -356,16 +356,21 @@ def control_strip(player, display_on_top, with_buttons=True, turned=False):
     place = docked(player, not display_on_top, CONTROL_H, CONTROL_HALF)
     if turned:
         place = turned_half_round(place)
-    return obj(f"P{player}Controller", [place, image("UI/panel", [0.05, 0.06, 0.1, 0.55], raycast=False)],
+    # The pawn keys and a pad's d-pad stand for these buttons: the focus ring keeps off them.
+    return obj(f"P{player}Controller", [place, image("UI/panel", [0.05, 0.06, 0.1, 0.55], raycast=False),
+                                        comp("FocusSkip")],
                children=buttons)
 
 
-def panel_button(name, icon, caption, colour, x, *bindings, back=False):
-    """A button of the results/pause card; `back`: what Esc / Back does while the card shows."""
+def panel_button(name, icon, caption, colour, x, *bindings, back=False, default=False):
+    """A button of the results/pause card; `back`: what Esc / Back does while the card shows;
+    `default`: where the keyboard's focus ring starts on the results."""
     components = [rect((x, 0), (x, 0), pivot=(0.5, 0), pos=(0, 40), size=(230, 200)),
                   image("UI/button", colour), button(*bindings)]
     if back:
         components.append(comp("BackTarget"))
+    if default:
+        components.append(comp("FocusDefault"))
     return obj(name, components, children=[
         obj("Icon", [rect((0, 0.35), (1, 1), size=(0, -20)), image(icon, WHITE, raycast=False, preserve=True)]),
         obj("Label", [rect((0, 0), (1, 0.35), pos=(0, 8)), text(caption, 30, WHITE, bold=True, wrap=False)]),
@@ -401,7 +406,8 @@ def winner_panel(duel):
         *panel_lines(top - 170),
         # Shown by the HUD while paused, over the empty margin line.
         obj("Resume", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, top - 300), size=(520, 120)),
-                       image("UI/button", [0.2, 0.62, 0.32, 1]), button(hud_call("EndPanelCommands", 1))],
+                       image("UI/button", [0.2, 0.62, 0.32, 1]), button(hud_call("EndPanelCommands", 1)),
+                        comp("FocusDefault")],
             children=[
                 obj("Icon", [rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(40, 0), size=(90, -30)),
                              image("UI/play", WHITE, raycast=False, preserve=True)]),
@@ -411,7 +417,7 @@ def winner_panel(duel):
         panel_button("PlayAgain", "UI/replay", "Play again", [0.2, 0.62, 0.32, 1], 0.2,
                      hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchToCurrScene")),
         panel_button("NextMatch", "UI/next", "Next match", [0.16, 0.42, 0.85, 1], 0.5,
-                     hud_call("EndPanelCommands", 0), call(nav, "SwitchScenes", "SwitchToCurrScene")),
+                     hud_call("EndPanelCommands", 0), call(nav, "SwitchScenes", "SwitchToCurrScene"), default=True),
         panel_button("Home", "UI/home", "Home", [0.55, 0.55, 0.6, 1], 0.8,
                      hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchScene", 0), back=True),
     ]
@@ -445,7 +451,7 @@ def pause_button():
     return obj("Pause", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -STRIP_INSET - 10),
                               size=(PAUSE_SIZE, PAUSE_SIZE)),
                          image("UI/circle", [0.05, 0.06, 0.1, 0.7]), button(hud_call("EndPanelCommands", 1)),
-                         comp("BackTarget")],
+                         comp("BackTarget"), comp("FocusSkip")],
                children=[obj("Icon", [fill(16), image("UI/pause", WHITE, raycast=False, preserve=True)])])
 
 

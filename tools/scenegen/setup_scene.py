@@ -230,8 +230,8 @@ def game_config():
         threshold_group("Mode2Config", "Catches to win", "catches", "ChaseExitThreshold", [],
                         note="Chase matches are on their way. Until then, Play starts a match of collecting bags.",
                         active=False),
-        ui.text_button("Done", "Done", ui.GREEN, ui.top(850, 140, inset_x=210),
-                       setup("SwitchToPlayerConfg"), size=56),
+        ui.focus_default(ui.text_button("Done", "Done", ui.GREEN, ui.top(850, 140, inset_x=210),
+                                        setup("SwitchToPlayerConfg"), size=56)),
     ])
     return area("GameConfig", [card], active=False)
 
@@ -251,7 +251,7 @@ def chase_notice():
 
 def play_bar():
     place = ui.rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 30), size=(-60, PLAY_BAR_H - 50))
-    return ui.text_button("Play", "Play", ui.GREEN, place, setup("StartGame"), size=72)
+    return ui.focus_default(ui.text_button("Play", "Play", ui.GREEN, place, setup("StartGame"), size=72))
 
 
 def map_template():
@@ -295,8 +295,8 @@ def store_panel():
         ui.label("Title", ui.top(210, 80), "Not yours yet", 56, ui.INK),
         ui.label("Text", ui.top(290, 110, inset_x=60), "Buy it in the shop with coins, or unlock it with a video.",
                  36, CAPTION, bold=False),
-        ui.text_button("GoToShop", "Go to the shop", ui.BLUE, ui.at(0.5, 0, 600, 120, y=190),
-                       setup("SceneSwitch", SHOP_SCENE)),
+        ui.focus_default(ui.text_button("GoToShop", "Go to the shop", ui.BLUE, ui.at(0.5, 0, 600, 120, y=190),
+                                        setup("SceneSwitch", SHOP_SCENE))),
         esc(ui.text_button("NotNow", "Not now", ui.GREY, ui.at(0.5, 0, 600, 110, y=40), setup("GoToStorePanel", me))),
     ])
 

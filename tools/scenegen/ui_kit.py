@@ -182,6 +182,12 @@ def backdrop(color=CREAM):
     return obj("Background", [fill(), image("", color, raycast=False)])
 
 
+def focus_default(node):
+    """Marks `node` as where the keyboard's focus ring starts while it shows."""
+    node["components"].append(comp("FocusDefault"))
+    return node
+
+
 def modal(name, card_size, children, active=False):
     """A shaded screen with a white rounded card in the middle ("Card"); the shade
     stops clicks reaching what is behind."""

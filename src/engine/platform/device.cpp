@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <ctime>
@@ -133,6 +134,39 @@ void Device::setFocused(bool focused) {
     focused_ = focused;
     if (focused) focusGained.emit();
     else focusLost.emit();
+}
+
+}  // namespace engine::platform
+
+namespace engine::platform {
+
+namespace {
+InputSource padSource(int slot) { return slot == 0 ? InputSource::Pad1 : InputSource::Pad2; }
+}  // namespace
+
+void Device::setPadKeys(int slot, const PadKeys& keys) {
+    if (slot < 0 || slot >= static_cast<int>(padKeys_.size())) return;
+    if (padKeys_[static_cast<std::size_t>(slot)] == keys) return;
+    // The pad now steers someone else: what it held for the last one goes up.
+    engine_.input.releaseSource(padSource(slot));
+    padKeys_[static_cast<std::size_t>(slot)] = keys;
+}
+
+Device::PadKeys Device::padKeys(int slot) const {
+    if (slot < 0 || slot >= static_cast<int>(padKeys_.size())) return {Key::Count, Key::Count, Key::Count, Key::Count};
+    return padKeys_[static_cast<std::size_t>(slot)];
+}
+
+void Device::setPadConnected(int slot, bool connected) {
+    if (slot < 0 || slot >= static_cast<int>(padKeys_.size())) return;
+    if (connected) {
+        ++pads_;
+        padConnected.emit(slot);
+        return;
+    }
+    pads_ = std::max(0, pads_ - 1);
+    engine_.input.releaseSource(padSource(slot));
+    padDisconnected.emit(slot);
 }
 
 }  // namespace engine::platform

@@ -6,8 +6,10 @@
 // the clock with a FixedClock and read the addresses the game asked to open.
 #pragma once
 
+#include "engine/base/input.hpp"
 #include "engine/objects/engine.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,9 +125,27 @@ public:
     /// Called by the window seam; emits focusLost / focusGained on a change.
     void setFocused(bool focused);
 
+    // ---- Gamepads ---------------------------------------------------------------
+    /// The keys a pad's directions hold, up, left, down, right (Key::Count: none),
+    /// per slot. The game gives each pad the keys of the player it steers.
+    using PadKeys = std::array<Key, 4>;
+    void setPadKeys(int slot, const PadKeys& keys);
+    [[nodiscard]] PadKeys padKeys(int slot) const;
+    /// A pad took slot `slot` / was unplugged (its keys are already up).
+    Event<int> padConnected;
+    Event<int> padDisconnected;
+    /// The Start button of the pad in slot `slot`.
+    Event<int> padStart;
+    [[nodiscard]] int padsConnected() const { return pads_; }
+    /// Called by the window seam.
+    void setPadConnected(int slot, bool connected);
+
 private:
     Engine& engine_;
     std::unique_ptr<Clock> clock_;
+    std::array<PadKeys, 2> padKeys_{PadKeys{Key::Count, Key::Count, Key::Count, Key::Count},
+                                    PadKeys{Key::Count, Key::Count, Key::Count, Key::Count}};
+    int pads_ = 0;
     std::vector<std::string> opened_;
     bool reachable_ = true;
     bool launchBrowser_ = false;

@@ -62,6 +62,13 @@ struct WindowOptions {
     std::string boldFontFile;
 };
 
+/// A gamepad's controls as the game uses them. A direction is held while the d-pad
+/// or the left stick (past its dead zone) points that way.
+enum class PadButton { Up, Down, Left, Right, A, B, Start };
+
+/// Gamepads the window keeps open at once: the first steers player 1, the second player 2.
+inline constexpr int kMaxPads = 2;
+
 /// What the window reports; pointer positions are in canvas units.
 struct PlatformEvent {
     enum class Type {
@@ -72,6 +79,8 @@ struct PlatformEvent {
         TextEditing,  ///< the IME's composition in progress
         FocusLost, FocusGained,
         Minimised, Restored,
+        PadAdded, PadRemoved,  ///< a gamepad took, or gave up, slot `pad`
+        PadDown, PadUp,        ///< `padButton` of the pad in slot `pad`
         Quit,
     };
     Type type = Type::Quit;
@@ -82,6 +91,8 @@ struct PlatformEvent {
     Vec2 position;
     float wheel = 0;  ///< Wheel: notches turned, positive away from the player
     std::string text;
+    int pad = -1;  ///< Pad events: the pad's slot, 0 or 1
+    PadButton padButton = PadButton::A;
 };
 
 inline constexpr std::int64_t kMousePointer = -1;
@@ -133,9 +144,13 @@ public:
     // ---- Events ----------------------------------------------------------------
     /// Appends what happened since the last call. F11 and Alt+Enter toggle
     /// fullscreen here (they are still reported as keys). Touches arrive once, as
-    /// fingers, never a second time as a mouse click.
+    /// fingers, never a second time as a mouse click. Gamepads (SDL's game
+    /// controllers) are opened as they are plugged in, up to kMaxPads, each in the
+    /// lowest free slot; a pad plugged in beyond that is left alone until a slot frees.
     void pollEvents(std::vector<PlatformEvent>& out);
     void setFullscreen(bool on);
+    /// How many gamepads are open now.
+    [[nodiscard]] int padCount() const;
     [[nodiscard]] bool fullscreen() const;
     /// Keyboard text input with the IME, placed near `area` (canvas units).
     void startTextInput(const RectF& area);

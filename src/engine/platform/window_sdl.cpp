@@ -89,6 +89,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     m.videoInit = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    m.openPads();
     if (!m.videoInit && !options.headless) {
         error = std::string("cannot start the video: ") + SDL_GetError();
         return false;

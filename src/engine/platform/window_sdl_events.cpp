@@ -41,6 +41,7 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
     m.updateViewport();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
+        if (m.padEvent(e, out)) continue;
         PlatformEvent ev;
         switch (e.type) {
             case SDL_QUIT:

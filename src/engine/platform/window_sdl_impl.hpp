@@ -1,5 +1,6 @@
 // What the SDL window's files share (window_sdl.cpp: the window, drawing and
-// screenshots; window_sdl_events.cpp: events; window_sdl_images.cpp: pictures):
+// screenshots; window_sdl_events.cpp: events; window_sdl_pads.cpp: gamepads;
+// window_sdl_images.cpp: pictures):
 // the window's state behind the seam. Internal to the platform layer.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -53,6 +55,22 @@ struct Window::Impl {
     std::string boldFontFile;
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     bool fontWarned = false;
+
+    /// An open gamepad in its slot. A direction is held while the d-pad or the
+    /// stick holds it; the window reports the two together.
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        SDL_JoystickID id = -1;
+        std::array<bool, 4> dpad{};   // PadButton::Up .. Right
+        std::array<bool, 4> stick{};
+        std::array<bool, 4> reported{};
+    };
+    bool padsInit = false;
+    std::array<Pad, kMaxPads> pads;
+    void openPads();
+    /// Handles a game-controller event (true) or leaves it to the caller (false).
+    bool padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out);
+    void closePads();
 
     DrawStats stats;
     bool recording = false;
@@ -156,6 +174,7 @@ struct Window::Impl {
     }
 
     void close() {
+        closePads();
         for (auto& s : slots)
             if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
         slots.clear();

@@ -18,6 +18,34 @@ void InputRouter::background(bool away) {
     if (auto* audio = engine_.system<audio::AudioSystem>()) audio->setPaused(away);
 }
 
+void InputRouter::pad(int slot, platform::PadButton button, bool down) {
+    using B = platform::PadButton;
+    platform::Device& device = engine_.installed<platform::Device>();
+    ui::UiSystem& ui = engine_.installed<ui::UiSystem>();
+    switch (button) {
+        case B::Up:
+        case B::Down:
+        case B::Left:
+        case B::Right: {
+            // The player's key for that way (keys run up, left, down, right), and the
+            // same way through the screen's controls.
+            const std::size_t way = button == B::Up ? 0 : button == B::Left ? 1 : button == B::Down ? 2 : 3;
+            engine_.input.setHeld(device.padKeys(slot)[way], down, slot == 0 ? InputSource::Pad1 : InputSource::Pad2);
+            if (down) ui.keyDown(button == B::Up ? Key::Up : button == B::Left ? Key::Left : button == B::Down ? Key::Down : Key::Right);
+            return;
+        }
+        case B::A:
+            if (down) ui.keyDown(Key::Return);
+            return;
+        case B::B:
+            if (down) ui.keyDown(Key::Escape);
+            return;
+        case B::Start:
+            if (down) device.padStart.emit(slot);
+            return;
+    }
+}
+
 void InputRouter::route(const platform::PlatformEvent& e) {
     using T = platform::PlatformEvent::Type;
     ui::UiSystem& ui = engine_.installed<ui::UiSystem>();
@@ -55,6 +83,10 @@ void InputRouter::route(const platform::PlatformEvent& e) {
             minimised_ = false;
             background(false);
             return;
+        case T::PadAdded: engine_.installed<platform::Device>().setPadConnected(e.pad, true); return;
+        case T::PadRemoved: engine_.installed<platform::Device>().setPadConnected(e.pad, false); return;
+        case T::PadDown:
+        case T::PadUp: pad(e.pad, e.padButton, e.type == T::PadDown); return;
         case T::Quit: engine_.requestQuit(); return;
     }
 }

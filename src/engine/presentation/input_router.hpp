@@ -2,7 +2,9 @@
 // phase: keys held (by scancode) into engine.input and the focused text field,
 // pointers and fingers into the UI, text input into the focused field, focus and
 // minimising into the device (the preferences are committed and the audio
-// pauses first), the close button into a quit request.
+// pauses first), the close button into a quit request. A gamepad's directions
+// hold the keys the device gives its slot and move the UI's focus; A presses
+// the focused control, B goes back, Start is the device's padStart.
 #pragma once
 
 #include "engine/objects/engine.hpp"
@@ -22,6 +24,7 @@ public:
 
 private:
     void background(bool away);
+    void pad(int slot, platform::PadButton button, bool down);
 
     Engine& engine_;
     platform::Window* window_;

@@ -6,6 +6,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 #include "engine/ui/back_target.hpp"
+#include "engine/ui/focus_marks.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/dropdown.hpp"
@@ -33,6 +34,8 @@ void registerPresentationComponents(Registry& registry) {
     registry.add<ui::Image>("Image");
     registry.add<ui::Button>("Button");
     registry.add<ui::BackTarget>("BackTarget");
+    registry.add<ui::FocusDefault>("FocusDefault");
+    registry.add<ui::FocusSkip>("FocusSkip");
     registry.add<ui::Dropdown>("Dropdown");
     registry.add<ui::InputField>("InputField");
     registry.add<ui::ScrollView>("ScrollView");

@@ -340,6 +340,7 @@ void UiSystem::drawScreen(platform::Window& window, render::TextureCache& textur
     space.screenHeight = static_cast<float>(window.canvasSize().h);
     for (Canvas* c : rootCanvases(false)) drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
     drawList(window);
+    drawRing(window);
 }
 
 void UiSystem::drawList(platform::Window& window) {

@@ -51,6 +51,7 @@ void UiSystem::remove(Canvas* canvas) { std::erase(canvases_, canvas); }
 void UiSystem::sceneUnloading() {
     presses_.clear();
     openDropdown_.reset();
+    ring_.reset();  // a ring still shown starts on the next screen's first control
     listPictures_.clear();
 }
 
@@ -162,6 +163,7 @@ platform::RectF UiSystem::screenRect(const GameObject& object) const {
 // ---- Pointers ----------------------------------------------------------------------------------
 
 void UiSystem::pointerDown(std::int64_t pointer, Vec2 p) {
+    ringShown_ = false;  // the player went back to pointing
     if (presses_.count(pointer) != 0) pointerUp(pointer, p);  // a lost release
     if (Dropdown* d = openDropdown()) {
         const int item = listItemAt(p);
@@ -311,20 +313,31 @@ bool UiSystem::clickObject(GameObject& object) {
 // ---- Keyboard ---------------------------------------------------------------------------------------
 
 void UiSystem::keyDown(Key key, bool repeat) {
-    if (key == Key::Escape) {
-        if (Dropdown* d = openDropdown()) {
-            d->close();
+    const bool arrow = key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right;
+    if (openDropdown() != nullptr) {
+        if (key == Key::Escape) {
+            openDropdown()->close();
             openDropdown_.reset();
-            return;
+        } else if (arrow) {
+            navigate(key);
+        } else if (key == Key::Return && !repeat) {
+            pressFocused();
         }
-    }
-    InputField* f = focused();
-    if (f == nullptr) {
-        if (key == Key::Escape && !repeat) back();
         return;
     }
-    if (key == Key::Return || key == Key::Escape) f->endEdit();
-    else if (key == Key::Backspace) f->backspace();
+    if (InputField* f = focused()) {
+        if (key == Key::Return || key == Key::Escape) f->endEdit();
+        else if (key == Key::Backspace) f->backspace();
+        else if (key == Key::Up || key == Key::Down) {
+            // Leaving the field by keyboard ends the edit, as a tap elsewhere would.
+            focus(nullptr);
+            navigate(key);
+        }
+        return;
+    }
+    if (arrow) navigate(key);
+    else if (key == Key::Return && !repeat) pressFocused();
+    else if (key == Key::Escape && !repeat) back();
 }
 
 namespace {
@@ -402,6 +415,7 @@ void UiSystem::openList(Dropdown* dropdown) {
     }
     dropdown->open_ = true;
     openDropdown_ = dropdown->gameObject().ref();
+    listCursor_ = std::clamp(dropdown->value(), 0, static_cast<int>(dropdown->options().size()) - 1);
     listPictures_.clear();
 }
 

@@ -9,6 +9,13 @@
 // a button's label presses the button and a tap on a panel's image hits nothing.
 // A rotated rectangle (RectTransform::rotation) is hit where it is drawn: the
 // pointer is carried back into the rectangle's own unturned layout first.
+//
+// Keyboard and gamepad navigation (ui_navigation.cpp): arrows and the d-pad move
+// a focus ring to the nearest control that way among those a tap could reach
+// now, so an overlay's shade keeps the ring on the overlay; Enter and A press
+// the control as a click would; Esc and B go back. The ring starts on a control
+// marked FocusDefault, else the first in reading order, and a pointer press
+// hides it until the next navigation key.
 #pragma once
 
 #include "engine/base/input.hpp"
@@ -85,6 +92,19 @@ public:
     /// keyboard's text input stops, without ending the edit a second time.
     void releaseFocus(InputField& field);
 
+    // ---- Keyboard and gamepad navigation ----------------------------------------
+    /// An arrow: shows the ring (on its starting control when it was hidden or its
+    /// control is gone), else moves it to the nearest control that way; a control
+    /// in a scroll view is scrolled into sight.
+    void navigate(Key arrow);
+    /// Enter / A: clicks the ring's control; shows the ring first when it was hidden.
+    bool pressFocused();
+    /// The control the ring is on now (nullptr: hidden, or nothing to go to).
+    [[nodiscard]] Control* ringControl();
+    [[nodiscard]] bool ringShown() const { return ringShown_; }
+    /// The controls the ring can go to now: taking input, reachable by a tap, not under a FocusSkip.
+    [[nodiscard]] std::vector<Control*> focusable() const;
+
     // ---- Dropdown list ------------------------------------------------------------------
     void openList(Dropdown* dropdown);
     [[nodiscard]] Dropdown* openDropdown() const;
@@ -131,6 +151,10 @@ private:
     void drawTree(platform::Window& window, render::TextureCache& textures, GameObject& object, const UiRect& parent,
                   const Space& space, const UiTurn& turn, bool root, const std::optional<platform::RectF>& clip);
     void drawList(platform::Window& window);
+    void drawRing(platform::Window& window);
+    /// The ring's control when it is still one it can be on, else the starting one.
+    Control* settleRing();
+    void scrollIntoView(Control& control);
     [[nodiscard]] int listItemAt(Vec2 canvasPoint) const;
 
     Engine& engine_;
@@ -141,6 +165,9 @@ private:
     std::unordered_map<std::int64_t, Press> presses_;
     ObjectRef focused_;
     ObjectRef openDropdown_;
+    ObjectRef ring_;
+    bool ringShown_ = false;
+    int listCursor_ = -1;  ///< the open list's option the ring is on
     std::vector<TextPicture> listPictures_;
 };
 
