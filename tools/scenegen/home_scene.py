@@ -349,7 +349,7 @@ def policy_panel():
         ui.label("Text", ui.top(300, 540, inset_x=60), POLICY_TEXT, 38, ui.INK, bold=False),
         ui.text_button("Privacy", "Read the privacy policy", ui.BLUE, ui.at(0.5, 0, 600, 100, y=220, pivot=(0.5, 0)),
                        ui.call(NAV, "OpenUrl", "OpenThisUrl", PRIVACY_URL), size=38),
-        answer("Accept", "Accept", ui.GREEN, 0.72, 1),
+        ui.focus_default(answer("Accept", "Accept", ui.GREEN, 0.72, 1)),
         answer("Decline", "Decline", ui.GREY, 0.28, 0),
     ])
     panel["components"][1]["fields"]["color"] = [0.03, 0.06, 0.15, 0.92]  # covers the screen
