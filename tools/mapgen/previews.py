@@ -12,6 +12,7 @@ rings, inside a dark rounded frame. Square, whatever the map's shape.
 
 import argparse
 import os
+import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -61,8 +62,9 @@ def main(argv=None):
     args = parser.parse_args(argv)
     os.makedirs(OUT_DIR, exist_ok=True)
     stale = []
+    # The match maps only (map1.txt ...), not other mazes kept beside them.
     for name in sorted(os.listdir(LAYOUT_DIR)):
-        if not name.endswith(".txt"):
+        if not re.fullmatch(r"map\d+\.txt", name):
             continue
         text = preview(read_layout(os.path.join(LAYOUT_DIR, name)))
         path = os.path.join(OUT_DIR, name[:-4] + ".svg")
