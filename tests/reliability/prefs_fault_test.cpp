@@ -4,6 +4,7 @@
 // After each the game plays on, says so at most once, and a reopen finds every
 // commit that was reported done, in a file that passes the integrity check.
 #include "support/faulty_vfs.hpp"
+#include "support/save_folder.hpp"
 
 #include "engine/base/log.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -21,32 +22,19 @@
 #include <unistd.h>
 
 using engine::PrefStore;
-using testsupport::FaultyVfs;
-using testsupport::FileOp;
+using testing_support::FaultyVfs;
+using testing_support::FileOp;
 namespace fs = std::filesystem;
 
 namespace {
 
-class PrefsFaults : public ::testing::Test {
+class PrefsFaults : public testing_support::SaveFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mazebags-faults-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        log_.setEcho(false);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string file() const { return (dir_ / "prefs.db").string(); }
-
     int linesWith(const std::string& fragment) const {
         return static_cast<int>(std::count_if(log_.lines().begin(), log_.lines().end(), [&](const std::string& l) {
             return l.find(fragment) != std::string::npos;
         }));
     }
-
-    fs::path dir_;
-    engine::Log log_;
 };
 
 constexpr int kFrames = 12;

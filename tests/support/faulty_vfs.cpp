@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace testsupport {
+namespace testing_support {
 
 namespace {
 
@@ -187,4 +187,4 @@ int FaultyVfs::count(FileOp op) const { return plan.counts[static_cast<std::size
 int FaultyVfs::faultsDelivered() const { return plan.delivered; }
 void FaultyVfs::setReadOnly(bool readOnly) { plan.readOnly = readOnly; }
 
-}  // namespace testsupport
+}  // namespace testing_support

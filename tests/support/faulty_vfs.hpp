@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace testsupport {
+namespace testing_support {
 
 enum class FileOp { Write, Sync, Lock };
 
@@ -33,4 +33,4 @@ public:
     void setReadOnly(bool readOnly);
 };
 
-}  // namespace testsupport
+}  // namespace testing_support

@@ -3,6 +3,7 @@
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "support/save_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -22,21 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PrefsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("mazebags-prefs-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        log_.setEcho(false);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string file() const { return (dir_ / "prefs.db").string(); }
-
-    fs::path dir_;
-    Log log_;
-};
+using PrefsTest = testing_support::SaveFolderTest;
 
 /// Runs `body` in a child process that ends with SIGKILL; returns once it is gone.
 template <class Fn>
