@@ -279,3 +279,28 @@ TEST(AdsManagerOfferwall, CreditsStopAtTheLargestBalance) {
     EXPECT_EQ(e.balances().goldCoinsCount, std::numeric_limits<int>::max());
     EXPECT_EQ(e.balances().silverCoinsCount, std::numeric_limits<int>::max());
 }
+
+TEST(AdsManagerMessages, ShowInTheShopsMessageBoxForTheirDurationAndOutliveTheShop) {
+    ServicesEngine e;
+    e.startHome();
+    e.loadSceneNow(2);
+    e.frames(2);
+    e.sim().setVideoReady(true);
+    e.frames(1);
+    e.ads().PlayRewardedAd(0);
+    e.sim().reward();
+    e.frames(1);
+    engine::GameObject* box = e.findByPath("Canvas/MessageBox");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->activeInHierarchy());
+    EXPECT_EQ(box->getComponentInChildren<engine::ui::Text>()->text(), "Ad Reward: 100 Silver coins");
+    e.frames(static_cast<int>(core::kMessageSeconds * 60) + 2);
+    EXPECT_FALSE(box->activeInHierarchy());
+
+    // A message still up when the shop goes ends quietly on the ads service's object.
+    e.sim().credit({{"credits", "25"}, {"totalCredits", "25"}});
+    e.frames(1);
+    e.loadSceneNow(0);
+    e.frames(static_cast<int>(core::kMessageSeconds * 60) + 2);
+    EXPECT_EQ(e.balances().goldCoinsCount, 25);
+}
