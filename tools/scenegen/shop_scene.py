@@ -181,6 +181,7 @@ def tabs():
                                       ui.at(0.5, 0.5, width, TABS_H, x=x), shop_call("SetPanel", i),
                                       shop_call("SetPanelTitle", title), ui.call("Canvas/Tabs", "TabBar", "Select", i),
                                       size=44))
+    ui.focus_default(buttons[0])
     return ui.obj("Tabs", [ui.top(TABS_Y, TABS_H), ui.comp("TabBar", selectedColor=TAB_SELECTED, idleColor=TAB_IDLE)],
                   buttons)
 
