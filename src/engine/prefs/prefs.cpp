@@ -252,6 +252,17 @@ PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
     }
     if (!sound) return Opened::Corrupt;
 
+    // Read first, write after: a database that is not ours (a table of another
+    // shape) is refused before anything is written to it.
+    const Map valuesBefore = values_;
+    const auto recordsBefore = records_;
+    auto refuse = [&](Opened why) {
+        values_ = valuesBefore;
+        records_ = recordsBefore;
+        return why;
+    };
+    if (const Opened loaded = loadValues(problem); loaded != Opened::Ok) return refuse(loaded);
+
     Opened result = Opened::Ok;
     std::string writeProblem;
     if (readOnly) {
@@ -262,18 +273,12 @@ PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
         writeProblem = "the file cannot be written to";
     } else if (!prepareForWriting(writeProblem)) {
         rc = sqlite3_errcode(db_);
-        if (isCorrupt(rc)) {
-            problem = writeProblem;
-            return Opened::Corrupt;
-        }
+        problem = writeProblem;
+        if (isCorrupt(rc)) return refuse(Opened::Corrupt);
         if (isReadOnly(rc)) result = Opened::ReadOnly;
         else if (isTransient(rc)) result = Opened::Pending;  // loaded now, saved once the disk lets us
-        else {
-            problem = writeProblem;
-            return Opened::Unusable;
-        }
+        else return refuse(Opened::Unusable);
     }
-    if (const Opened loaded = loadValues(problem); loaded != Opened::Ok) return loaded;
     problem = writeProblem;
     return result;
 }
