@@ -166,6 +166,17 @@ public:
     TextureHandle renderText(const std::string& utf8, int pixelSize, bool bold, int wrapPixels, TextAlign align);
     /// Width and height in pixels of `utf8` on one line.
     [[nodiscard]] Size measureText(const std::string& utf8, int pixelSize, bool bold);
+    /// One piece of a composed picture: `source` (texture pixels) of a texture
+    /// copied, unblended, into `destination` (pixels of the new texture).
+    struct Piece {
+        RectF source;
+        RectF destination;
+    };
+    /// A new `width` x `height` texture made of pieces of `texture`, alpha kept:
+    /// a picture that would be drawn as many scaled copies every frame (a sliced
+    /// panel) is drawn as one unscaled copy. 0 when the renderer cannot draw into
+    /// a texture.
+    TextureHandle compose(TextureHandle texture, const std::vector<Piece>& pieces, int width, int height);
     /// A solid white texture, for flat colour fills and fill geometry.
     TextureHandle whiteTexture();
     void destroyTexture(TextureHandle texture);

@@ -220,6 +220,47 @@ TextureHandle Window::whiteTexture() {
     return m.white;
 }
 
+TextureHandle Window::compose(TextureHandle texture, const std::vector<Piece>& pieces, int width, int height) {
+    Impl& m = *impl_;
+    SDL_Texture* from = m.lookup(texture);
+    if (!m.open || from == nullptr || width <= 0 || height <= 0 || width > 4096 || height > 4096) return 0;
+    SDL_Texture* to = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (to == nullptr) return 0;
+    SDL_Texture* previous = SDL_GetRenderTarget(m.renderer);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(m.renderer) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(m.renderer, &clip);
+    if (SDL_SetRenderTarget(m.renderer, to) != 0) {
+        SDL_DestroyTexture(to);
+        return 0;
+    }
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m.renderer);
+    // Copied, not blended, so the pieces keep their own alpha; untinted.
+    SDL_BlendMode mode{};
+    SDL_GetTextureBlendMode(from, &mode);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    for (const Piece& p : pieces) {
+        const SDL_Rect s{static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
+                         static_cast<int>(std::lround(p.source.w)), static_cast<int>(std::lround(p.source.h))};
+        const SDL_Rect d{static_cast<int>(std::lround(p.destination.x)), static_cast<int>(std::lround(p.destination.y)),
+                         static_cast<int>(std::lround(p.destination.x + p.destination.w)) -
+                             static_cast<int>(std::lround(p.destination.x)),
+                         static_cast<int>(std::lround(p.destination.y + p.destination.h)) -
+                             static_cast<int>(std::lround(p.destination.y))};
+        if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(m.renderer, from, &s, &d);
+    }
+    SDL_SetTextureBlendMode(from, mode);
+    SDL_SetRenderTarget(m.renderer, previous);
+    if (clipped) SDL_RenderSetClipRect(m.renderer, &clip);
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(to, SDL_BLENDMODE_BLEND);
+    ++m.stats.texturesCreated;
+    return m.adopt(to);
+}
+
 void Window::destroyTexture(TextureHandle texture) { impl_->release(texture); }
 
 Size Window::textureSize(TextureHandle texture) const {
@@ -233,6 +274,20 @@ void Window::beginFrame(Color clear) {
     if (!m.open) return;
     m.updateViewport();
     m.records.clear();
+    ++m.frame;
+    // Copies for tints no longer drawn go after a few frames (a fading picture
+    // asks for a new tint every frame and never gets a copy).
+    if (m.tinted.size() > 64 || m.tintAsked.size() > 1024) {
+        for (auto it = m.tinted.begin(); it != m.tinted.end();) {
+            if (it->second.lastFrame + 3 < m.frame) {
+                SDL_DestroyTexture(it->second.texture);
+                it = m.tinted.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        std::erase_if(m.tintAsked, [&](const auto& e) { return e.second + 1 < m.frame; });
+    }
     SDL_RenderSetClipRect(m.renderer, nullptr);
     const SDL_Color c = toSdl(clear);
     const SDL_FRect all = m.toPixels({0, 0, static_cast<float>(m.options.canvasWidth),
@@ -257,8 +312,14 @@ void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Col
     SDL_Texture* t = m.lookup(texture);
     if (t == nullptr || tint.a <= 0) return;
     const SDL_Color c = toSdl(tint);
-    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t, c.a);
+    if (SDL_Texture* copy = m.tintedCopy(texture, t, c)) {
+        t = copy;
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+    } else {
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+    }
     const SDL_FRect d = m.toSnappedPixels(dst);
     if (d.w <= 0 || d.h <= 0) return;
     SDL_Rect s{};

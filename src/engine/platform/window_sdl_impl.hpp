@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,16 @@ struct Window::Impl {
     void closePads();
 
     DrawStats stats;
+    // Tinted copies: a texture drawn with the same tint in two frames running gets
+    // a copy with the tint already applied, so the frame's copy is a plain blend
+    // (the software renderer's modulating blitter costs several times more).
+    struct TintedCopy {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<std::uint64_t, TintedCopy> tinted;   // (handle << 32) | RGBA
+    std::unordered_map<std::uint64_t, std::uint64_t> tintAsked;  // the last frame a tint was asked for
+    std::uint64_t frame = 1;
     bool recording = false;
     std::vector<DrawRecord> records;
 
@@ -107,9 +118,67 @@ struct Window::Impl {
         return s.texture;
     }
 
+    /// The copy of `source` (handle `h`) with `tint` applied, made once the same
+    /// tint was asked for in the frame before; nullptr for an untinted draw, an
+    /// unsettled tint, or a renderer that cannot draw into textures.
+    SDL_Texture* tintedCopy(TextureHandle h, SDL_Texture* source, SDL_Color tint) {
+        if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return nullptr;
+        const std::uint64_t key = (std::uint64_t{h} << 32) | (std::uint64_t{tint.r} << 24) |
+                                  (std::uint64_t{tint.g} << 16) | (std::uint64_t{tint.b} << 8) | tint.a;
+        if (auto it = tinted.find(key); it != tinted.end()) {
+            it->second.lastFrame = frame;
+            return it->second.texture;
+        }
+        std::uint64_t& asked = tintAsked[key];
+        const bool settled = asked + 1 >= frame;
+        asked = frame;
+        if (!settled) return nullptr;
+        int w = 0;
+        int h2 = 0;
+        if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h2) != 0 || w <= 0 || h2 <= 0) return nullptr;
+        SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h2);
+        if (copy == nullptr) return nullptr;
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_Rect clip{};
+        const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+        if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+        if (SDL_SetRenderTarget(renderer, copy) != 0) {
+            SDL_DestroyTexture(copy);
+            return nullptr;
+        }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_BlendMode mode{};
+        SDL_GetTextureBlendMode(source, &mode);
+        // Copied unblended with the tint, so colour and alpha both carry it.
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(source, tint.a);
+        SDL_RenderCopy(renderer, source, nullptr, nullptr);
+        SDL_SetTextureBlendMode(source, mode);
+        SDL_SetRenderTarget(renderer, previous);
+        if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(copy, mode);
+        tinted[key] = {copy, frame};
+        return copy;
+    }
+
+    void dropTinted(TextureHandle h) {
+        for (auto it = tinted.begin(); it != tinted.end();) {
+            if (static_cast<TextureHandle>(it->first >> 32) == h) {
+                SDL_DestroyTexture(it->second.texture);
+                it = tinted.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void release(TextureHandle h) {
         SDL_Texture* t = lookup(h);
         if (t == nullptr) return;
+        dropTinted(h);
         const std::uint32_t index = (h & kIndexMask) - 1;
         SDL_DestroyTexture(t);
         slots[index].texture = nullptr;
@@ -175,6 +244,9 @@ struct Window::Impl {
 
     void close() {
         closePads();
+        for (auto& [key, copy] : tinted) SDL_DestroyTexture(copy.texture);
+        tinted.clear();
+        tintAsked.clear();
         for (auto& s : slots)
             if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
         slots.clear();

@@ -82,12 +82,7 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
         it->second.lastUse = clock_;
         return it->second.texture;
     }
-    std::uint64_t& asked = asked_[settledKey];
-    const bool settled = asked + 1 >= frame_;
-    asked = frame_;
-    if (asked_.size() > 4 * capacity)
-        std::erase_if(asked_, [&](const auto& entry) { return entry.second + 1 < frame_; });
-    if (settled) return load(path, exact(pixelWidth), exact(pixelHeight), std::move(settledKey));
+    if (settle(settledKey)) return load(path, exact(pixelWidth), exact(pixelHeight), std::move(settledKey));
     const int w = bucket(pixelWidth);
     const int h = bucket(pixelHeight);
     std::string key = path;
@@ -102,6 +97,39 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
     return load(path, w, h, std::move(key));
 }
 
+platform::TextureHandle TextureCache::composite(const std::string& key,
+                                                const std::function<platform::TextureHandle()>& make) {
+    if (window_ == nullptr) return 0;
+    ++clock_;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUse = clock_;
+        return it->second.texture;
+    }
+    if (!settle(key)) return 0;
+    const platform::TextureHandle t = make();
+    if (t != 0) keep(key, t);
+    return t;
+}
+
+bool TextureCache::settle(const std::string& key) {
+    std::uint64_t& asked = asked_[key];
+    const bool settled = asked + 1 >= frame_;
+    asked = frame_;
+    if (asked_.size() > 4 * capacity)
+        std::erase_if(asked_, [&](const auto& entry) { return entry.second + 1 < frame_; });
+    return settled;
+}
+
+void TextureCache::keep(std::string key, platform::TextureHandle t) {
+    if (entries_.size() >= capacity) {
+        auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        window_->destroyTexture(oldest->second.texture);
+        entries_.erase(oldest);
+    }
+    entries_[std::move(key)] = {t, clock_};
+}
+
 platform::TextureHandle TextureCache::load(const std::string& path, int w, int h, std::string key) {
     const std::string file = fileFor(path);
     std::string error = "no such sprite";
@@ -112,13 +140,7 @@ platform::TextureHandle TextureCache::load(const std::string& path, int w, int h
         log_.line("RENDER: cannot load sprite \"" + path + "\": " + error);
         return 0;
     }
-    if (entries_.size() >= capacity) {
-        auto oldest = std::min_element(entries_.begin(), entries_.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-        window_->destroyTexture(oldest->second.texture);
-        entries_.erase(oldest);
-    }
-    entries_[std::move(key)] = {t, clock_};
+    keep(std::move(key), t);
     return t;
 }
 

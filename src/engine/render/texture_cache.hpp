@@ -12,6 +12,7 @@
 #include "engine/platform/window.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,11 @@ public:
     /// The sprite at `path` rasterised for about `pixelWidth` x `pixelHeight`
     /// device pixels; 0 when it cannot be loaded (logged once per path).
     platform::TextureHandle get(const std::string& path, float pixelWidth, float pixelHeight);
+    /// A picture built from sprites (a sliced panel at one size), cached under
+    /// `key` once it has settled: 0 until the same key was asked for in the frame
+    /// before as well (the caller then draws the pieces itself), then `make()`'s
+    /// texture, built once.
+    platform::TextureHandle composite(const std::string& key, const std::function<platform::TextureHandle()>& make);
     /// The sprite's own size in pixels (an SVG's declared size, a PNG's pixels);
     /// 0 x 0 when it cannot be loaded. Worked out once per path.
     [[nodiscard]] platform::Size naturalSize(const std::string& path);
@@ -45,6 +51,10 @@ public:
 private:
     /// Rasterises `path` at `w` x `h` into the cache under `key` (0 when it cannot be loaded).
     platform::TextureHandle load(const std::string& path, int w, int h, std::string key);
+    /// Whether `key` was asked for in this frame or the last (and notes it asked now).
+    bool settle(const std::string& key);
+    /// Caches `t` under `key`, making room by dropping the least recently used.
+    void keep(std::string key, platform::TextureHandle t);
 
     struct Entry {
         platform::TextureHandle texture = 0;

@@ -90,7 +90,7 @@ Color controlTint(const GameObject& o, Color c) {
 /// False when the sprite cannot be sliced (it is then drawn whole).
 bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& image, const platform::RectF& dst,
                 Color tint) {
-    const platform::Window& window = paint.window();
+    platform::Window& window = paint.window();
     const platform::Size natural = textures.naturalSize(image.sprite());
     if (natural.w <= 0 || natural.h <= 0) return false;
     const float px = window.pixelScale();
@@ -108,14 +108,32 @@ bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& ima
     const float sy[4] = {0, cornerTex, static_cast<float>(ts.h) - cornerTex, static_cast<float>(ts.h)};
     const float dx[4] = {dst.x, dst.x + corner, dst.x + dst.w - corner, dst.x + dst.w};
     const float dy[4] = {dst.y, dst.y + corner, dst.y + dst.h - corner, dst.y + dst.h};
+    std::vector<platform::Window::Piece> pieces;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const platform::RectF src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
             const platform::RectF to{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || to.w <= 0 || to.h <= 0) continue;
-            paint.draw(t, &src, to, tint);
+            pieces.push_back({src, {(to.x - dst.x) * px, (to.y - dst.y) * px, to.w * px, to.h * px}});
         }
     }
+    // A panel that keeps its size is put together once and then copied whole:
+    // nine scaled copies a frame cost the software renderer several times more.
+    const int w = static_cast<int>(std::lround(dst.w * px));
+    const int h = static_cast<int>(std::lround(dst.h * px));
+    const std::string key = image.sprite() + '#' + std::to_string(w) + 'x' + std::to_string(h) + '#' +
+                            std::to_string(image.sliceBorder()) + '#' + std::to_string(ts.w) + 'x' + std::to_string(ts.h);
+    const platform::TextureHandle whole =
+        textures.composite(key, [&] { return paint.window().compose(t, pieces, w, h); });
+    if (whole != 0) {
+        paint.draw(whole, nullptr, dst, tint);
+        return true;
+    }
+    for (const auto& piece : pieces)
+        paint.draw(t, &piece.source,
+                   {dst.x + piece.destination.x / px, dst.y + piece.destination.y / px, piece.destination.w / px,
+                    piece.destination.h / px},
+                   tint);
     return true;
 }
 
