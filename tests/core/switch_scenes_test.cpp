@@ -179,3 +179,28 @@ TEST(FillValueNumber, ShowsTheFillAsAWholePercentage) {
     e.runFrame(kFrame);
     EXPECT_EQ(text->text(), "0");
 }
+
+// Esc / Back on a screen that marks no back button of its own goes to the home
+// screen, with the clock running again; on the home screen it does nothing.
+TEST(BackToHome, EscOnAScreenWithoutABackButtonGoesHome) {
+    const char* kBareScreen = R"({"name": "Bare", "objects": [
+      {"name": "UniversalManager", "components": [{"type": "UniversalManager"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Play", "components": [{"type": "RectTransform"}, {"type": "Button"}]}]}]})";
+    for (int index : {2, 0}) {
+        SCOPED_TRACE("screen " + std::to_string(index));
+        CoreEngine e;
+        ASSERT_TRUE(testing_support::loadSceneText(e, kBareScreen, index));
+        e.runFrame(kFrame);
+        e.time.timeScale = 0;
+        e.installed<engine::ui::UiSystem>().keyDown(engine::Key::Escape);
+        e.runFrame(kFrame);
+        if (index == 0) {
+            EXPECT_EQ(e.activeScene().name, "Bare") << "already home";
+            EXPECT_EQ(e.time.timeScale, 0.0f);
+        } else {
+            EXPECT_EQ(e.activeScene().buildIndex, 0);
+            EXPECT_EQ(e.time.timeScale, 1.0f);
+        }
+    }
+}
