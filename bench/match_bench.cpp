@@ -13,7 +13,7 @@
 #include "engine/objects/engine.hpp"
 #include "match/game_manager.hpp"
 
-#include "../tests/match/bag_chaser.hpp"
+#include "app/sim/bag_chaser.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ public:
         if (!e_.loadSceneNow(kBotScene)) return false;
         gm_ = e_.findByName("GameManager")->getComponent<match::GameManager>();
         pawn_ = e_.findByName("Player1");
-        chaser_ = pawns_testing::BagChaser();
+        chaser_ = sim::BagChaser();
         chaser_.release(e_);
         atRest_ = atRest;
         if (atRest) {
@@ -67,7 +67,7 @@ private:
     engine::Engine e_;
     match::GameManager* gm_ = nullptr;
     engine::GameObject* pawn_ = nullptr;
-    pawns_testing::BagChaser chaser_;
+    sim::BagChaser chaser_;
     bool atRest_ = false;
     int matches_ = 0;
 };

@@ -66,6 +66,7 @@ const char* version() { return "mazebags 0.1.0"; }
 
 std::string usage() {
     return "Usage: mazebags [options]\n"
+           "       mazebags simulate [options]   many headless matches against the bot (see simulate --help)\n"
            "Maze Bags: two pawns race through a maze to touch the bag.\n"
            "\n"
            "  --headless            run without a window or sound\n"

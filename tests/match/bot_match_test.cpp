@@ -4,7 +4,7 @@
 // player ends with a winner, and the same seed and script give the same run,
 // in this process and in the game binary driven by its --script.
 #include "engine/objects/dump.hpp"
-#include "match/bag_chaser.hpp"
+#include "app/sim/bag_chaser.hpp"
 #include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"
 #include "reliability/child_process.hpp"
@@ -68,7 +68,7 @@ TEST_P(EveryMap, TheBotAloneCollectsEveryBagOfALongMatch) {
 TEST_P(EveryMap, AMatchAgainstAPlayerHeadingForTheBagEndsWithAWinner) {
     BotMatch m(GetParam(), 1, 5, 2000 + static_cast<std::uint64_t>(GetParam()), true);
     ASSERT_NE(m.gm, nullptr);
-    pawns_testing::BagChaser chaser;
+    sim::BagChaser chaser;
     const engine::GameObject& pawn = m.e.object("Player1");
     const int maxFrames = static_cast<int>(300 / kFrame);
     for (int i = 0; i < maxFrames && !m.gm->gameFinished; ++i) {
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(AllMaps, EveryMap, ::testing::Range(0, 6),
 nlohmann::json playedDump(int map, std::uint64_t seed) {
     BotMatch m(map, 1, 3, seed, true);
     if (m.gm == nullptr) return {};
-    pawns_testing::BagChaser chaser;
+    sim::BagChaser chaser;
     const engine::GameObject& pawn = m.e.object("Player1");
     for (int i = 0; i < 1800 && !m.gm->gameFinished; ++i) {
         chaser.steer(m.e, *m.gm, pawn);
@@ -123,7 +123,7 @@ Recording record(int map, int difficulty, int threshold, std::uint64_t seed) {
     Recording out;
     BotMatch m(map, difficulty, threshold, seed, true);
     if (m.gm == nullptr) return out;
-    pawns_testing::BagChaser chaser;
+    sim::BagChaser chaser;
     const engine::GameObject& pawn = m.e.object("Player1");
     engine::Key held = engine::Key::Count;
     std::ostringstream script;

@@ -2,7 +2,7 @@
 // head-on in a one-lane corridor, the bot shoving an idle pawn into a bend, two
 // players meeting on their way to the bag) now go on scoring. The issue's own
 // reproductions and a few seeds of tools/freeze_run.py that were stuck.
-#include "match/match_run.hpp"
+#include "app/sim/match_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using match_testing::MatchSpec;
-using match_testing::Players;
+using sim::MatchSpec;
+using sim::Players;
 
 struct FrozenOnce {
     const char* name;
@@ -40,7 +40,7 @@ class FrozenMatch : public ::testing::TestWithParam<FrozenOnce> {};
 
 TEST_P(FrozenMatch, GoesOnScoring) {
     const MatchSpec& s = GetParam().spec;
-    const match_testing::MatchOutcome out = match_testing::playMatch(s);
+    const sim::MatchOutcome out = sim::playMatch(s);
     EXPECT_LT(out.longestStall, 60) << "no score changed for a minute with a bag on the map";
     EXPECT_GT(out.bags1 + out.bags2, 0);
     EXPECT_TRUE(out.decided) << out.bags1 << "-" << out.bags2 << " after " << out.seconds << " s";

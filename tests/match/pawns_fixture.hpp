@@ -14,7 +14,7 @@
 #include "engine/render/tilemap_renderer.hpp"
 #include "engine/tiled/tiled_import.hpp"
 #include "match/ai_player.hpp"
-#include "match/bag_chaser.hpp"
+#include "app/sim/bag_chaser.hpp"
 #include "match/game_engine.hpp"
 #include "match/player_control.hpp"
 #include "support/recorder.hpp"

@@ -304,7 +304,7 @@ TEST_P(PawnOnMap, FollowsTheCorridorsAndStopsOnlyAtEndsAndJunctions) {
     ASSERT_TRUE(pawns_testing::loadWithMaps(
         e, json::array({{{"name", "Map"}, {"map", file}}, pawns_testing::pawn("Pawn", 1, 0, 0)})));
     const engine::GameObject& map = e.object("Map");
-    const pawns_testing::Maze maze(map);
+    const sim::Maze maze(map);
     ASSERT_NE(maze.walls, nullptr);
     std::vector<engine::Vec3> starts;
     for (const engine::GameObject* group : map.child(0)->children())

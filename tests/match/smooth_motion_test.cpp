@@ -4,7 +4,7 @@
 // are drawn from where the pawns are drawn. The transforms stay on the steps.
 #include "engine/render/camera.hpp"
 #include "match/game_manager.hpp"
-#include "match/match_run.hpp"
+#include "match/game_engine.hpp"
 #include "match/pawns_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "match/bag_chaser.hpp"
+#include "app/sim/bag_chaser.hpp"
 #include "match/game_engine.hpp"
 #include "match/game_manager.hpp"
 
@@ -84,7 +84,7 @@ TEST_P(ViewFit, TheMidpointViewKeepsBothCompetitorsClearOfTheStripsOnGround) {
                      std::max(b.y, l.y + l.h) - std::min(a.y, l.y)};
     };
 
-    const pawns_testing::Maze maze(*mapObject);
+    const sim::Maze maze(*mapObject);
     std::vector<engine::Vec2> cells;
     for (int r = 0; r < maze.rows(); ++r)
         for (int c = 0; c < maze.columns(); ++c)

@@ -12,7 +12,7 @@
 // seed i + 1: any 54 consecutive numbers cover every combination once, and no
 // two matches share a seed. BAGS (default 10) decides a match; MAX_SECONDS
 // (default 600) gives up on an undecided one.
-#include "match/match_run.hpp"
+#include "app/sim/match_run.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +20,11 @@
 
 namespace {
 
-match_testing::MatchSpec numbered(long i, long bags, float maxSeconds) {
-    match_testing::MatchSpec spec;
+sim::MatchSpec numbered(long i, long bags, float maxSeconds) {
+    sim::MatchSpec spec;
     spec.map = static_cast<int>(i % 6);
     spec.difficulty = static_cast<int>((i / 6) % 3);
-    spec.players = static_cast<match_testing::Players>((i / 18) % 3);
+    spec.players = static_cast<sim::Players>((i / 18) % 3);
     spec.seed = static_cast<std::uint64_t>(i + 1);
     spec.threshold = static_cast<int>(bags);
     spec.maxSeconds = maxSeconds;
@@ -32,14 +32,14 @@ match_testing::MatchSpec numbered(long i, long bags, float maxSeconds) {
 }
 
 int recordOne(const char* file, long index, long bags) {
-    const match_testing::MatchSpec spec = numbered(index, bags, 600);
-    const match_testing::MatchOutcome out = match_testing::playMatch(spec);
+    const sim::MatchSpec spec = numbered(index, bags, 600);
+    const sim::MatchOutcome out = sim::playMatch(spec);
     std::FILE* f = std::fopen(file, "w");
     if (f == nullptr || std::fputs(out.script.c_str(), f) < 0 || std::fclose(f) != 0) {
         std::fprintf(stderr, "cannot write %s\n", file);
         return 1;
     }
-    const bool duel = spec.players == match_testing::Players::TwoChasers;
+    const bool duel = spec.players == sim::Players::TwoChasers;
     std::printf("mazebags --headless --scene %d --seed %llu --set BotHumanIndexNo=%d --set MapIndexNo=%d "
                 "--set BotDifficultyLevel=%d --set CollectThreshold=%d --script %s --frames %d  # %d-%d\n",
                 duel ? 3 : 4, static_cast<unsigned long long>(spec.seed), duel ? 1 : 0, spec.map, spec.difficulty,
@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (long i = first; i < first + count; ++i) {
-        const match_testing::MatchSpec spec = numbered(i, bags, maxSeconds);
-        const match_testing::MatchOutcome out = match_testing::playMatch(spec);
+        const sim::MatchSpec spec = numbered(i, bags, maxSeconds);
+        const sim::MatchOutcome out = sim::playMatch(spec);
         std::printf("match %ld map %d speed %d players %s seed %llu score %d-%d %s after %.1f s longest-stall %.1f s\n",
-                    i, spec.map, spec.difficulty, match_testing::playersName(spec.players),
+                    i, spec.map, spec.difficulty, sim::playersName(spec.players),
                     static_cast<unsigned long long>(spec.seed), out.bags1, out.bags2,
                     out.decided ? "decided" : "undecided", out.seconds, out.longestStall);
         std::fflush(stdout);

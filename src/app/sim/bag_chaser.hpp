@@ -3,8 +3,9 @@
 // route to the bag on the map. A key loses to the heading a turn trigger gave
 // when that heading comes first (up, left, down, right), so where the key alone
 // would not turn the pawn it taps the on-screen button of the way it wants too.
-// Shared by the match tests and the match benchmark; it knows the game only
-// through the controller's public fields and the map's wall layer.
+// Shared by the match simulator, the match tests and the match benchmark; it
+// knows the game only through the controller's public fields and the map's
+// wall layer.
 #pragma once
 
 #include "engine/base/input.hpp"
@@ -19,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace pawns_testing {
+namespace sim {
 
 /// The maze of a loaded map as cells: which are walls, and where their centres lie.
 struct Maze {
@@ -61,18 +62,30 @@ public:
     /// The direction button tapped this frame ("Up", "Left", "Down", "Right"), or "".
     [[nodiscard]] const char* tapped() const { return tapped_; }
 
-    /// Call before each frame: chooses the key to hold for this frame.
+    /// A way to go: the key to hold (Count: none) and the heading it asks for.
+    struct Choice {
+        engine::Key key = engine::Key::Count;
+        engine::Vec2 want{};
+    };
+
+    /// Call before each frame: chooses the key to hold for this frame and holds it.
     void steer(engine::Engine& e, const match::GameManager& gm, const engine::GameObject& pawn) {
         release(e);
+        apply(e, pawn, choose(gm, pawn));
+    }
+
+    /// The way a shortest corridor route to the bag goes on from where the pawn
+    /// stands, without touching the input.
+    Choice choose(const match::GameManager& gm, const engine::GameObject& pawn) {
         const engine::GameObject* map = gm.currMapHolder.get();
         const engine::GameObject* bag = gm.collectible.get();
-        if (map == nullptr || bag == nullptr || bag->pendingDestroy()) return;
+        if (map == nullptr || bag == nullptr || bag->pendingDestroy()) return {};
         if (maze_.walls == nullptr || mapId_ != map->id()) {
             maze_ = Maze(*map);
             mapId_ = map->id();
             goal_ = {-1, -1};
         }
-        if (maze_.walls == nullptr) return;
+        if (maze_.walls == nullptr) return {};
 
         const engine::Vec3 at = pawn.position();
         const auto goal = maze_.cellAt(bag->position());
@@ -84,25 +97,29 @@ public:
         const auto here = maze_.cellAt(at);
         if (next_.first < 0 || reached(at, next_) || distance(here) < distance(next_))
             next_ = stepFrom(reached(at, next_) ? next_ : here);
-        if (next_.first < 0) return;
+        if (next_.first < 0) return {};
         const engine::Vec2 target = maze_.centre(next_.first, next_.second);
         const float dx = target.x - at.x;
         const float dy = target.y - at.y;
-        if (std::abs(dx) <= kArrive && std::abs(dy) <= kArrive) return;
+        if (std::abs(dx) <= kArrive && std::abs(dy) <= kArrive) return {};
         // Into a side corridor only once lined up with it (a corridor is barely
         // wider than the pawn); until then straighten up along the way it came.
         bool horizontal = std::abs(dx) > std::abs(dy);
         if (next_ != here) horizontal = next_.first != here.first;
         if (horizontal && std::abs(dy) > kAlign) horizontal = false;
         else if (!horizontal && std::abs(dx) > kAlign) horizontal = true;
-        engine::Key key;
-        if (horizontal)
-            key = dx > 0 ? keys_[3] : keys_[1];
-        else
-            key = dy > 0 ? keys_[0] : keys_[2];
-        e.input.setHeld(key, true);
-        held_ = key;
-        tapIfOverruled(pawn, horizontal ? engine::Vec2{dx > 0 ? 1.0f : -1.0f, 0} : engine::Vec2{0, dy > 0 ? 1.0f : -1.0f});
+        if (horizontal) return {dx > 0 ? keys_[3] : keys_[1], {dx > 0 ? 1.0f : -1.0f, 0}};
+        return {dy > 0 ? keys_[0] : keys_[2], {0, dy > 0 ? 1.0f : -1.0f}};
+    }
+
+    /// Holds the key of `choice` (after letting go of this player's others) and
+    /// taps its button where the key alone would not turn the pawn.
+    void apply(engine::Engine& e, const engine::GameObject& pawn, const Choice& choice) {
+        release(e);
+        if (choice.key == engine::Key::Count) return;
+        e.input.setHeld(choice.key, true);
+        held_ = choice.key;
+        tapIfOverruled(pawn, choice.want);
     }
 
     /// Lets go of this player's keys (and taps nothing).
@@ -189,4 +206,4 @@ private:
     std::vector<int> dist_;
 };
 
-}  // namespace pawns_testing
+}  // namespace sim

@@ -1,29 +1,28 @@
 // One whole match of the game's own match scene, headless and seeded, played by
 // scripted players, with what a watcher would note: the scores, whether it was
 // decided, and the longest time in which no score changed while a bag stood on
-// the map (a stall). Shared by the freeze test and tools/freeze_run, so the
-// seeds a test keeps replay exactly as the runner played them.
+// the map (a stall). Shared by `mazebags simulate`, the freeze test and
+// tools/freeze_run, so the seeds a test keeps replay exactly as they were played.
 #pragma once
 
-#include "match/bag_chaser.hpp"
-#include "match/game_engine.hpp"
-#include "match/game_manager.hpp"
+#include "engine/base/input.hpp"
 #include "match/player_control.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace match_testing {
+namespace sim {
 
 /// Who plays a match.
 enum class Players {
     LoneBot,      ///< the bot, with player 1's pawn standing idle wherever it starts
     BotAndTurner, ///< the bot against player 1 tapping a random direction now and then
     TwoChasers,   ///< a duel of two players each heading for the bag
+    BotAndPerfect,  ///< the bot against player 1 on a shortest route, turning exactly at junction centres
+    BotAndCasual,   ///< the bot against player 1 playing as a person does (sim::CasualPlayer)
 };
 
 [[nodiscard]] inline const char* playersName(Players p) {
@@ -31,6 +30,8 @@ enum class Players {
         case Players::LoneBot: return "lone-bot";
         case Players::BotAndTurner: return "bot-vs-turner";
         case Players::TwoChasers: return "duel";
+        case Players::BotAndPerfect: return "perfect";
+        case Players::BotAndCasual: return "casual";
     }
     return "?";
 }
@@ -116,61 +117,8 @@ private:
 
 inline constexpr float kMatchFrame = 1.0f / 60.0f;
 
-/// Plays `spec` in a fresh engine: the bot scene (build index 4) or the duel scene (3).
-inline MatchOutcome playMatch(const MatchSpec& spec) {
-    GameEngine e;
-    e.random.setSeed(spec.seed);
-    const bool duel = spec.players == Players::TwoChasers;
-    e.prefs.setInt("BotHumanIndexNo", duel ? 1 : 0);
-    e.prefs.setInt("MapIndexNo", spec.map);
-    e.prefs.setInt("BotDifficultyLevel", spec.difficulty);
-    e.prefs.setInt("CollectThreshold", spec.threshold);
-    MatchOutcome out;
-    if (!e.loadSceneNow(duel ? 3 : 4)) return out;
-    e.runFrame(kMatchFrame);  // the start-ups
-    auto* gm = e.findByPath("GameManager") ? e.findByPath("GameManager")->getComponent<match::GameManager>() : nullptr;
-    engine::GameObject* one = e.findByPath("Player1");
-    engine::GameObject* two = e.findByPath("Player2");
-    if (gm == nullptr || one == nullptr) return out;
-    auto* control = one->getComponent<match::playerControl>();
+/// Plays `spec` in a fresh headless engine: the bot scene (build index 4) or the
+/// duel scene (3), read from `dataDir`/scenes (empty: the installed data).
+MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir = {});
 
-    pawns_testing::BagChaser chaser1(1), chaser2(2);
-    RandomTurner turner(spec.seed * 7919 + 17);
-    ScriptRecorder script(out.script);
-    int lastScore = 0;
-    float sinceScore = 0;
-    const int frames = static_cast<int>(spec.maxSeconds / kMatchFrame);
-    for (int frame = 1; frame < frames && !gm->gameFinished; ++frame) {
-        if (spec.tap && spec.tap->first == frame && control != nullptr) {
-            RandomTurner::press(*control, spec.tap->second);
-            script.tap(frame, 1, spec.tap->second.c_str());
-        }
-        if (spec.players == Players::BotAndTurner && control != nullptr) script.tap(frame, 1, turner.steer(*control));
-        if (duel && two != nullptr) {
-            chaser1.steer(e, *gm, *one);
-            chaser2.steer(e, *gm, *two);
-            script.hold(frame, 1, chaser1.held());
-            script.tap(frame, 1, chaser1.tapped());
-            script.hold(frame, 2, chaser2.held());
-            script.tap(frame, 2, chaser2.tapped());
-        }
-        e.runFrame(kMatchFrame);
-        out.frames = frame + 1;
-        const int score = gm->bagsCollected1 + gm->bagsCollected2;
-        const engine::GameObject* bag = gm->collectible.get();
-        if (score != lastScore || bag == nullptr) {
-            lastScore = score;
-            sinceScore = 0;
-        } else {
-            sinceScore += kMatchFrame;
-            out.longestStall = std::max(out.longestStall, sinceScore);
-        }
-        out.seconds = static_cast<float>(frame) * kMatchFrame;
-    }
-    out.bags1 = gm->bagsCollected1;
-    out.bags2 = gm->bagsCollected2;
-    out.decided = gm->gameFinished;
-    return out;
-}
-
-}  // namespace match_testing
+}  // namespace sim
