@@ -129,6 +129,29 @@ public:
         tapped_ = "";
     }
 
+    /// The maze of the map the last choice was made on, and the route to the
+    /// bag that choice followed: corridor steps from a cell, and its neighbour
+    /// one step nearer (the cell itself at the bag; {-1, -1} off the route).
+    [[nodiscard]] const Maze& maze() const { return maze_; }
+    [[nodiscard]] int distance(std::pair<int, int> cell) const {
+        if (!maze_.open(cell.first, cell.second)) return 1 << 30;
+        return dist_[static_cast<std::size_t>(cell.second * maze_.columns() + cell.first)];
+    }
+    /// The open neighbour one cell nearer the goal (the cell itself at the goal).
+    [[nodiscard]] std::pair<int, int> stepFrom(std::pair<int, int> cell) const {
+        if (cell == goal_) return cell;
+        std::pair<int, int> best{-1, -1};
+        int bestD = distance(cell);
+        for (const auto& [dc, dr] : kSides) {
+            const std::pair<int, int> n{cell.first + dc, cell.second + dr};
+            if (distance(n) < bestD) {
+                bestD = distance(n);
+                best = n;
+            }
+        }
+        return best;
+    }
+
 private:
     void tapIfOverruled(const engine::GameObject& pawn, engine::Vec2 want) {
         auto* control = pawn.getComponent<match::playerControl>();
@@ -158,24 +181,6 @@ private:
         if (cell.first < 0) return false;
         const engine::Vec2 c = maze_.centre(cell.first, cell.second);
         return std::abs(c.x - at.x) <= kArrive && std::abs(c.y - at.y) <= kArrive;
-    }
-    [[nodiscard]] int distance(std::pair<int, int> cell) const {
-        if (!maze_.open(cell.first, cell.second)) return 1 << 30;
-        return dist_[static_cast<std::size_t>(cell.second * maze_.columns() + cell.first)];
-    }
-    /// The open neighbour one cell nearer the goal (the cell itself at the goal).
-    [[nodiscard]] std::pair<int, int> stepFrom(std::pair<int, int> cell) const {
-        if (cell == goal_) return cell;
-        std::pair<int, int> best{-1, -1};
-        int bestD = distance(cell);
-        for (const auto& [dc, dr] : kSides) {
-            const std::pair<int, int> n{cell.first + dc, cell.second + dr};
-            if (distance(n) < bestD) {
-                bestD = distance(n);
-                best = n;
-            }
-        }
-        return best;
     }
     void flood(std::pair<int, int> goal) {
         dist_.assign(static_cast<std::size_t>(maze_.columns() * maze_.rows()), 1 << 30);

@@ -77,8 +77,7 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
                 script.tap(frame, 1, chaser1.tapped());
                 break;
             case Players::BotAndCasual:
-                casual.steer(e, *gm, *one, kMatchFrame);
-                script.hold(frame, 1, casual.held());
+                casual.steer(*gm, *one, kMatchFrame);
                 script.tap(frame, 1, casual.tapped());
                 break;
         }
