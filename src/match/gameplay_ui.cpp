@@ -125,6 +125,10 @@ void gameplayUI::onStart() {
     core::steerPads(device, kind == core::keys::kBotMatch);
 }
 
+void gameplayUI::onDestroy() {
+    if (auto* device = engine().system<engine::platform::Device>()) core::steerPads(*device, false);
+}
+
 void gameplayUI::pauseOnFocusLost() {
     // Nobody is watching the maze: stop the clock, and the players come back to the pause menu.
     if (!gamePaused && !announced_ && isActiveAndEnabled()) EndPanelCommands(1);

@@ -22,6 +22,8 @@ class gameplayUI : public engine::Behaviour {
 public:
     void reflect(engine::Reflector& r) override;
     void onStart() override;
+    /// The pads go back to one per player for the screens after the match.
+    void onDestroy() override;
 
     /// Refreshes both score lines; the pickup calls it after adding the point.
     void ScoreCountUpdate();

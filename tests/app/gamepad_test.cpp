@@ -182,6 +182,15 @@ TEST(Gamepads, InABotMatchEitherPadSteersPlayerOne) {
     game.frames(1);
     EXPECT_EQ(game.heading(1), (Vec2{-1, 0}));
     EXPECT_FALSE(game.engine.input.held(Key::J));
+
+    // Out of the match, the second pad is player 2's again (the home screen's pawns).
+    ASSERT_TRUE(game.engine.loadSceneNow(0));
+    game.frames(2);
+    EXPECT_EQ(game.heading(1), (Vec2{0, 0})) << "what the pad held for player 1 went up";
+    second.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    second.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    game.frames(1);
+    EXPECT_EQ(game.heading(2), (Vec2{0, 1}));
 }
 
 }  // namespace

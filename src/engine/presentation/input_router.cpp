@@ -65,8 +65,9 @@ void InputRouter::route(const platform::PlatformEvent& e) {
         case T::TextInput: ui.typeText(e.text); return;
         case T::TextEditing: ui.editText(e.text); return;
         case T::FocusLost:
-            // Keys held when the focus goes would stay held forever otherwise.
-            engine_.input.releaseAll();
+            // Keys held when the focus goes would stay held forever otherwise (pads
+            // keep reporting while the window is away).
+            engine_.input.releaseSource(InputSource::Keyboard);
             engine_.flushPrefs();
             engine_.installed<platform::Device>().setFocused(false);
             return;
@@ -74,7 +75,7 @@ void InputRouter::route(const platform::PlatformEvent& e) {
         case T::Minimised:
             if (minimised_) return;
             minimised_ = true;
-            engine_.input.releaseAll();
+            engine_.input.releaseSource(InputSource::Keyboard);
             background(true);
             engine_.installed<platform::Device>().setFocused(false);
             return;
