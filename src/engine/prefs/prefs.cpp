@@ -232,6 +232,9 @@ PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
         return isTransient(rc) ? Opened::Transient : Opened::Unusable;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // Until the save is accepted, closing must not fold its journal into it: a
+    // file that is refused is left exactly as it was, journal and all.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Opening succeeds on any bytes at all; the check reads every page. The full
     // check, not the quick one: rows out of key order pass the quick check, and
@@ -357,6 +360,7 @@ bool PrefStore::open(const std::string& path) {
         if (setAside_.empty()) return false;  // the line said why
         r = openWithRetries(false, problem);
     }
+    if (r == Opened::Ok || r == Opened::Pending) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     switch (r) {
         case Opened::Ok: backing_ = Backing::File; break;
         case Opened::Pending:
