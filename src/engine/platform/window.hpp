@@ -177,6 +177,12 @@ public:
     /// panel) is drawn as one unscaled copy. 0 when the renderer cannot draw into
     /// a texture.
     TextureHandle compose(TextureHandle texture, const std::vector<Piece>& pieces, int width, int height);
+    /// An image file's own size in pixels (an SVG's stated size, a PNG's), read
+    /// without rasterising it where the file says; 0 x 0 when it cannot be read.
+    [[nodiscard]] Size imageSize(const std::string& file);
+    /// The one colour of a picture whose every pixel is the same (a plain
+    /// square), which is better filled than copied; nullopt for any other.
+    [[nodiscard]] std::optional<Color> flatColour(const std::string& file);
     /// A solid white texture, for flat colour fills and fill geometry.
     TextureHandle whiteTexture();
     void destroyTexture(TextureHandle texture);

@@ -123,6 +123,77 @@ SDL_Surface* loadBitmap(const std::string& file, std::string& error) {
 
 }  // namespace
 
+Size Window::imageSize(const std::string& file) {
+    // An SVG that states its own size, or a PNG's header, says it without
+    // rasterising the picture (which is most of what a first frame costs).
+    std::ifstream in(file, std::ios::binary);
+    std::string head(1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    if (svg) {
+        if (const auto own = svgOwnSize(head); own && own->w > 0 && own->h > 0 && own->w <= kMaxPictureSide &&
+                                               own->h <= kMaxPictureSide)
+            return *own;
+    } else if (head.size() >= 24 && head.compare(1, 3, "PNG") == 0) {
+        auto be32 = [&](std::size_t at) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(head[at + i]);
+            return v;
+        };
+        const std::uint32_t w = be32(16);
+        const std::uint32_t h = be32(20);
+        if (w > 0 && h > 0 && w <= static_cast<std::uint32_t>(kMaxPictureSide) &&
+            h <= static_cast<std::uint32_t>(kMaxPictureSide))
+            return {static_cast<int>(w), static_cast<int>(h)};
+    }
+    std::string error;
+    const TextureHandle t = loadImage(file, 0, 0, error);
+    const Size size = textureSize(t);
+    destroyTexture(t);
+    return size;
+}
+
+std::optional<Color> Window::flatColour(const std::string& file) {
+    // Rasterised at its own size (a flat sprite is a small square), then every
+    // pixel compared with the first.
+    const Size own = imageSize(file);
+    if (own.w <= 0 || own.h <= 0 || own.w > 256 || own.h > 256) return std::nullopt;
+    SDL_Surface* surface = nullptr;
+    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    std::string error;
+    if (svg) {
+        std::string text;
+        if (!readFile(file, text)) return std::nullopt;
+        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+            surface = IMG_LoadSizedSVG_RW(rw, own.w, own.h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = loadBitmap(file, error);
+    }
+    if (surface == nullptr) return std::nullopt;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (argb == nullptr) return std::nullopt;
+    std::optional<Color> flat;
+    if (SDL_LockSurface(argb) == 0) {
+        const auto* pixels = static_cast<const std::uint8_t*>(argb->pixels);
+        const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
+        bool same = argb->w > 0 && argb->h > 0;
+        for (int y = 0; same && y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            for (int x = 0; same && x < argb->w; ++x) same = row[x] == first;
+        }
+        if (same)
+            flat = Color{static_cast<float>((first >> 16) & 0xff) / 255.0f, static_cast<float>((first >> 8) & 0xff) / 255.0f,
+                         static_cast<float>(first & 0xff) / 255.0f, static_cast<float>(first >> 24) / 255.0f};
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    return flat;
+}
+
 TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) {
     Impl& m = *impl_;
     if (!m.open) return 0;

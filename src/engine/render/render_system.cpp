@@ -163,10 +163,19 @@ void RenderSystem::drawWorld(const Camera& camera) {
             const Vec2 scale = o.lossyScale();
             const float w = std::fabs(s.size_.x * scale.x) * ppu;
             const float h = std::fabs(s.size_.y * scale.y) * ppu;
+            const Vec2 c = camera.worldToScreen(motion.drawnPosition(o));
+            const platform::RectF at{c.x - w / 2, c.y - h / 2, w, h};
+            // A plain square is filled; only turned ones need the texture.
+            if (o.rotation() == 0) {
+                if (const auto flat = textures_.flatColour(s.sprite_)) {
+                    const Color k = s.color_;
+                    window_->fillRect(at, {k.r * flat->r, k.g * flat->g, k.b * flat->b, k.a * flat->a});
+                    continue;
+                }
+            }
             const platform::TextureHandle t = textures_.get(s.sprite_, w * px, h * px);
             if (t == 0) continue;
-            const Vec2 c = camera.worldToScreen(motion.drawnPosition(o));
-            window_->draw(t, nullptr, {c.x - w / 2, c.y - h / 2, w, h}, s.color_, -o.rotation());
+            window_->draw(t, nullptr, at, s.color_, -o.rotation());
             continue;
         }
         const TilemapRenderer& tm = *item.tiles;

@@ -30,6 +30,7 @@ void TextureCache::attach(platform::Window* window, std::string assetsFolder) {
     assets_ = std::move(assetsFolder);
     missing_.clear();
     natural_.clear();
+    flat_.clear();
 }
 
 void TextureCache::clear() {
@@ -57,17 +58,21 @@ std::string TextureCache::fileFor(const std::string& path) const {
     return {};
 }
 
+std::optional<Color> TextureCache::flatColour(const std::string& path) {
+    if (window_ == nullptr || path.empty() || missing_.count(path) != 0) return std::nullopt;
+    if (auto it = flat_.find(path); it != flat_.end()) return it->second;
+    const std::string file = fileFor(path);
+    std::optional<Color> flat = file.empty() ? std::nullopt : window_->flatColour(file);
+    flat_[path] = flat;
+    return flat;
+}
+
 platform::Size TextureCache::naturalSize(const std::string& path) {
     if (window_ == nullptr || path.empty() || missing_.count(path) != 0) return {};
     if (auto it = natural_.find(path); it != natural_.end()) return it->second;
     const std::string file = fileFor(path);
-    std::string error;
     platform::Size size;
-    if (!file.empty()) {
-        const platform::TextureHandle t = window_->loadImage(file, 0, 0, error);
-        size = window_->textureSize(t);
-        window_->destroyTexture(t);
-    }
+    if (!file.empty()) size = window_->imageSize(file);
     natural_[path] = size;
     return size;
 }

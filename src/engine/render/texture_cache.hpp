@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -34,6 +35,9 @@ public:
     /// before as well (the caller then draws the pieces itself), then `make()`'s
     /// texture, built once.
     platform::TextureHandle composite(const std::string& key, const std::function<platform::TextureHandle()>& make);
+    /// The colour of a sprite that is one flat colour all over (worked out once
+    /// per path); nullopt for any other sprite. Such a sprite is drawn as a fill.
+    [[nodiscard]] std::optional<Color> flatColour(const std::string& path);
     /// The sprite's own size in pixels (an SVG's declared size, a PNG's pixels);
     /// 0 x 0 when it cannot be loaded. Worked out once per path.
     [[nodiscard]] platform::Size naturalSize(const std::string& path);
@@ -66,6 +70,7 @@ private:
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, bool> missing_;
     std::unordered_map<std::string, platform::Size> natural_;
+    std::unordered_map<std::string, std::optional<Color>> flat_;
     /// The last frame each exact size of a sprite was asked for in.
     std::unordered_map<std::string, std::uint64_t> asked_;
     std::uint64_t clock_ = 0;

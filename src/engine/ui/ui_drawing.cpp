@@ -222,10 +222,16 @@ void drawImage(Painter& paint, render::TextureCache& textures, const Image& imag
     const FillMethod method = image.fillMethod();
     const bool whole = method == FillMethod::None || f >= 1;
     if (image.sliced() && !image.sprite().empty() && whole && drawSliced(paint, textures, image, dst, tint)) return;
-    // A flat colour is a fill: copying a stretched white texture costs far more.
-    if (image.sprite().empty() && whole) {
+    // A flat colour is a fill: copying a stretched texture costs far more.
+    if (whole && image.sprite().empty()) {
         paint.fillRect(dst, tint);
         return;
+    }
+    if (whole && !image.sprite().empty()) {
+        if (const auto flat = textures.flatColour(image.sprite())) {
+            paint.fillRect(dst, {tint.r * flat->r, tint.g * flat->g, tint.b * flat->b, tint.a * flat->a});
+            return;
+        }
     }
     if (image.preserveAspect() && !image.sprite().empty()) dst = fitToAspect(textures, image, dst);
     const platform::TextureHandle t =
