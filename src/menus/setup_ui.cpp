@@ -2,6 +2,7 @@
 
 #include "core/item_catalogue.hpp"
 #include "core/pref_keys.hpp"
+#include "core/stored_appearance.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
@@ -36,6 +37,11 @@ int valueOf(const engine::ComponentRef<engine::ui::Dropdown>& dropdown) {
 
 void setValue(const engine::ComponentRef<engine::ui::Dropdown>& dropdown, int value) {
     if (dropdown) dropdown->setValue(value);
+}
+
+/// Stores the bags to win for a threshold index under `key`; an index outside the table stores nothing.
+void storeThreshold(engine::PrefStore& prefs, std::string_view key, int index) {
+    if (const int bags = SetupUI::thresholdFor(index); bags > 0) prefs.setInt(key, bags);
 }
 
 /// The text of an input field given as an object (empty when it carries none).
@@ -142,9 +148,9 @@ void SetupUI::onStart() {
 
     // 6, 7. Both thresholds, stored again from their indices.
     setValue(collectThreshold, collectThreshIndexNo);
-    if (const int bags = thresholdFor(collectThreshIndexNo); bags > 0) prefs.setInt(keys::kCollectThreshold, bags);
+    storeThreshold(prefs, keys::kCollectThreshold, collectThreshIndexNo);
     setValue(chaseExitThreshold, chaseExitThreshIndexNo);
-    if (const int bags = thresholdFor(chaseExitThreshIndexNo); bags > 0) prefs.setInt(keys::kChaseExitThreshold, bags);
+    storeThreshold(prefs, keys::kChaseExitThreshold, chaseExitThreshIndexNo);
 
     // 8. The opponent: a second person gets a name field, the bot a difficulty.
     setValue(botHumanSelect, botHumanIndexNo);
@@ -162,8 +168,8 @@ void SetupUI::onStart() {
     startMapChoice();
 
     // 11. Both previews.
-    showStoredAppearance(p1Disk, keys::kPlayer1Skin.data(), keys::kDefaultPlayer1Skin.data());
-    showStoredAppearance(p2Disk, keys::kPlayer2Skin.data(), keys::kDefaultPlayer2Skin.data());
+    showStoredAppearance(p1Disk, 1);
+    showStoredAppearance(p2Disk, 2);
     refreshGameChoice();
 }
 
@@ -189,8 +195,8 @@ void SetupUI::showDifficultyFor(int opponent) {
     if (botDifficultySelect) botDifficultySelect->gameObject().setActive(opponent == kBotOpponent);
 }
 
-void SetupUI::showStoredAppearance(const engine::ObjectRef& preview, const char* key, const char* fallback) {
-    const core::Item* look = core::findAppearance(engine().prefs.getString(key, fallback));
+void SetupUI::showStoredAppearance(const engine::ObjectRef& preview, int playerId) {
+    const core::Item* look = core::findAppearance(core::storedAppearance(engine().prefs, playerId));
     engine::GameObject* o = preview.get();
     auto* image = o != nullptr ? o->getComponent<engine::ui::Image>() : nullptr;
     if (look == nullptr || image == nullptr) return;
@@ -228,7 +234,7 @@ void SetupUI::SetMode1Threshold(int index) {
     collectThreshIndexNo = index;
     auto& prefs = engine().prefs;
     prefs.setInt(keys::kCollectThreshIndex, index);
-    if (const int bags = thresholdFor(index); bags > 0) prefs.setInt(keys::kCollectThreshold, bags);
+    storeThreshold(prefs, keys::kCollectThreshold, index);
     refreshGameChoice();
 }
 
@@ -240,14 +246,13 @@ void SetupUI::SwitchToPlayerConfg() {
         show(gameConfg, false);
         collectThreshIndexNo = valueOf(collectThreshold);
         prefs.setInt(keys::kCollectThreshIndex, collectThreshIndexNo);
-        if (const int bags = thresholdFor(collectThreshIndexNo); bags > 0) prefs.setInt(keys::kCollectThreshold, bags);
+        storeThreshold(prefs, keys::kCollectThreshold, collectThreshIndexNo);
     } else if (modeGamePlay == kChaseMode) {
         // The chase mode has no match of its own yet: the player config panel stays hidden.
         show(gameConfg, false);
         chaseExitThreshIndexNo = valueOf(chaseExitThreshold);
         prefs.setInt(keys::kChaseExitThreshIndex, chaseExitThreshIndexNo);
-        if (const int bags = thresholdFor(chaseExitThreshIndexNo); bags > 0)
-            prefs.setInt(keys::kChaseExitThreshold, bags);
+        storeThreshold(prefs, keys::kChaseExitThreshold, chaseExitThreshIndexNo);
     }
     refreshGameChoice();
 }

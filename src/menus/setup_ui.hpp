@@ -139,8 +139,8 @@ private:
     void startMapChoice();
     /// Opponent 0 shows the difficulty dropdown, 1 hides it.
     void showDifficultyFor(int opponent);
-    /// The preview image of one player shows the stored appearance.
-    void showStoredAppearance(const engine::ObjectRef& preview, const char* key, const char* fallback);
+    /// The preview image of player 1 or 2 shows their stored appearance.
+    void showStoredAppearance(const engine::ObjectRef& preview, int playerId);
     /// Draws a random owned map and stores it.
     void drawRandomMap();
     void setMapLabel(int index);
