@@ -35,7 +35,7 @@ void playerControl::onPhysicsStep(float dt) {
     if (dir.x == 0 && dir.y == 0) return;
     // Only the transform moves; the physics world sweeps the body along that
     // move in this step, so walls stop the pawn however it was steered.
-    const float step = static_cast<float>(speed) * dt;
+    const float step = speed * dt;
     gameObject().translate({dir.x * step, dir.y * step, 0});
 }
 

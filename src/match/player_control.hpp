@@ -37,7 +37,7 @@ public:
 
     int PlayerId = 1;
     /// World units per second.
-    std::int32_t speed = 0;
+    float speed = 0;
 
     // Sticky headings, one set per player; at most one flag of a set is true.
     bool p1Up = false, p1Down = false, p1Left = false, p1Right = false;

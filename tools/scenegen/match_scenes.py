@@ -228,14 +228,15 @@ CORNER_SLIDE = 0.3
 
 def human_pawn(name, player_id, color, position):
     return obj(name, pawn_body(color, CORNER_SLIDE) + [
-        comp("playerControl", gmAccess="GameManager", gpuiAccess="Canvas", PlayerId=player_id, speed=2),
+        comp("playerControl", gmAccess="GameManager", gpuiAccess="Canvas", PlayerId=player_id, speed=2.5),
     ], children=[pointer()], tag="Player", position=position)
 
 
 def bot_pawn():
     return obj("AIplayer", pawn_body(RED) + [
         comp("aiPlayer", gmAccess="GameManager", gpuiAccess="Canvas"),
-        comp("PathAgent", maxSpeed=1.6, graph="PathGraph"),
+        # Turning at the waypoints themselves, the bot keeps to corridor centres as a pawn must.
+        comp("PathAgent", maxSpeed=1.6, graph="PathGraph", pickNextWaypointDistance=0),
         comp("PathDestination"),
     ], tag="Player", position=[1, 0, 0])
 
@@ -246,7 +247,7 @@ def path_graph():
     The controller scans it once the chosen map is active, so it never scans on its own.
     """
     return obj("PathGraph", [comp("GridGraph", width=23, height=25, cellSize=TILE, agentRadius=0.2,
-                                  scanOnStart=False)])
+                                  diagonals=False, scanOnStart=False)])
 
 
 def camera(duel):

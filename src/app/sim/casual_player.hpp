@@ -85,7 +85,7 @@ public:
         if (junction != junction_) {
             junction_ = junction;
             missed_ = std::bernoulli_distribution(kMissedTurn)(random_);
-            lateBy_ = std::normal_distribution<float>(0, kTimingError)(random_) * static_cast<float>(control->speed);
+            lateBy_ = std::normal_distribution<float>(0, kTimingError)(random_) * control->speed;
             tappedHere_ = false;
         }
         if (missed_ || tappedHere_) return;
