@@ -46,7 +46,8 @@ void SelectableItem::onStart() {
         });
     // The lock follows the owned flag; a flag other than 0 or 1 leaves it as laid out.
     const int flag = engine().prefs.getInt(core::keys::ownedKey(title), 0);
-    if (engine::GameObject* lock = gameObject().child(kLockChild); lock != nullptr && (flag == kOwned || flag == kNotOwned))
+    if (engine::GameObject* lock = gameObject().child(kLockChild);
+        lock != nullptr && (flag == kOwned || flag == kNotOwned))
         lock->setActive(flag == kNotOwned);
     markChosen();
 }
@@ -66,7 +67,9 @@ void SelectableItem::TaskOnClick() {
     if (flag == kOwned) {
         prefs.setString(player + "Skin", title);
         markChosen();
-        engine::ui::Image* preview = player == "Player1" ? player1.get() : player == "Player2" ? player2.get() : nullptr;
+        engine::ui::Image* preview = player == "Player1"   ? player1.get()
+                                     : player == "Player2" ? player2.get()
+                                                           : nullptr;
         if (preview != nullptr) {
             preview->setSprite(spr);
             preview->setColor(colour);

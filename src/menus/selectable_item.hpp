@@ -7,8 +7,8 @@
 #pragma once
 
 #include "core/catalogue_list.hpp"
-#include "engine/objects/component.hpp"
 #include "engine/base/math.hpp"
+#include "engine/objects/component.hpp"
 #include "engine/objects/refs.hpp"
 
 #include <string>

@@ -31,9 +31,7 @@ void show(const engine::ObjectRef& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
 }
 
-int valueOf(const engine::ComponentRef<engine::ui::Dropdown>& dropdown) {
-    return dropdown ? dropdown->value() : 0;
-}
+int valueOf(const engine::ComponentRef<engine::ui::Dropdown>& dropdown) { return dropdown ? dropdown->value() : 0; }
 
 void setValue(const engine::ComponentRef<engine::ui::Dropdown>& dropdown, int value) {
     if (dropdown) dropdown->setValue(value);
@@ -186,8 +184,9 @@ void SetupUI::refreshGameChoice() {
         if (auto* button = done->getComponent<engine::ui::Button>())
             button->setInteractable(modeGamePlay == kCollectMode || modeGamePlay == kChaseMode);
     if (thresholdSummary)
-        thresholdSummary->setText("Bags to win: " +
-                                  std::to_string(engine().prefs.getInt(keys::kCollectThreshold, keys::kDefaultCollectThreshold)));
+        thresholdSummary->setText(
+            "Bags to win: " +
+            std::to_string(engine().prefs.getInt(keys::kCollectThreshold, keys::kDefaultCollectThreshold)));
 }
 
 void SetupUI::showDifficultyFor(int opponent) {

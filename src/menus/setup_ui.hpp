@@ -36,11 +36,11 @@ public:
     engine::ObjectRef playerConfg;
     /// The game config panel (mode and threshold).
     engine::ObjectRef gameConfg;
-    engine::ComponentRef<engine::ui::Dropdown> collectThreshold;    ///< options in threshold-table order
-    engine::ComponentRef<engine::ui::Dropdown> chaseExitThreshold;  ///< the same table
-    engine::ComponentRef<engine::ui::Dropdown> botHumanSelect;      ///< 0 the bot, 1 a second person
-    engine::ComponentRef<engine::ui::Dropdown> botDifficultySelect; ///< 0 easy, 1 medium, 2 hard
-    engine::ComponentRef<engine::ui::Dropdown> mapNoSelect;         ///< option i is map i + 1
+    engine::ComponentRef<engine::ui::Dropdown> collectThreshold;     ///< options in threshold-table order
+    engine::ComponentRef<engine::ui::Dropdown> chaseExitThreshold;   ///< the same table
+    engine::ComponentRef<engine::ui::Dropdown> botHumanSelect;       ///< 0 the bot, 1 a second person
+    engine::ComponentRef<engine::ui::Dropdown> botDifficultySelect;  ///< 0 easy, 1 medium, 2 hard
+    engine::ComponentRef<engine::ui::Dropdown> mapNoSelect;          ///< option i is map i + 1
     engine::ObjectRef mapsPanel;
     engine::ComponentRef<engine::ui::Text> selectedMapText;
     /// Parent of the map buttons: child N is the button of map N (child 0 is not a map).

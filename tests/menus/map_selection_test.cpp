@@ -129,8 +129,8 @@ TEST(MapSelection, OpeningThePanelDimsEveryMapNotOwnedAndLightsEveryOwnedOne) {
         float buttonAlpha;
         float pictureAlpha;
     };
-    const std::vector<Row> expected{{1, 1, 1}, {2, 0.11f, 0.33f}, {3, 0.11f, 0.33f},
-                                    {4, 0.11f, 0.33f}, {5, 1, 1}, {6, 1, 1}};
+    const std::vector<Row> expected{{1, 1, 1},         {2, 0.11f, 0.33f}, {3, 0.11f, 0.33f},
+                                    {4, 0.11f, 0.33f}, {5, 1, 1},         {6, 1, 1}};
     for (const Row& row : expected) {
         engine::GameObject& button = e.at(mapButton(row.map));
         EXPECT_FLOAT_EQ(button.getComponent<engine::ui::Image>()->color().a, row.buttonAlpha) << row.map;

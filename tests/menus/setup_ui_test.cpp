@@ -312,9 +312,9 @@ TEST(SetupScreen, EscClosesTheTopmostPanelFirstAndThenLeavesForHome) {
     auto& ui = e.installed<engine::ui::UiSystem>();
     const std::string locked = std::string(kArea) + "/P1Column/Colours/List/pinkDisk";
     struct Step {
-        const char* open;    // the button that opens a panel, or nullptr
-        const char* panel;   // what Esc closes
-        const char* after;   // what shows again
+        const char* open;   // the button that opens a panel, or nullptr
+        const char* panel;  // what Esc closes
+        const char* after;  // what shows again
     };
     const std::vector<Step> steps{
         {"Canvas/PlayerConfig/Options/MapButton", "Canvas/MapsPanel", kArea},
