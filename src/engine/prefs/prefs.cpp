@@ -163,8 +163,7 @@ PrefStore::Opened PrefStore::loadValues(std::string& problem) {
         return isTransient(rc) ? Opened::Transient : Opened::Unusable;
     };
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
-                                &statement, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM pragma_table_info('prefs')", -1, &statement, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
     sqlite3_finalize(statement);
@@ -204,8 +203,7 @@ PrefStore::Opened PrefStore::loadRecords(std::string& problem) {
         return isTransient(rc) ? Opened::Transient : Opened::Unusable;
     };
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'records'", -1,
-                                &statement, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM pragma_table_info('records')", -1, &statement, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(statement, 0) > 0;
     sqlite3_finalize(statement);
