@@ -28,6 +28,9 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_kit import comp, fill, obj, rect  # noqa: E402  the plain builders every screen shares
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 SCENE_DIR = os.path.join(ROOT, "scenes")
@@ -63,33 +66,7 @@ ARROW_W, ARROW_H = 100, 132
 PAUSE_SIZE = 76
 
 
-# ---- Small builders ---------------------------------------------------------------
-
-def obj(name, components=None, children=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def comp(type_name, **fields):
-    c = {"type": type_name}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def rect(anchor_min, anchor_max, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
-    return comp("RectTransform", anchorMin=list(anchor_min), anchorMax=list(anchor_max), pivot=list(pivot),
-                anchoredPosition=list(pos), sizeDelta=list(size))
-
-
-def fill(inset=0):
-    return rect((0, 0), (1, 1), size=(-2 * inset, -2 * inset))
-
+# ---- Small builders (the plain ones are the other screens' too: ui_kit) ----------------
 
 def text(value, size, color=WHITE, bold=False, alignment="MiddleCenter", wrap=True, min_size=0):
     """A text; one that must stay one line (a name, a score) has wrap=False and
