@@ -94,8 +94,8 @@ void BotMatch(benchmark::State& state, int map) {
     state.counters["sim_x_realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFramesPerIteration * kFrame,
                            benchmark::Counter::kIsRate);
-    state.counters["matches_per_min"] = benchmark::Counter(static_cast<double>(m.matches() - 1),
-                                                           benchmark::Counter::kAvgIterations);
+    state.counters["matches_per_min"] =
+        benchmark::Counter(static_cast<double>(m.matches() - 1), benchmark::Counter::kAvgIterations);
     state.counters["bags_per_min"] = benchmark::Counter(static_cast<double>(bags), benchmark::Counter::kAvgIterations);
 }
 

@@ -9,11 +9,11 @@
 //     agent's circle against the Box2D world per cell.
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
+#include "astar_baselines.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/tiled/tiled_import.hpp"
-#include "astar_baselines.hpp"
 #include "maze_carve.hpp"
 
 #include <benchmark/benchmark.h>
@@ -23,10 +23,10 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <queue>
 #include <random>
 #include <string>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -262,8 +262,7 @@ const bool registered = [] {
         benchmark::RegisterBenchmark((figure + "/ours").c_str(), AStarOurs, size)->Unit(benchmark::kMicrosecond);
         // Two figures share our search: against Boost Graph, and against the
         // flat-array A* with std::priority_queue.
-        benchmark::RegisterBenchmark((figure + "/baseline").c_str(), AStarBoost, size)
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((figure + "/baseline").c_str(), AStarBoost, size)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((figure + "_vs_flat/ours").c_str(), AStarOurs, size)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark((figure + "_vs_flat/baseline").c_str(), AStarFlat, size)

@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kStep = 0.02f;
 constexpr float kTile = 0.5f;
-constexpr int kSize = 31;          // tiles on a side
+constexpr int kSize = 31;  // tiles on a side
 constexpr float kPawnRadius = 0.2f;
 constexpr float kPawnSpeed = 3.0f;  // world units per second
 
@@ -39,7 +39,7 @@ std::vector<bool> mazeWalls() {
 }
 
 struct Layout {
-    std::vector<b2Vec2> walls;     // tile centres
+    std::vector<b2Vec2> walls;  // tile centres
     b2Vec2 pawns[2];
     b2Vec2 pawnVelocity[2];
     b2Vec2 triggers[5];
@@ -50,7 +50,8 @@ struct Layout {
 int stepsToRun(int tiles) { return static_cast<int>(static_cast<float>(tiles) * kTile / kPawnSpeed / kStep) + 5; }
 
 b2Vec2 tileCentre(int x, int y) {
-    return {(static_cast<float>(x) + 0.5f - kSize * 0.5f) * kTile, (static_cast<float>(y) + 0.5f - kSize * 0.5f) * kTile};
+    return {(static_cast<float>(x) + 0.5f - kSize * 0.5f) * kTile,
+            (static_cast<float>(y) + 0.5f - kSize * 0.5f) * kTile};
 }
 
 /// The longest straight run of floor tiles in the maze, across (dx 1) or up (dy 1):
@@ -69,8 +70,8 @@ Run longestRun(const std::vector<bool>& wall, int dx, int dy, const Run& avoid =
             if (!floorAt(x, y) || floorAt(x - dx, y - dy)) continue;
             int n = 0;
             while (floorAt(x + n * dx, y + n * dy)) ++n;
-            const bool crosses = avoid.length > 0 && x >= avoid.x && x < avoid.x + avoid.length &&
-                                 avoid.y >= y && avoid.y < y + n;
+            const bool crosses = avoid.length > 0 && x >= avoid.x && x < avoid.x + avoid.length && avoid.y >= y &&
+                                 avoid.y < y + n;
             if (n > best.length && !crosses) best = {x, y, n};
         }
     return best;

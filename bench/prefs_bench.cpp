@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace fs = std::filesystem;
@@ -101,7 +101,8 @@ void CommitChangedIntBaseline(benchmark::State& state) {
     sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO prefs(key, kind, ival, sval) VALUES(?1, 0, ?2, NULL)"
-                       " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival, sval = excluded.sval",
+                       " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival, sval = "
+                       "excluded.sval",
                        -1, &upsert, nullptr);
     sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
     const std::string key = "silverCoinC";

@@ -33,8 +33,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 /// 200 sprites on a 10 x 20 grid filling the camera's view, ten different
 /// pictures, some tinted and turned; 30 texts in three columns on a screen canvas.
 json benchScene() {
-    const char* pictures[] = {"Player/catPlayer", "Player/chickenPlayer", "Player/foxPlayer", "Player/mousePlayer",
-                              "Player/pigPlayer", "Player/rabbitPlayer", "Player/silver_coin", "Items/bag",
+    const char* pictures[] = {"Player/catPlayer", "Player/chickenPlayer", "Player/foxPlayer",   "Player/mousePlayer",
+                              "Player/pigPlayer", "Player/rabbitPlayer",  "Player/silver_coin", "Items/bag",
                               "Maze/wall",        "UI/goldCoin"};
     json objects = json::array();
     objects.push_back({{"name", "Camera"},
@@ -59,7 +59,10 @@ json benchScene() {
              {"components",
               {{{"type", "RectTransform"},
                 {"fields",
-                 {{"anchorMin", {0, 1}}, {"anchorMax", {0, 1}}, {"pivot", {0, 1}}, {"sizeDelta", {340, 70}},
+                 {{"anchorMin", {0, 1}},
+                  {"anchorMax", {0, 1}},
+                  {"pivot", {0, 1}},
+                  {"sizeDelta", {340, 70}},
                   {"anchoredPosition", {20 + col * 350, -40 - row * 180}}}}},
                {{"type", "Text"},
                 {"fields",
@@ -68,9 +71,7 @@ json benchScene() {
                   {"bold", i % 2 == 0},
                   {"color", {0.1, 0.1, 0.2 + 0.02 * i, 1}}}}}}}});
     }
-    objects.push_back({{"name", "Canvas"},
-                       {"components", {{{"type", "Canvas"}}}},
-                       {"children", std::move(texts)}});
+    objects.push_back({{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", std::move(texts)}});
     return {{"name", "RenderBench"}, {"objects", std::move(objects)}};
 }
 
@@ -110,8 +111,7 @@ void FrameOurs(benchmark::State& state) {
     const auto drawsBefore = rig.window.stats().drawCalls;
     for (auto _ : state) rig.engine.runFrame(kFrame);
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["texts_rasterised"] =
-        static_cast<double>(rig.window.stats().textsRasterised - textsBefore) / frames;
+    state.counters["texts_rasterised"] = static_cast<double>(rig.window.stats().textsRasterised - textsBefore) / frames;
     state.counters["draws"] = static_cast<double>(rig.window.stats().drawCalls - drawsBefore) / frames;
 }
 BENCHMARK(FrameOurs)->Name("render/frame_200_sprites_30_texts/ours")->Unit(benchmark::kMicrosecond);
@@ -138,11 +138,16 @@ void FrameBaseline(benchmark::State& state) {
         auto* t = static_cast<SDL_Texture*>(rig.window.nativeTexture(d.texture));
         if (t == nullptr) continue;
         auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
-        draws.push_back({t, d.hasSource,
+        draws.push_back({t,
+                         d.hasSource,
                          {static_cast<int>(d.source.x), static_cast<int>(d.source.y), static_cast<int>(d.source.w),
                           static_cast<int>(d.source.h)},
-                         {d.destination.x, d.destination.y, d.destination.w, d.destination.h}, byte(d.tint.r),
-                         byte(d.tint.g), byte(d.tint.b), byte(d.tint.a), d.angleDegrees});
+                         {d.destination.x, d.destination.y, d.destination.w, d.destination.h},
+                         byte(d.tint.r),
+                         byte(d.tint.g),
+                         byte(d.tint.b),
+                         byte(d.tint.a),
+                         d.angleDegrees});
     }
     if (draws.size() < 230) {
         state.SkipWithError("the recorded frame lacks draws");

@@ -25,12 +25,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Screen {
     const char* name;
     int scene;
-    int kind;       // BotHumanIndexNo: 0 bot match, 1 duel
-    bool decided;   // the end panel: the match is over
+    int kind;      // BotHumanIndexNo: 0 bot match, 1 duel
+    bool decided;  // the end panel: the match is over
 };
 
 constexpr Screen kScreens[] = {
-    {"home", 0, 0, false}, {"setup", 1, 0, false}, {"shop", 2, 0, false},
+    {"home", 0, 0, false}, {"setup", 1, 0, false},     {"shop", 2, 0, false},
     {"duel", 3, 1, false}, {"bot_match", 4, 0, false}, {"end_panel", 4, 0, true},
 };
 
@@ -96,10 +96,8 @@ void DrawScreen(benchmark::State& state, Screen screen, bool windowed) {
 const bool registered = [] {
     for (const Screen& screen : kScreens)
         for (bool windowed : {true, false}) {
-            const std::string name =
-                std::string("screen/") + screen.name + (windowed ? "_540x960" : "_1080x1920");
-            benchmark::RegisterBenchmark(name.c_str(), DrawScreen, screen, windowed)
-                ->Unit(benchmark::kMillisecond);
+            const std::string name = std::string("screen/") + screen.name + (windowed ? "_540x960" : "_1080x1920");
+            benchmark::RegisterBenchmark(name.c_str(), DrawScreen, screen, windowed)->Unit(benchmark::kMillisecond);
         }
     return true;
 }();

@@ -145,8 +145,7 @@ public:
         acted_ = true;
         // Copies copy their probes too: keep the growth bounded.
         if (!text.empty() && engine().components().size() < 2000) {
-            if (engine::GameObject* source = engine().findByPath(text))
-                engine().instantiate(*source, v3, real);
+            if (engine::GameObject* source = engine().findByPath(text)) engine().instantiate(*source, v3, real);
         }
         if (flag) engine().destroy(target.get());
     }

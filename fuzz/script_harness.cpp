@@ -25,7 +25,8 @@ std::string scriptInput(std::string_view bytes) {
         if (error.rfind("line ", 0) != 0) return "a refusal does not name the line: " + error;
         const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
         const long line = std::strtol(error.c_str() + 5, nullptr, 10);
-        if (line < 1 || static_cast<std::size_t>(line) > lines) return "a refusal names a line that is not there: " + error;
+        if (line < 1 || static_cast<std::size_t>(line) > lines)
+            return "a refusal names a line that is not there: " + error;
         return {};
     }
     // A parsed script replaces what the caller had, in frame order.
@@ -34,9 +35,11 @@ std::string scriptInput(std::string_view bytes) {
         return "parsed actions out of frame order";
     bool writesFiles = false;
     for (const auto& a : actions) {
-        if (a.frame < 0 || a.frame > engine::script::kMaxScriptFrame) return "an action outside the frames a script may name";
+        if (a.frame < 0 || a.frame > engine::script::kMaxScriptFrame)
+            return "an action outside the frames a script may name";
         if (a.line < 1) return "an action without its line";
-        if ((a.kind == ScriptAction::Kind::KeyDown || a.kind == ScriptAction::Kind::KeyUp) && a.key == engine::Key::Count)
+        if ((a.kind == ScriptAction::Kind::KeyDown || a.kind == ScriptAction::Kind::KeyUp) &&
+            a.key == engine::Key::Count)
             return "a key action without a key";
         if (a.kind == ScriptAction::Kind::Screenshot || a.kind == ScriptAction::Kind::Dump) writesFiles = true;
     }

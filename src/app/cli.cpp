@@ -157,7 +157,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.drawEveryFrame = true;
         } else if (arg == "--frames") {
             std::int64_t n = 0;
-            if (!value(v) || !parseNumber(v, n) || n < 0) return fail("--frames needs a whole number of frames (0 or more)");
+            if (!value(v) || !parseNumber(v, n) || n < 0)
+                return fail("--frames needs a whole number of frames (0 or more)");
             o.frames = n;
         } else if (arg == "--scene") {
             int n = 0;
@@ -170,7 +171,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--set" || arg == "--set-str") {
             if (!value(v)) return fail(arg + " needs KEY=VALUE");
             const auto eq = v.find('=');
-            if (eq == std::string::npos || !engine::PrefStore::validKey(v.substr(0, eq))) return fail(arg + " needs KEY=VALUE, got '" + v + "'");
+            if (eq == std::string::npos || !engine::PrefStore::validKey(v.substr(0, eq)))
+                return fail(arg + " needs KEY=VALUE, got '" + v + "'");
             const std::string key = v.substr(0, eq);
             const std::string text = v.substr(eq + 1);
             if (arg == "--set") {

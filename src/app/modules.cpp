@@ -16,10 +16,10 @@
 #include "match/register.hpp"
 #include "menus/home_register.hpp"
 #include "menus/setup_register.hpp"
-#include "sdk/script_verbs.hpp"
 #include "sdk/ads/simulated_ads.hpp"
 #include "sdk/games/simulated_game_services.hpp"
 #include "sdk/review/review_service.hpp"
+#include "sdk/script_verbs.hpp"
 #include "sdk/services_core.hpp"
 #include "services/register.hpp"
 #include "services/service_settings.hpp"
@@ -55,8 +55,7 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
     engine.addSystem(make_unique<e::PhysicsWorld>(engine));
     engine.addSystem(make_unique<e::NavSystem>());
     e::platform::Device& device = engine.addSystem(make_unique<e::platform::Device>(engine));
-    if (options.window != nullptr)
-        engine.addSystem(make_unique<e::presentation::InputRouter>(engine, options.window));
+    if (options.window != nullptr) engine.addSystem(make_unique<e::presentation::InputRouter>(engine, options.window));
     e::render::RenderSystem& render = engine.addSystem(make_unique<e::render::RenderSystem>(engine));
     e::ui::UiSystem& ui = engine.addSystem(make_unique<e::ui::UiSystem>(engine, render));
     e::audio::AudioSystem& audio = engine.addSystem(make_unique<e::audio::AudioSystem>(engine));
@@ -73,8 +72,8 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
     device.setNetworkReachable(!options.offline);
     core::steerPads(device, false);
     device.setLaunchBrowser(options.launchBrowser);
-    render.attach(options.window, options.assetsFolder.empty() ? e::presentation::defaultAssetsFolder()
-                                                               : options.assetsFolder);
+    render.attach(options.window,
+                  options.assetsFolder.empty() ? e::presentation::defaultAssetsFolder() : options.assetsFolder);
     render.setDrawEveryFrame(options.window != nullptr && (options.drawEveryFrame || !options.window->headless()));
     render.setOverlay(&ui);
     ui.attach(options.window);

@@ -57,9 +57,8 @@ bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& act
 
 bool wantsPictures(const Options& o, const std::vector<engine::script::ScriptAction>& actions) {
     if (!o.screenshotFile.empty() || o.drawEveryFrame) return true;
-    return std::any_of(actions.begin(), actions.end(), [](const auto& a) {
-        return a.kind == engine::script::ScriptAction::Kind::Screenshot;
-    });
+    return std::any_of(actions.begin(), actions.end(),
+                       [](const auto& a) { return a.kind == engine::script::ScriptAction::Kind::Screenshot; });
 }
 }  // namespace
 

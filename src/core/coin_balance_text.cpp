@@ -11,10 +11,8 @@ void CoinBalanceText::onFrame(float dt) {
     engine::ui::Text* text = gameObject().getComponent<engine::ui::Text>();
     if (text == nullptr) return;
     const UniversalManager::ClassState& balances = UniversalManager::state(engine());
-    if (coin == "silver")
-        text->setText(std::to_string(balances.silverCoinsCount));
-    else if (coin == "gold")
-        text->setText(std::to_string(balances.goldCoinsCount));
+    if (coin == "silver") text->setText(std::to_string(balances.silverCoinsCount));
+    else if (coin == "gold") text->setText(std::to_string(balances.goldCoinsCount));
 }
 
 }  // namespace core

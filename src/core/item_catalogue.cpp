@@ -67,8 +67,8 @@ const Item* findItem(std::string_view title) {
 }
 
 int mapCount() {
-    return static_cast<int>(std::count_if(kItems.begin(), kItems.end(),
-                                          [](const Item& item) { return item.kind == Kind::Map; }));
+    return static_cast<int>(
+        std::count_if(kItems.begin(), kItems.end(), [](const Item& item) { return item.kind == Kind::Map; }));
 }
 
 std::string_view costTypeName(Item::Cost cost) { return cost == Cost::Video ? "watchAd" : "coinGem"; }

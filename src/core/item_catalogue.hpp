@@ -26,13 +26,13 @@ struct Item {
     /// How the shop offers the item: for silver or gold coins, or for watching a video.
     enum class Cost { Coins, Video };
 
-    std::string_view title;   ///< the stored name, compared exactly ("blueDisk", "foxSkin", "map3")
-    std::string_view label;   ///< what the player reads on a card ("Blue", "Fox", "Map 3")
+    std::string_view title;  ///< the stored name, compared exactly ("blueDisk", "foxSkin", "map3")
+    std::string_view label;  ///< what the player reads on a card ("Blue", "Fox", "Map 3")
     Kind kind;
     std::string_view sprite;  ///< resource path ("Player/silver_coin")
     engine::Color tint;
-    int silverCost;           ///< never negative
-    int goldCost;             ///< never negative
+    int silverCost;  ///< never negative
+    int goldCost;    ///< never negative
     Cost cost;
 };
 

@@ -46,8 +46,7 @@ public:
 
     /// Shows `text` through the live host on a routine owned by `caller`. Returns
     /// false, showing nothing, when no host is alive.
-    static bool show(engine::Component& caller, std::string text, MessageStyle style,
-                     float seconds = kMessageSeconds);
+    static bool show(engine::Component& caller, std::string text, MessageStyle style, float seconds = kMessageSeconds);
 };
 
 }  // namespace core

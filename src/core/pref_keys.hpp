@@ -24,10 +24,10 @@ inline constexpr std::string_view kSkinBuyCount = "SkinBuyCount";
 inline constexpr std::string_view kMapBuyCount = "MapBuyCount";
 
 // The next match.
-inline constexpr std::string_view kMapIndex = "MapIndexNo";            // 0..5 for maps 1..6
-inline constexpr std::string_view kSetRandomMap = "SetRandomMap";      // 1: draw a random owned map per match
-inline constexpr std::string_view kBotHumanIndex = "BotHumanIndexNo";  // kBotMatch or kDuelMatch
-inline constexpr std::string_view kBotDifficulty = "BotDifficultyLevel";  // 0 easy, 1 medium, 2 hard
+inline constexpr std::string_view kMapIndex = "MapIndexNo";                // 0..5 for maps 1..6
+inline constexpr std::string_view kSetRandomMap = "SetRandomMap";          // 1: draw a random owned map per match
+inline constexpr std::string_view kBotHumanIndex = "BotHumanIndexNo";      // kBotMatch or kDuelMatch
+inline constexpr std::string_view kBotDifficulty = "BotDifficultyLevel";   // 0 easy, 1 medium, 2 hard
 inline constexpr std::string_view kCollectThreshold = "CollectThreshold";  // bags to win, default 3
 inline constexpr std::string_view kCollectThreshIndex = "CollectThreshIndexNo";
 inline constexpr std::string_view kChaseExitThreshold = "ChaseExitThreshold";  // written, never read
@@ -44,12 +44,12 @@ inline constexpr std::string_view kEasyModePerf = "EasyModePerf";
 inline constexpr std::string_view kMediumModePerf = "MediumModePerf";
 inline constexpr std::string_view kHardModePerf = "HardModePerf";
 
-inline constexpr std::string_view kReviewRating = "ReviewRating";         // 1 once a review panel was answered
+inline constexpr std::string_view kReviewRating = "ReviewRating";            // 1 once a review panel was answered
 inline constexpr std::string_view kGlobalPlayPressed = "GlobalPlayPressed";  // the match counter
-inline constexpr std::string_view kAudioSet = "AudioSet";                 // 1 sound effects on
-inline constexpr std::string_view kMusicSet = "MusicSet";                 // 1 music on
-inline constexpr std::string_view kConsentGiven = "ConsentGiven";         // 1 once the policy was answered
-inline constexpr std::string_view kPolicyAccepted = "PolicyAccepted";     // 1 accepted, 0 declined
+inline constexpr std::string_view kAudioSet = "AudioSet";                    // 1 sound effects on
+inline constexpr std::string_view kMusicSet = "MusicSet";                    // 1 music on
+inline constexpr std::string_view kConsentGiven = "ConsentGiven";            // 1 once the policy was answered
+inline constexpr std::string_view kPolicyAccepted = "PolicyAccepted";        // 1 accepted, 0 declined
 
 // The kinds of match kBotHumanIndex holds, and the one a save without a choice plays.
 inline constexpr int kBotMatch = 0;

@@ -4,8 +4,8 @@
 #include "core/pref_keys.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "sdk/services_core.hpp"
 #include "sdk/review/review_service.hpp"
+#include "sdk/services_core.hpp"
 
 #include <exception>
 #include <string>
@@ -145,8 +145,7 @@ void UniversalManager::ChangedActiveScene(const engine::SceneInfo& current, cons
 }
 
 engine::Routine UniversalManager::requireRate() {
-    std::unique_ptr<sdk::review::ReviewClient> client =
-        engine().installed<sdk::review::ReviewService>().createClient();
+    std::unique_ptr<sdk::review::ReviewClient> client = engine().installed<sdk::review::ReviewService>().createClient();
     const sdk::review::ReviewFlow flow = co_await client->requestReviewFlow();
     if (flow.error != sdk::review::ReviewError::None || !flow.info) co_return;
     const sdk::review::ReviewError launched = co_await client->launchReviewFlow(*flow.info);

@@ -35,8 +35,8 @@ std::string shortest(T value) {
 }  // namespace
 
 std::string MatchPerformance::line() const {
-    return shortest(margin) + " / " + shortest(threshold) + " = " + shortest(rounded) + " * 10000 = " +
-           std::to_string(value) + "%";
+    return shortest(margin) + " / " + shortest(threshold) + " = " + shortest(rounded) +
+           " * 10000 = " + std::to_string(value) + "%";
 }
 
 MatchPerformance matchPerformance(int bags1, int bags2, int threshold) {
@@ -61,7 +61,8 @@ std::int32_t storedTotal(std::int64_t total) {
 void recordBotMatch(engine::Engine& engine, int bags1, int bags2, const std::int64_t (&totalsAtStart)[3]) {
     engine::PrefStore& prefs = engine.prefs;
     const MatchPerformance p =
-        matchPerformance(bags1, bags2, prefs.getInt(core::keys::kCollectThreshold, core::keys::kDefaultCollectThreshold));
+        matchPerformance(bags1, bags2,
+                         prefs.getInt(core::keys::kCollectThreshold, core::keys::kDefaultCollectThreshold));
     engine.log.line(p.line());
 
     const int difficulty = prefs.getInt(core::keys::kBotDifficulty, 0);

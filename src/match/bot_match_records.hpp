@@ -16,9 +16,9 @@ namespace match {
 
 /// One bot match's worth, with the figures the diagnostic line shows.
 struct MatchPerformance {
-    float margin = 0;     ///< player 1's bags minus the bot's
-    float threshold = 0;  ///< the stored threshold
-    double rounded = 0;   ///< margin / threshold (32-bit), rounded to 4 places, ties to even
+    float margin = 0;        ///< player 1's bags minus the bot's
+    float threshold = 0;     ///< the stored threshold
+    double rounded = 0;      ///< margin / threshold (32-bit), rounded to 4 places, ties to even
     std::int64_t value = 0;  ///< rounded x 10000, truncated
 
     /// "1 / 3 = 0.3333 * 10000 = 3333%": every number in its shortest round-trip form.

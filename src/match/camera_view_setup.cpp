@@ -53,7 +53,8 @@ void CameraViewSetup::onFrame(float dt) {
     } else if (kind == core::keys::kBotMatch) {
         // One player pawn in a bot match, so the class-wide flags speak for it.
         const engine::GameObject* bot = aiPlayerT.get();
-        if (bot != nullptr && aiPlayer::state(engine()).visibility && playerControl::state(engine()).visibility) centreOn(*one, *bot);
+        if (bot != nullptr && aiPlayer::state(engine()).visibility && playerControl::state(engine()).visibility)
+            centreOn(*one, *bot);
     }
 }
 

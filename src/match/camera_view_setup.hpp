@@ -22,7 +22,7 @@ public:
     [[nodiscard]] static float zoomFor(int mapIndex);
 
     engine::ObjectRef player1T;
-    engine::ObjectRef player2T;  // duel mode
+    engine::ObjectRef player2T;   // duel mode
     engine::ObjectRef aiPlayerT;  // bot mode
 
 private:

@@ -36,10 +36,8 @@ void Competitor::pickUp(engine::GameObject& bag, const Pickup& how) {
     PickupBurst::showAt(engine(), bag.position());
     GameManager* gm = gmAccess.get();
     if (gm != nullptr) {
-        if (how.player == 1)
-            ++gm->bagsCollected1;
-        else if (how.player == 2)
-            ++gm->bagsCollected2;
+        if (how.player == 1) ++gm->bagsCollected1;
+        else if (how.player == 2) ++gm->bagsCollected2;
     }
     if (auto* hud = gpuiAccess.get()) hud->ScoreCountUpdate();
     engine().destroy(&bag);

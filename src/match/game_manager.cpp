@@ -53,8 +53,9 @@ void GameManager::onCreate() {
     collectThreshold = engine().prefs.getInt(core::keys::kCollectThreshold, core::keys::kDefaultCollectThreshold);
     // No score ever reaches a threshold below 1 from above, so such a match could never end.
     if (collectThreshold < 1) {
-        engine().log.line("GameManager: a threshold of " + std::to_string(collectThreshold) + " bags cannot be played; " +
-                          "playing to " + std::to_string(core::keys::kDefaultCollectThreshold));
+        engine().log.line("GameManager: a threshold of " + std::to_string(collectThreshold) +
+                          " bags cannot be played; " + "playing to " +
+                          std::to_string(core::keys::kDefaultCollectThreshold));
         collectThreshold = core::keys::kDefaultCollectThreshold;
     }
 }
@@ -88,7 +89,8 @@ void GameManager::reportMissingParts() {
     if (!gpuiAccess) log.line("GameManager: missing the HUD (gpuiAccess)");
     if (collectibles.empty()) log.line("GameManager: no bag templates (collectibles), so no bag is placed");
     for (std::size_t i = 0; i < collectibles.size(); ++i)
-        if (!collectibles[i]) log.line("GameManager: bag template " + std::to_string(i) + " of collectibles is missing");
+        if (!collectibles[i])
+            log.line("GameManager: bag template " + std::to_string(i) + " of collectibles is missing");
 
     const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
     if (kind != core::keys::kBotMatch && kind != core::keys::kDuelMatch) return;
@@ -115,8 +117,7 @@ void GameManager::moveOnto(engine::GameObject& mover, engine::Vec3 target) {
     // A body already in the world would otherwise sweep there through the walls.
     if (auto* body = mover.getComponent<engine::Rigidbody2D>(); body != nullptr && body->enabled())
         body->teleport(target);
-    else
-        mover.setPosition(target);
+    else mover.setPosition(target);
 }
 
 void GameManager::MapSettings(int levelNo) {
@@ -239,12 +240,9 @@ void GameManager::InstantiateCollectible() {
 
 void GameManager::WinnerPanel() {
     int winner = 0;
-    if (bagsCollected1 >= collectThreshold)
-        winner = 1;
-    else if (bagsCollected2 >= collectThreshold)
-        winner = 2;
-    else
-        return;
+    if (bagsCollected1 >= collectThreshold) winner = 1;
+    else if (bagsCollected2 >= collectThreshold) winner = 2;
+    else return;
     if (gameplayUI* hud = gpuiAccess.get()) hud->WinnerAnnouncement(winner);
     gameFinished = true;
 }

@@ -87,7 +87,8 @@ void gameplayUI::onStart() {
     const bool known = kind == core::keys::kBotMatch || kind == core::keys::kDuelMatch;
     if (known) {
         p1Name = prefs.getString(core::keys::kP1Name, kDefaultP1Name);
-        p2Name = kind == core::keys::kBotMatch ? std::string(kBotName) : prefs.getString(core::keys::kP2Name, kDefaultP2Name);
+        p2Name = kind == core::keys::kBotMatch ? std::string(kBotName)
+                                               : prefs.getString(core::keys::kP2Name, kDefaultP2Name);
     }
     // With no kind of match the names stay unset, and every name widget reads empty.
     for (const auto* widget : {&p1NameDisplay, &p1CardName}) setText(*widget, known ? p1Name : "");
@@ -119,7 +120,8 @@ void gameplayUI::onStart() {
     device.padDisconnected.subscribe(self, [pauseHere](int) { pauseHere(); });
     device.padStart.subscribe(self, [self](int) {
         if (engine::GameObject* o = self.get())
-            if (auto* hud = o->getComponent<gameplayUI>(); hud != nullptr && !hud->announced_ && hud->isActiveAndEnabled())
+            if (auto* hud = o->getComponent<gameplayUI>();
+                hud != nullptr && !hud->announced_ && hud->isActiveAndEnabled())
                 hud->EndPanelCommands(1);
     });
     core::steerPads(device, kind == core::keys::kBotMatch);
@@ -140,10 +142,8 @@ void gameplayUI::dockStrips(int setup, const engine::ObjectRef& display, const e
         engine::GameObject* o = strip.get();
         auto* rect = o != nullptr ? o->getComponent<engine::ui::RectTransform>() : nullptr;
         if (rect == nullptr) return;
-        if (top)
-            rect->dockTop(kStripInset, height);
-        else
-            rect->dockBottom(kStripInset, height);
+        if (top) rect->dockTop(kStripInset, height);
+        else rect->dockBottom(kStripInset, height);
     };
     const bool displayOnTop = setup == kDisplayTop;
     dock(display, displayOnTop, kDisplayStripHeight);
@@ -181,7 +181,8 @@ void gameplayUI::WinnerAnnouncement(int playerId) {
     const int bags1 = gm != nullptr ? gm->bagsCollected1 : 0;
     const int bags2 = gm != nullptr ? gm->bagsCollected2 : 0;
     const int gap = playerId == 2 ? bags2 - bags1 : bags1 - bags2;
-    setPanelLines(playerId == 2 ? p2Name : p1Name, "Won by " + std::to_string(gap) + (gap <= 1 ? " point!" : " points!"));
+    setPanelLines(playerId == 2 ? p2Name : p1Name,
+                  "Won by " + std::to_string(gap) + (gap <= 1 ? " point!" : " points!"));
     for (const auto* line : {&winnerName, &winnerNameTurned})
         if (engine::GameObject* o = line->get())
             if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
@@ -211,11 +212,8 @@ void gameplayUI::EndPanelCommands(int index) {
             }
             showPaused(gamePaused);
             break;
-        case 2:
-            time.timeScale = 1;
-            break;
-        default:
-            break;
+        case 2: time.timeScale = 1; break;
+        default: break;
     }
 }
 

@@ -90,8 +90,7 @@ void HomeUI::onStart() {
 
     // The invitation comes back on every even match count until it is answered.
     const int matches = prefs.getInt(core::keys::kGlobalPlayPressed, 0);
-    if (prefs.getInt(core::keys::kReviewRating, 0) != 0 || matches == 0 || matches % 2 != 0)
-        show(reviewPanel, false);
+    if (prefs.getInt(core::keys::kReviewRating, 0) != 0 || matches == 0 || matches % 2 != 0) show(reviewPanel, false);
 }
 
 void HomeUI::applySoundSetting() {
@@ -206,8 +205,7 @@ void HomeUI::PlayerControlSetup(int index) {
             prefs.setInt(core::keys::kPlayer2Setup, index - 2);
             markPlacement(p2S1, p2S2, index - 2);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -30,8 +30,8 @@ engine::ui::Text& label(engine::GameObject& o, std::string text, float size, eng
 /// The white card "Panel" of `size`, centred on the overlay.
 engine::GameObject& panel(engine::Engine& e, engine::GameObject& root, engine::Vec2 size);
 /// A line of text `name` across the top of `parent`, `fromTop` below its top edge.
-engine::ui::Text& line(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text,
-                       float fromTop, float height, float size);
+engine::ui::Text& line(engine::Engine& e, engine::GameObject& parent, const char* name, std::string text, float fromTop,
+                       float height, float size);
 
 /// A binding to `op` of `component` on `target`, with an optional int argument.
 engine::Binding call(engine::GameObject& target, const char* component, const char* op,

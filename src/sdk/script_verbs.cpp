@@ -85,6 +85,8 @@ void applyServices(engine::Engine& engine, std::string_view args, int line) {
 
 }  // namespace
 
-engine::script::ScriptVerbs scriptVerbs() { return {{"ads", checkAds, applyAds}, {"services", checkServices, applyServices}}; }
+engine::script::ScriptVerbs scriptVerbs() {
+    return {{"ads", checkAds, applyAds}, {"services", checkServices, applyServices}};
+}
 
 }  // namespace sdk

@@ -4,7 +4,6 @@
 
 namespace sdk {
 
-
 engine::Future<bool> SimulatedServicesCore::initialize() {
     ++initializeCount_;
     if (throwOnInitialize) throw std::runtime_error("services core: initialisation refused");

@@ -8,7 +8,6 @@ namespace sdk {
 
 class ServicesCore : public engine::System {
 public:
-
     /// Starts the core with default options. The future completes when the core is
     /// up (true) or gave up (false).
     /// @warning A platform may throw synchronously from here; callers catch it.

@@ -75,8 +75,9 @@ void AdsManager::onEnable() {
     const engine::ObjectRef self = gameObject().ref();
     ads.offerwallCredited.subscribe(self, [this](const sdk::ads::CreditReport& r) { OfferwallAdCreditedEvent(r); });
     ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
-    ads.rewardedVideoAvailabilityChanged.subscribe(self,
-                                                   [this](bool available) { RewardedVideoAvailabilityChangedEvent(available); });
+    ads.rewardedVideoAvailabilityChanged.subscribe(self, [this](bool available) {
+        RewardedVideoAvailabilityChangedEvent(available);
+    });
 }
 
 void AdsManager::onDisable() {
@@ -140,7 +141,8 @@ void AdsManager::subscribeVideoOutcome() {
     const engine::ObjectRef self = gameObject().ref();
     // At most once each: a video closed early leaves them subscribed, and the next
     // request must not make them pay twice.
-    ads.rewardedVideoRewarded.subscribe(self, [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
+    ads.rewardedVideoRewarded.subscribe(self,
+                                        [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
     ads.rewardedVideoShowFailed.subscribe(self,
                                           [this](const sdk::ads::ShowError& e) { RewardedVideoAdShowFailedEvent(e); });
 }
@@ -213,16 +215,13 @@ void AdsManager::SignIn() {
 void AdsManager::ShowLeaderboard() {
     if (sdk::games::SocialPlatform::of(engine()).localUserAuthenticated())
         engine().installed<sdk::games::GameServicesSdk>().showLeaderboardsUI();
-    else
-        SignIn();
+    else SignIn();
 }
 
 void AdsManager::ShowAchievments() {
     sdk::games::SocialPlatform& social = sdk::games::SocialPlatform::of(engine());
-    if (social.localUserAuthenticated())
-        social.showAchievementsUI();
-    else
-        SignIn();
+    if (social.localUserAuthenticated()) social.showAchievementsUI();
+    else SignIn();
 }
 
 void registerAdsManager(engine::Registry& registry) {

@@ -3,7 +3,6 @@
 #include "engine/objects/scene_loader.hpp"
 #include "sdk/ads/ads_sdk.hpp"
 
-
 namespace services {
 
 void ServiceSettings::read(engine::Engine& engine, const std::string& file) {
@@ -20,7 +19,8 @@ void ServiceSettings::read(engine::Engine& engine, const std::string& file) {
         return;
     }
     if (!sdk::ads::wellFormedAppKey(key->get<std::string>())) {
-        engine.log.line("ADS: the adsAppKey in " + file + " is not 9 digits and lowercase letters: the ads SDK is not started");
+        engine.log.line("ADS: the adsAppKey in " + file +
+                        " is not 9 digits and lowercase letters: the ads SDK is not started");
         return;
     }
     adsAppKey_ = key->get<std::string>();

@@ -19,7 +19,7 @@
 namespace engine::ui {
 class Image;
 class Text;
-}
+}  // namespace engine::ui
 
 namespace shop {
 
@@ -33,8 +33,8 @@ public:
     std::string title;
     int silverCost = 0;
     int goldCost = 0;
-    std::string spr;                ///< resource path of the picture
-    engine::Color sprColor;         ///< its tint
+    std::string spr;                   ///< resource path of the picture
+    engine::Color sprColor;            ///< its tint
     std::string costType = "coinGem";  ///< "coinGem" for coins, "watchAd" for a video
     engine::ComponentRef<engine::ui::Image> Img;
     engine::ComponentRef<engine::ui::Text> silverCoinT;

@@ -145,7 +145,8 @@ void shopUI::ListPanels() {
 
 void shopUI::SetPanel(int n) {
     for (const engine::ObjectRef& panel : shopPanels) setActive(panel, false);
-    if (n >= 0 && static_cast<std::size_t>(n) < shopPanels.size()) setActive(shopPanels[static_cast<std::size_t>(n)], true);
+    if (n >= 0 && static_cast<std::size_t>(n) < shopPanels.size())
+        setActive(shopPanels[static_cast<std::size_t>(n)], true);
 }
 
 void shopUI::SetPanelTitle(const std::string& title) {
@@ -154,8 +155,7 @@ void shopUI::SetPanelTitle(const std::string& title) {
 
 // ---- The message box ---------------------------------------------------------------------------
 
-engine::Routine shopUI::ShowTheMessage(std::string message, float delay, engine::Color warnBg,
-                                       engine::Color warnText) {
+engine::Routine shopUI::ShowTheMessage(std::string message, float delay, engine::Color warnBg, engine::Color warnText) {
     return messageRoutine(messageBox, std::move(message), delay, warnBg, warnText);
 }
 
@@ -207,7 +207,9 @@ void shopUI::onEnable() {
     ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
 }
 
-void shopUI::onDisable() { engine().installed<sdk::ads::AdsSdk>().rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref()); }
+void shopUI::onDisable() {
+    engine().installed<sdk::ads::AdsSdk>().rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref());
+}
 
 void shopUI::UseOffer(int offerNo) {
     if (offerNo != 0 && offerNo != 1) return;
@@ -236,7 +238,8 @@ void shopUI::PlayRewardedAd() {
     const engine::ObjectRef self = gameObject().ref();
     // One subscription each: a video closed early leaves the pair waiting, and the
     // next request replaces it rather than adding a second.
-    ads.rewardedVideoRewarded.subscribe(self, [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
+    ads.rewardedVideoRewarded.subscribe(self,
+                                        [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
     ads.rewardedVideoShowFailed.subscribe(self,
                                           [this](const sdk::ads::ShowError& e) { RewardedVideoAdShowFailedEvent(e); });
     ads.showRewardedVideo();

@@ -28,7 +28,7 @@ class Text;
 namespace sdk::ads {
 struct Placement;
 struct ShowError;
-}
+}  // namespace sdk::ads
 
 namespace shop {
 

@@ -6,10 +6,11 @@
 using app::parseCommandLine;
 
 TEST(CommandLine, AcceptsTheDocumentedOptions) {
-    const auto r = parseCommandLine({"--headless", "--frames", "120", "--scene", "4", "--seed", "42", "--prefs",
-                                     "p.db", "--set", "MapIndexNo=3", "--set", "X=-2147483648", "--set-str",
-                                     "p1Name=Ann=Lee", "--dump-state", "d.json", "--log", "l.txt", "--window",
-                                     "720x1280", "--offline", "--signed-in"});
+    const auto r = parseCommandLine({"--headless",   "--frames",  "120",           "--scene",   "4",
+                                     "--seed",       "42",        "--prefs",       "p.db",      "--set",
+                                     "MapIndexNo=3", "--set",     "X=-2147483648", "--set-str", "p1Name=Ann=Lee",
+                                     "--dump-state", "d.json",    "--log",         "l.txt",     "--window",
+                                     "720x1280",     "--offline", "--signed-in"});
     ASSERT_EQ(r.exitCode, -1) << r.output;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);

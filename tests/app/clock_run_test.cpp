@@ -25,7 +25,8 @@ std::pair<int, std::optional<bool>> runShopAt(const std::filesystem::path& dir, 
     auto child = reliability::spawnChild(MAZEBAGS_GAME_BINARY,
                                          {"--headless", "--scene", "2", "--frames", "2", "--prefs",
                                           (dir / "save.db").string(), "--clock", clock, "--dump-state", dump},
-                                         (dir / "err.txt").string(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+                                         (dir / "err.txt").string(),
+                                         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     if (child.pid < 0) return {-1, std::nullopt};
     reliability::readAll(child.out);
     ::close(child.out);

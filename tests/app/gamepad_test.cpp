@@ -103,7 +103,9 @@ struct PadGame {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = k == Key::Escape ? SDL_SCANCODE_ESCAPE : k == Key::Return ? SDL_SCANCODE_RETURN : SDL_SCANCODE_W;
+        e.key.keysym.scancode = k == Key::Escape   ? SDL_SCANCODE_ESCAPE
+                                : k == Key::Return ? SDL_SCANCODE_RETURN
+                                                   : SDL_SCANCODE_W;
         SDL_PushEvent(&e);
         frames(1);
     }

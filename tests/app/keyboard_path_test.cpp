@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -29,7 +29,8 @@ public:
 
     /// A key pressed at `frame` and let go in the next.
     KeyboardRun& press(int frame, const std::string& key) {
-        script_ += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
+        script_ += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key +
+                   " up\n";
         return *this;
     }
     KeyboardRun& dump(int frame, const std::string& name) {
@@ -64,15 +65,19 @@ constexpr int kBotMatch = 4;
 
 TEST(KeyboardOnly, HomeThroughSetupIntoAMatchItsPausePanelAndBackHome) {
     KeyboardRun r;
-    r.press(10, "Down").press(12, "Return")  // the policy question: the ring starts on Accept
-        .press(20, "Down").press(22, "Return")  // the ring on PLAY; the opponent card opens
-        .press(30, "Return")                    // "Against the bot", the card's first choice
+    r.press(10, "Down")
+        .press(12, "Return")  // the policy question: the ring starts on Accept
+        .press(20, "Down")
+        .press(22, "Return")  // the ring on PLAY; the opponent card opens
+        .press(30, "Return")  // "Against the bot", the card's first choice
         .dump(45, "setup.json")
         .press(50, "Return")  // the setup screen's ring starts on Play
         .dump(80, "match.json")
         .press(90, "Escape")  // the pause button's Esc
         .dump(95, "paused.json")
-        .press(100, "Down").press(102, "Right").press(104, "Right")  // Resume, then along the card's row to Home
+        .press(100, "Down")
+        .press(102, "Right")
+        .press(104, "Right")  // Resume, then along the card's row to Home
         .press(106, "Return")
         .dump(130, "home.json");
     ASSERT_EQ(r.run(131), 0);
@@ -87,12 +92,17 @@ TEST(KeyboardOnly, HomeThroughSetupIntoAMatchItsPausePanelAndBackHome) {
 
 TEST(KeyboardOnly, IntoTheShopAlongItsCardsAndOutWithEsc) {
     KeyboardRun r;
-    r.press(10, "Down").press(12, "Return")
-        .press(20, "Down").press(22, "Down")  // from PLAY down to the row below it
-        .press(24, "Left").press(26, "Left")  // along the row to Shop
+    r.press(10, "Down")
+        .press(12, "Return")
+        .press(20, "Down")
+        .press(22, "Down")  // from PLAY down to the row below it
+        .press(24, "Left")
+        .press(26, "Left")  // along the row to Shop
         .press(28, "Return")
         .dump(50, "shop.json")
-        .press(55, "Down").press(57, "Down").press(59, "Down")  // from the tabs into the cards
+        .press(55, "Down")
+        .press(57, "Down")
+        .press(59, "Down")  // from the tabs into the cards
         .dump(62, "cards.json")
         .press(65, "Escape")
         .dump(90, "home.json");

@@ -17,9 +17,17 @@ struct Launch {
 };
 
 Launch launch(const std::filesystem::path& dir, const std::string& name, const std::vector<std::string>& extra) {
-    std::vector<std::string> args{"--headless", "--scene", "4", "--frames", "3", "--prefs",
-                                  (dir / (name + ".db")).string(), "--log", (dir / (name + ".log")).string(),
-                                  "--dump-state", (dir / (name + ".json")).string()};
+    std::vector<std::string> args{"--headless",
+                                  "--scene",
+                                  "4",
+                                  "--frames",
+                                  "3",
+                                  "--prefs",
+                                  (dir / (name + ".db")).string(),
+                                  "--log",
+                                  (dir / (name + ".log")).string(),
+                                  "--dump-state",
+                                  (dir / (name + ".json")).string()};
     args.insert(args.end(), extra.begin(), extra.end());
     auto child = reliability::spawnChild(MAZEBAGS_GAME_BINARY, args, (dir / (name + ".err")).string(),
                                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
@@ -27,7 +35,8 @@ Launch launch(const std::filesystem::path& dir, const std::string& name, const s
     if (child.pid < 0) return run;
     reliability::readAll(child.out);
     ::close(child.out);
-    if (const int status = reliability::waitChild(child.pid); !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    if (const int status = reliability::waitChild(child.pid); !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
     std::ifstream log(dir / (name + ".log"));
     for (std::string line; std::getline(log, line);)
         if (line.rfind("RANDOM: seed ", 0) == 0) run.seedLine = line;

@@ -91,9 +91,12 @@ TEST(Simulate, WilsonInterval) {
 
 TEST(Simulate, CommandLine) {
     EXPECT_EQ(sim::simulateMain({"--help"}), 0);
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--matches", "0"}, {"--maps", "7"}, {"--bots", "fast"}, {"--models", "cheat"},
-          {"--jobs"}, {"--frobnicate", "1"}})
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--matches", "0"},
+                                                {"--maps", "7"},
+                                                {"--bots", "fast"},
+                                                {"--models", "cheat"},
+                                                {"--jobs"},
+                                                {"--frobnicate", "1"}})
         EXPECT_EQ(sim::simulateMain(bad), 2) << bad.front();
 
     const std::string csv = (std::filesystem::temp_directory_path() / "mazebags_simulate_test.csv").string();

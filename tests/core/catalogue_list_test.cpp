@@ -36,7 +36,8 @@ struct ListEngine : testing_support::QuietEngine {
             "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "List", "components": [
                     {"type": "RectTransform", "fields": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1]}},
-                    {"type": "CatalogueList", "fields": )" + listFields + "}]}]}]}");
+                    {"type": "CatalogueList", "fields": )" +
+                                                         listFields + "}]}]}]}");
     }
 };
 
@@ -44,7 +45,8 @@ TEST(CatalogueList, OneNamedCopyPerItemOfItsKindInCatalogueOrder) {
     for (core::Item::Kind kind : {core::Item::Kind::Colour, core::Item::Kind::Skin, core::Item::Kind::Map}) {
         SCOPED_TRACE(std::string(core::kindName(kind)));
         ListEngine e;
-        ASSERT_TRUE(e.load(R"({"kind": ")" + std::string(core::kindName(kind)) + R"(", "itemTemplate": "template:Card"})"));
+        ASSERT_TRUE(
+            e.load(R"({"kind": ")" + std::string(core::kindName(kind)) + R"(", "itemTemplate": "template:Card"})"));
         engine::GameObject* list = e.findByPath("Canvas/List");
         const std::vector<const core::Item*> items = core::itemsOf(kind);
         ASSERT_EQ(list->childCount(), items.size());

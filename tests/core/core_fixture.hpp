@@ -70,10 +70,8 @@ struct CoreEngine : testing_support::QuietEngine {
 /// Copies every stored preference, as a later run of the game would find them.
 inline void copyPrefs(const engine::Engine& from, engine::Engine& to) {
     for (const auto& [key, value] : from.prefs.all()) {
-        if (const auto* i = std::get_if<std::int32_t>(&value))
-            to.prefs.setInt(key, *i);
-        else
-            to.prefs.setString(key, std::get<std::string>(value));
+        if (const auto* i = std::get_if<std::int32_t>(&value)) to.prefs.setInt(key, *i);
+        else to.prefs.setString(key, std::get<std::string>(value));
     }
 }
 

@@ -70,12 +70,18 @@ TEST(ItemCatalogue, LooksUpExactTitlesAndOnlyColoursAndSkinsAreAppearances) {
         bool item;
         const char* appearance;  // nullptr: not an appearance
     } cases[] = {
-        {"blueDisk", true, "Player/silver_coin"}, {"pigSkin", true, "Player/pigPlayer"},
-        {"mouseSkin", true, "Player/mousePlayer"}, {"map3", true, nullptr},
-        {"BlueDisk", false, nullptr},             {"bluedisk", false, nullptr},
-        {"blueDisk ", false, nullptr},            {"blue", false, nullptr},
-        {"", false, nullptr},                     {"Disk", false, nullptr},
-        {"catPlayer", false, nullptr},            {"map7", false, nullptr},
+        {"blueDisk", true, "Player/silver_coin"},
+        {"pigSkin", true, "Player/pigPlayer"},
+        {"mouseSkin", true, "Player/mousePlayer"},
+        {"map3", true, nullptr},
+        {"BlueDisk", false, nullptr},
+        {"bluedisk", false, nullptr},
+        {"blueDisk ", false, nullptr},
+        {"blue", false, nullptr},
+        {"", false, nullptr},
+        {"Disk", false, nullptr},
+        {"catPlayer", false, nullptr},
+        {"map7", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,9 +48,8 @@ TEST(ReviewCadence, ChangesIntoAMatchNeverAsk) {
         bool asks;
     };
     const std::vector<Case> cases = {
-        {kSetup, kDuel, false}, {kSetup, kBotMatch, false}, {kBotMatch, kBotMatch, false},
-        {kDuel, kHome, true},   {kBotMatch, kSetup, true},  {kHome, kShop, true},
-        {kShop, kHome, true},   {kHome, kHome, true},
+        {kSetup, kDuel, false},    {kSetup, kBotMatch, false}, {kBotMatch, kBotMatch, false}, {kDuel, kHome, true},
+        {kBotMatch, kSetup, true}, {kHome, kShop, true},       {kShop, kHome, true},          {kHome, kHome, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("scene " + std::to_string(c.from) + " to " + std::to_string(c.to));

@@ -1,9 +1,9 @@
 // Navigation buttons, restarting the current scene, link buttons and the fill
 // percentage, driven through the real scenes and the UI.
+#include "core/switch_scenes.hpp"
 #include "core/core_fixture.hpp"
 #include "core/fill_value_number.hpp"
 #include "core/open_url.hpp"
-#include "core/switch_scenes.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
@@ -156,8 +156,8 @@ TEST(FillValueNumber, ShowsTheFillAsAWholePercentage) {
         const char* shown;
     };
     const std::vector<Case> cases = {
-        {0.0f, "0"}, {0.125f, "13"}, {0.5f, "50"}, {1.0f, "100"}, {0.257f, "26"},
-        {0.005f, "1"},  // worked out in single precision: 0.005 x 100 is exactly 0.5 there
+        {0.0f, "0"},    {0.125f, "13"}, {0.5f, "50"}, {1.0f, "100"},
+        {0.257f, "26"}, {0.005f, "1"},  // worked out in single precision: 0.005 x 100 is exactly 0.5 there
         {0.004f, "0"},
     };
     CoreEngine e;

@@ -34,8 +34,8 @@ TEST(UniversalManager, FirstRunStoresTheFreeItemsAndDefaultLooks) {
     EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin), "blueDisk");
     EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin), "redDisk");
     // Read, never written, by the start-up.
-    for (auto key : {keys::kSilverCoins, keys::kGoldCoins, keys::kConsentGiven, keys::kPolicyAccepted,
-                     keys::kGlobalPlayPressed}) {
+    for (auto key :
+         {keys::kSilverCoins, keys::kGoldCoins, keys::kConsentGiven, keys::kPolicyAccepted, keys::kGlobalPlayPressed}) {
         EXPECT_FALSE(e.prefs.has(key)) << key;
     }
 
@@ -61,10 +61,22 @@ TEST(UniversalManager, StartupReadsWhatAnEarlierRunStored) {
         {"maps 3 and 6 owned", {{"map3buy", 1}, {"map6buy", 1}}, {}, {0, 0, 2, 5}, 0, 0, "blueDisk", "redDisk"},
         {"a flag of 2 is not owned", {{"map2buy", 2}, {"map4buy", 1}}, {}, {0, 0, 3}, 0, 0, "blueDisk", "redDisk"},
         {"map 1 cleared by someone is owned again", {{"map1buy", 0}}, {}, {0, 0}, 0, 0, "blueDisk", "redDisk"},
-        {"every map owned", {{"map2buy", 1}, {"map3buy", 1}, {"map4buy", 1}, {"map5buy", 1}, {"map6buy", 1}},
-         {}, {0, 0, 1, 2, 3, 4, 5}, 0, 0, "blueDisk", "redDisk"},
-        {"balances and chosen looks stay", {{"silverCoinC", 250}, {"goldCoinC", -3}},
-         {{"Player1Skin", "catSkin"}, {"Player2Skin", "foxSkin"}}, {0, 0}, 250, -3, "catSkin", "foxSkin"},
+        {"every map owned",
+         {{"map2buy", 1}, {"map3buy", 1}, {"map4buy", 1}, {"map5buy", 1}, {"map6buy", 1}},
+         {},
+         {0, 0, 1, 2, 3, 4, 5},
+         0,
+         0,
+         "blueDisk",
+         "redDisk"},
+        {"balances and chosen looks stay",
+         {{"silverCoinC", 250}, {"goldCoinC", -3}},
+         {{"Player1Skin", "catSkin"}, {"Player2Skin", "foxSkin"}},
+         {0, 0},
+         250,
+         -3,
+         "catSkin",
+         "foxSkin"},
         {"an empty look is still a choice", {}, {{"Player2Skin", ""}}, {0, 0}, 0, 0, "blueDisk", ""},
     };
     for (const auto& c : cases) {
@@ -90,9 +102,15 @@ TEST(UniversalManager, AdsServiceComesUpOnlyAfterAnAnsweredPolicy) {
         bool active;
     };
     const std::vector<Case> cases = {
-        {1, 1, true},   {1, 0, true},  {1, std::nullopt, true},  // declined reads as 0
-        {1, 7, false},  {1, -1, false}, {0, 1, false},
-        {std::nullopt, 1, false}, {std::nullopt, std::nullopt, false}, {2, 1, false},
+        {1, 1, true},
+        {1, 0, true},
+        {1, std::nullopt, true},  // declined reads as 0
+        {1, 7, false},
+        {1, -1, false},
+        {0, 1, false},
+        {std::nullopt, 1, false},
+        {std::nullopt, std::nullopt, false},
+        {2, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("ConsentGiven " + (c.consent ? std::to_string(*c.consent) : "absent") + ", PolicyAccepted " +

@@ -34,8 +34,13 @@ TEST(Bot, TheStoredDifficultySetsTheAgentsTopSpeedAndItsLogLine) {
         float maxSpeed;
         const char* line;  // nullptr: none
     } cases[] = {
-        {std::nullopt, 1.2f, "speed 1.5"}, {0, 1.2f, "speed 1.5"}, {1, 1.6f, "speed 2.0"}, {2, 2.0f, "speed 2.5"},
-        {7, 0.77f, nullptr},               {3, 0.77f, nullptr},    {-1, 0.77f, nullptr},
+        {std::nullopt, 1.2f, "speed 1.5"},
+        {0, 1.2f, "speed 1.5"},
+        {1, 1.6f, "speed 2.0"},
+        {2, 2.0f, "speed 2.5"},
+        {7, 0.77f, nullptr},
+        {3, 0.77f, nullptr},
+        {-1, 0.77f, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
@@ -45,10 +50,8 @@ TEST(Bot, TheStoredDifficultySetsTheAgentsTopSpeedAndItsLogLine) {
         e.steps(2);
         EXPECT_FLOAT_EQ(e.component<engine::PathAgent>("AIplayer").maxSpeed(), c.maxSpeed);
         const auto lines = speedLines(e.log);
-        if (c.line != nullptr)
-            EXPECT_EQ(lines, std::vector<std::string>{c.line});
-        else
-            EXPECT_TRUE(lines.empty()) << lines.front();
+        if (c.line != nullptr) EXPECT_EQ(lines, std::vector<std::string>{c.line});
+        else EXPECT_TRUE(lines.empty()) << lines.front();
     }
 }
 
@@ -122,12 +125,14 @@ struct OpenMatch {
         json parked = pawns_testing::pawn("Player1", 1, 0, 5);
         parked["active"] = false;
         // The bot is listed first: its start must still come after the controller's.
-        EXPECT_TRUE(e.load(json::array({pawns_testing::bot(0, 0, 1, {{"gmAccess", "GameManager"}}), parked, pawns_testing::universalManager(),
-                                        pawns_testing::openGraph(2, 0, 24, 6), pawns_testing::controller(),
-                                        pawns_testing::mapContainer({{-2, 0}, {0, 0}, {2, 0}, {4, 0}, {6, 0},
-                                                                     {-3, 0}, {5, 0}, {1, 0}},
-                                                                    3)}),
-                           json::array({pawns_testing::bagTemplate()})));
+        EXPECT_TRUE(
+            e.load(json::array(
+                       {pawns_testing::bot(0, 0, 1, {{"gmAccess", "GameManager"}}), parked,
+                        pawns_testing::universalManager(), pawns_testing::openGraph(2, 0, 24, 6),
+                        pawns_testing::controller(),
+                        pawns_testing::mapContainer({{-2, 0}, {0, 0}, {2, 0}, {4, 0}, {6, 0}, {-3, 0}, {5, 0}, {1, 0}},
+                                                    3)}),
+                   json::array({pawns_testing::bagTemplate()})));
         gm = &e.component<match::GameManager>("GameManager");
     }
     [[nodiscard]] engine::ObjectRef target() const { return e.component<engine::PathDestination>("AIplayer").target(); }

@@ -3,8 +3,8 @@
 // point is reachable along the scanned graph), a match against a scripted
 // player ends with a winner, and the same seed and script give the same run,
 // in this process and in the game binary driven by its --script.
-#include "engine/objects/dump.hpp"
 #include "app/sim/bag_chaser.hpp"
+#include "engine/objects/dump.hpp"
 #include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"
 #include "reliability/child_process.hpp"
@@ -138,7 +138,8 @@ Recording record(int map, int difficulty, int threshold, std::uint64_t seed) {
         if (*chaser.tapped() != '\0') script << frame << " click Canvas/P1Controller/" << chaser.tapped() << "\n";
         if (chaser.held() != held) {
             if (held != engine::Key::Count) script << frame << " key " << engine::keyName(held) << " up\n";
-            if (chaser.held() != engine::Key::Count) script << frame << " key " << engine::keyName(chaser.held()) << " down\n";
+            if (chaser.held() != engine::Key::Count)
+                script << frame << " key " << engine::keyName(chaser.held()) << " down\n";
             held = chaser.held();
         }
         m.e.runFrame(kFrame);
@@ -153,11 +154,25 @@ Recording record(int map, int difficulty, int threshold, std::uint64_t seed) {
 nlohmann::json gameRun(const std::filesystem::path& dir, const std::string& name, const Recording& rec, int map,
                        int difficulty, int threshold, std::uint64_t seed) {
     const auto dump = dir / (name + ".json");
-    const std::vector<std::string> args{
-        "--headless", "--scene", "4", "--seed", std::to_string(seed), "--frames", std::to_string(rec.frames),
-        "--prefs", (dir / (name + ".db")).string(), "--set", "MapIndexNo=" + std::to_string(map), "--set",
-        "BotDifficultyLevel=" + std::to_string(difficulty), "--set", "CollectThreshold=" + std::to_string(threshold),
-        "--script", (dir / "chase.txt").string(), "--dump-state", dump.string()};
+    const std::vector<std::string> args{"--headless",
+                                        "--scene",
+                                        "4",
+                                        "--seed",
+                                        std::to_string(seed),
+                                        "--frames",
+                                        std::to_string(rec.frames),
+                                        "--prefs",
+                                        (dir / (name + ".db")).string(),
+                                        "--set",
+                                        "MapIndexNo=" + std::to_string(map),
+                                        "--set",
+                                        "BotDifficultyLevel=" + std::to_string(difficulty),
+                                        "--set",
+                                        "CollectThreshold=" + std::to_string(threshold),
+                                        "--script",
+                                        (dir / "chase.txt").string(),
+                                        "--dump-state",
+                                        dump.string()};
     auto child = reliability::spawnChild(MAZEBAGS_GAME_BINARY, args, (dir / (name + ".log")).string(),
                                          {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     if (child.pid < 0) return {};

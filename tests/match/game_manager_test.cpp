@@ -103,10 +103,9 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
         // Labels ride just above their pawns once the frame's work is done.
         for (int frame = 0; frame < 20; ++frame) e.runFrame(kFrame);
         const std::vector<std::pair<std::string, std::string>> labels =
-            c.scene == kBotScene ? std::vector<std::pair<std::string, std::string>>{{"P1Label", "Player1"},
-                                                                                   {"AILabel", "AIplayer"}}
-                                 : std::vector<std::pair<std::string, std::string>>{{"P1Label", "Player1"},
-                                                                                   {"P2Label", "Player2"}};
+            c.scene == kBotScene
+                ? std::vector<std::pair<std::string, std::string>>{{"P1Label", "Player1"}, {"AILabel", "AIplayer"}}
+                : std::vector<std::pair<std::string, std::string>>{{"P1Label", "Player1"}, {"P2Label", "Player2"}};
         for (const auto& [label, pawn] : labels) {
             const engine::Vec3 at = e.object(pawn).position();
             EXPECT_TRUE(samePlace(e.object(label).position(), {at.x, at.y + 0.6f, 0})) << label;
@@ -370,30 +369,47 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
     SceneSpec noPlayer2;
     noPlayer2.player2 = false;
     const std::vector<Case> cases = {
-        {"map container", noMaps, 0, 0,
+        {"map container",
+         noMaps,
+         0,
+         0,
          {"GameManager: missing the map container (maps)",
           "GameManager: the map has no instantiation points, so no bag is placed"}},
         // A map index without a map plays the first map rather than an empty maze.
         {"map index", SceneSpec{}, 0, 4, {"GameManager: no map with index 4; playing map index 0"}},
         {"negative map index", SceneSpec{}, 0, -1, {"GameManager: no map with index -1; playing map index 0"}},
         {"HUD", noHud, 0, 0, {"GameManager: missing the HUD (gpuiAccess)"}},
-        {"both holders", bareMap, 0, 0,
+        {"both holders",
+         bareMap,
+         0,
+         0,
          {"GameManager: map 0 lacks its pipe holder (child 0)",
           "GameManager: map 0 lacks its instantiation-point holder (child 1)",
           "GameManager: the map has no instantiation points, so no bag is placed"}},
-        {"point holder", noPoints, 0, 0,
+        {"point holder",
+         noPoints,
+         0,
+         0,
          {"GameManager: map 0 lacks its instantiation-point holder (child 1)",
           "GameManager: the map has no instantiation points, so no bag is placed"}},
-        {"pipe groups", oneGroup, 0, 0,
+        {"pipe groups",
+         oneGroup,
+         0,
+         0,
          {"GameManager: the pipe holder of map 0 lacks pipe group 1",
           "GameManager: the pipe holder of map 0 lacks pipe group 2"}},
         {"bag templates", noBags, 0, 0, {"GameManager: no bag templates (collectibles), so no bag is placed"}},
-        {"bot", noBot, 0, 0,
+        {"bot",
+         noBot,
+         0,
+         0,
          {"GameManager: missing the bot (aiPlayerAccess)", "GameManager: missing the bot's label canvas (aiCanvas)",
           "GameManager: no bot on an object named AIplayer"}},
-        {"player 2", noPlayer2, 1, 0,
-         {"GameManager: missing player 2 (player2Access)",
-          "GameManager: missing player 2's label canvas (p2Canvas)"}},
+        {"player 2",
+         noPlayer2,
+         1,
+         0,
+         {"GameManager: missing player 2 (player2Access)", "GameManager: missing player 2's label canvas (p2Canvas)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -94,9 +94,12 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
         int colour;  // 1 cyan, 2 orange, 0 untouched
     };
     const std::vector<Case> cases = {
-        {1, 3, 2, "Ann", "Won by 1 point!", 1},   {1, 5, 1, "Ann", "Won by 4 points!", 1},
-        {2, 1, 3, "Bob", "Won by 2 points!", 2},  {2, 2, 3, "Bob", "Won by 1 point!", 2},
-        {1, 3, 3, "Ann", "Won by 0 point!", 1},   {2, 0, 20, "Bob", "Won by 20 points!", 2},
+        {1, 3, 2, "Ann", "Won by 1 point!", 1},
+        {1, 5, 1, "Ann", "Won by 4 points!", 1},
+        {2, 1, 3, "Bob", "Won by 2 points!", 2},
+        {2, 2, 3, "Bob", "Won by 1 point!", 2},
+        {1, 3, 3, "Ann", "Won by 0 point!", 1},
+        {2, 0, 20, "Bob", "Won by 20 points!", 2},
         {7, 3, 0, "", "", 0},
     };
     for (const auto& c : cases) {
@@ -126,7 +129,9 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
         EXPECT_EQ(turned->text(), c.wantName);
         EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/Turned/ScoreGap"), c.wantGap);
         EXPECT_EQ(turned->color(), want);
-        EXPECT_FLOAT_EQ(e.object("Canvas/WinnerPanel/Card/Turned").getComponent<engine::ui::RectTransform>()->rotation(),
+        EXPECT_FLOAT_EQ(e.object("Canvas/WinnerPanel/Card/Turned")
+                            .getComponent<engine::ui::RectTransform>()
+                            ->rotation(),
                         180);
     }
 }
@@ -188,7 +193,10 @@ TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
         {"Esc again resumes it", kDuelScene, {esc, esc}, false, kDuelScene},
         {"the resume button resumes", kBotScene, {pause, resume}, false, kBotScene},
         {"Esc resumes what the button paused", kBotScene, {pause, esc}, false, kBotScene},
-        {"Esc on the results goes home", kBotScene, {[](MatchEngine& e) { e.hud().WinnerAnnouncement(2); }, esc}, false,
+        {"Esc on the results goes home",
+         kBotScene,
+         {[](MatchEngine& e) { e.hud().WinnerAnnouncement(2); }, esc},
+         false,
          0},
     };
     for (const auto& c : cases) {
@@ -260,8 +268,8 @@ TEST(GameplayUI, ReviewButtonsStoreTheAnswerAndOpenTheStorePage) {
         EXPECT_EQ(e.prefs.has(keys::kReviewRating), c.rated);
         EXPECT_EQ(e.prefs.getInt(keys::kReviewRating, 0), c.rated ? 1 : 0);
         EXPECT_EQ(!e.object("Canvas/ReviewPanel").activeSelf(), c.panelHidden);
-        const std::vector<std::string> wantUrls =
-            c.opened ? std::vector<std::string>{std::string(core::kStorePageUrl)} : std::vector<std::string>{};
+        const std::vector<std::string> wantUrls = c.opened ? std::vector<std::string>{std::string(core::kStorePageUrl)}
+                                                           : std::vector<std::string>{};
         EXPECT_EQ(device.openedUrls(), wantUrls);
     }
     EXPECT_EQ(core::kStorePageUrl.size(), 74u);
@@ -345,7 +353,8 @@ TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
             auto& ui = e.installed<engine::ui::UiSystem>();
             std::vector<std::pair<int, const engine::GameObject*>> buttons{{0, &e.object("Canvas/Pause")}};
             for (int player : {1, 2})
-                for (const engine::GameObject* b : e.object("Canvas/P" + std::to_string(player) + "Controller").children())
+                for (const engine::GameObject* b :
+                     e.object("Canvas/P" + std::to_string(player) + "Controller").children())
                     buttons.emplace_back(player, b);
             for (const auto& [owner, a] : buttons) {
                 for (const auto& [other, b] : buttons) {

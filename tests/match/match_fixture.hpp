@@ -121,9 +121,7 @@ struct SceneSpec {
     bool player2 = true;  // "Player2"
 };
 
-inline json spot(const std::string& name, float x, float y) {
-    return {{"name", name}, {"position", {x, y, 0}}};
-}
+inline json spot(const std::string& name, float x, float y) { return {{"name", name}, {"position", {x, y, 0}}}; }
 
 inline json smallMap(const MapSpec& m, int index) {
     json children = json::array();
@@ -192,24 +190,24 @@ inline json smallScene(const SceneSpec& s) {
         objects.push_back(spot("P2Label", -21, 20));
     }
     if (s.bot) {
-        objects.push_back({{"name", "AIplayer"},
-                           {"position", {-12, 10, 0}},
-                           {"components",
-                            // No path agent: the bot stays where the set-up put it.
-                            {{{"type", "aiPlayer"}, {"fields", {{"gmAccess", "GameManager"}}}},
-                             {{"type", "PathDestination"}}}}});
+        objects.push_back(
+            {{"name", "AIplayer"},
+             {"position", {-12, 10, 0}},
+             {"components",
+              // No path agent: the bot stays where the set-up put it.
+              {{{"type", "aiPlayer"}, {"fields", {{"gmAccess", "GameManager"}}}}, {{"type", "PathDestination"}}}}});
         objects.push_back(spot("AILabel", -22, 20));
-        objects.push_back({{"name", "PathGraph"},
-                           {"components", {{{"type", "GridGraph"}, {"fields", {{"scanOnStart", false}}}}}}});
+        objects.push_back(
+            {{"name", "PathGraph"}, {"components", {{{"type", "GridGraph"}, {"fields", {{"scanOnStart", false}}}}}}});
     }
     if (s.hud) {
-        json hudFields = {{"gmAccess", "GameManager"},          {"p1NameDisplay", "Canvas/P1Name"},
-                          {"p2NameDisplay", "Canvas/P2Name"},   {"winnerName", "Canvas/Panel/WinnerName"},
+        json hudFields = {{"gmAccess", "GameManager"},           {"p1NameDisplay", "Canvas/P1Name"},
+                          {"p2NameDisplay", "Canvas/P2Name"},    {"winnerName", "Canvas/Panel/WinnerName"},
                           {"scoreGap", "Canvas/Panel/ScoreGap"}, {"p1Score", "Canvas/P1Score"},
-                          {"p2Score", "Canvas/P2Score"},        {"winnerPanel", "Canvas/Panel"},
-                          {"reviewPanel", "Canvas/Review"},     {"pauseButton", "Canvas/Pause"},
-                          {"p1Display", "Canvas/P1Display"},    {"p1Controller", "Canvas/P1Controller"},
-                          {"p2Display", "Canvas/P2Display"},    {"p2Controller", "Canvas/P2Controller"}};
+                          {"p2Score", "Canvas/P2Score"},         {"winnerPanel", "Canvas/Panel"},
+                          {"reviewPanel", "Canvas/Review"},      {"pauseButton", "Canvas/Pause"},
+                          {"p1Display", "Canvas/P1Display"},     {"p1Controller", "Canvas/P1Controller"},
+                          {"p2Display", "Canvas/P2Display"},     {"p2Controller", "Canvas/P2Controller"}};
         json panel = {{"name", "Panel"},
                       {"children", {textObject("WinnerName", "scene name"), textObject("ScoreGap", "scene gap")}}};
         objects.push_back(

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/modules.hpp"
+#include "app/sim/bag_chaser.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
@@ -14,7 +15,6 @@
 #include "engine/render/tilemap_renderer.hpp"
 #include "engine/tiled/tiled_import.hpp"
 #include "match/ai_player.hpp"
-#include "app/sim/bag_chaser.hpp"
 #include "match/game_engine.hpp"
 #include "match/player_control.hpp"
 #include "support/recorder.hpp"
@@ -114,8 +114,7 @@ inline json bot(float x, float y, float sceneMaxSpeed = 0.77f, json extra = json
 }
 
 /// A trigger strip tagged `tag`, `w` x `h` world units.
-inline json trigger(const std::string& name, const std::string& tag, float x, float y, float w = 0.5f,
-                    float h = 0.5f) {
+inline json trigger(const std::string& name, const std::string& tag, float x, float y, float w = 0.5f, float h = 0.5f) {
     return {{"name", name},
             {"tag", tag},
             {"position", vec3(x, y)},
@@ -129,7 +128,8 @@ inline json universalManager() {
             {"children",
              {{{"name", "Audios"},
                {"children",
-                {{{"name", "ButtonClick"}, {"components", {{{"type", "AudioSource"}, {"fields", {{"clip", "click"}}}}}}},
+                {{{"name", "ButtonClick"},
+                  {"components", {{{"type", "AudioSource"}, {"fields", {{"clip", "click"}}}}}}},
                  {{"name", "CollectItem"},
                   {"components", {{{"type", "AudioSource"}, {"fields", {{"clip", "collect"}}}}}}}}}},
               {{"name", "AdsManager"}, {"active", false}}}}};
@@ -170,7 +170,6 @@ inline json mapContainer(const std::vector<std::pair<float, float>>& pipes, int 
                  {{"name", "points"}, {"children", pts}}}}}}}};
 }
 
-
 /// A controller wired to the usual object names; `extra` adds or overrides fields.
 inline json controller(json extra = json::object()) {
     json fields{{"aiPlayerAccess", "AIplayer"},
@@ -188,7 +187,6 @@ inline json openGraph(float cx, float cy, int w, int h) {
              {{{"type", "GridGraph"},
                {"fields", {{"center", {cx, cy}}, {"width", w}, {"height", h}, {"cellSize", 0.5}}}}}}};
 }
-
 
 /// Loads a scene whose objects may name the game's maps ("map": "maps/map1.json"),
 /// imported from the game's scene folder as the game's own loader does.
@@ -226,7 +224,9 @@ inline bool loadWithMaps(PawnEngine& e, const json& objects, const json& templat
 inline json allMaps() {
     json maps = json::array();
     for (int i = 1; i <= 6; ++i)
-        maps.push_back({{"name", "map" + std::to_string(i)}, {"active", false}, {"map", "maps/map" + std::to_string(i) + ".json"}});
+        maps.push_back({{"name", "map" + std::to_string(i)},
+                        {"active", false},
+                        {"map", "maps/map" + std::to_string(i) + ".json"}});
     return {{"name", "Maps"}, {"children", maps}};
 }
 

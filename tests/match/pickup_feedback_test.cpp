@@ -63,8 +63,8 @@ TEST(PickupFeedback, TheDartSitsOnItsPawnsRimPointingAtTheBag) {
         e.start(scene);
         for (int frame = 0; frame < 3; ++frame) e.runFrame(kFrame);
         const engine::Vec3 bag = e.gm().collectible->position();
-        const std::vector<std::string> pawns =
-            scene == kDuelScene ? std::vector<std::string>{"Player1", "Player2"} : std::vector<std::string>{"Player1"};
+        const std::vector<std::string> pawns = scene == kDuelScene ? std::vector<std::string>{"Player1", "Player2"}
+                                                                   : std::vector<std::string>{"Player1"};
         for (const std::string& name : pawns) {
             SCOPED_TRACE(name);
             const engine::GameObject& pawn = e.object(name);

@@ -71,9 +71,9 @@ TEST_P(Steering, TheFirstHeldKeyOrFlagInUpLeftDownRightOrderWins) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pawn, Steering,
-    ::testing::Values(SteerCase{"Nothing", 1, {}, nullptr, {0, 0}},
-                      SteerCase{"W", 1, {Key::W}, nullptr, {0, 1}}, SteerCase{"A", 1, {Key::A}, nullptr, {-1, 0}},
-                      SteerCase{"S", 1, {Key::S}, nullptr, {0, -1}}, SteerCase{"D", 1, {Key::D}, nullptr, {1, 0}},
+    ::testing::Values(SteerCase{"Nothing", 1, {}, nullptr, {0, 0}}, SteerCase{"W", 1, {Key::W}, nullptr, {0, 1}},
+                      SteerCase{"A", 1, {Key::A}, nullptr, {-1, 0}}, SteerCase{"S", 1, {Key::S}, nullptr, {0, -1}},
+                      SteerCase{"D", 1, {Key::D}, nullptr, {1, 0}},
                       SteerCase{"WandD", 1, {Key::W, Key::D}, nullptr, {0, 1}},
                       SteerCase{"AandS", 1, {Key::A, Key::S}, nullptr, {-1, 0}},
                       SteerCase{"SandD", 1, {Key::S, Key::D}, nullptr, {0, -1}},
@@ -125,8 +125,8 @@ TEST(Pawn, ButtonsSetOneFlagOfTheNamedSet) {
         const char* set2;
     };
     const Case cases[] = {
-        {"PressedUp", 1, "U---", "---R"},    {"PressedLeft", 1, "-L--", "---R"}, {"PressedDown", 1, "--D-", "---R"},
-        {"PressedRight", 1, "---R", "---R"}, {"PressedUp", 2, "---R", "U---"},   {"PressedLeft", 2, "---R", "-L--"},
+        {"PressedUp", 1, "U---", "---R"},    {"PressedLeft", 1, "-L--", "---R"},  {"PressedDown", 1, "--D-", "---R"},
+        {"PressedRight", 1, "---R", "---R"}, {"PressedUp", 2, "---R", "U---"},    {"PressedLeft", 2, "---R", "-L--"},
         {"PressedDown", 2, "---R", "--D-"},  {"PressedRight", 2, "---R", "---R"}, {"PressedUp", 0, "---R", "---R"},
         {"PressedUp", 3, "---R", "---R"},
     };
@@ -232,8 +232,8 @@ struct LookCase {
 };
 
 void PrintTo(const LookCase& c, std::ostream* os) {
-    *os << "player " << c.playerId << ", stored " << (c.stored ? "\"" + *c.stored + "\"" : "none") << " -> "
-        << c.sprite << " ";
+    *os << "player " << c.playerId << ", stored " << (c.stored ? "\"" + *c.stored + "\"" : "none") << " -> " << c.sprite
+        << " ";
     PrintTo(c.color, os);
 }
 
@@ -301,8 +301,8 @@ TEST_P(PawnOnMap, FollowsTheCorridorsAndStopsOnlyAtEndsAndJunctions) {
     const int mapIndex = GetParam();
     const std::string file = "maps/map" + std::to_string(mapIndex + 1) + ".json";
     pawns_testing::PawnEngine e;
-    ASSERT_TRUE(pawns_testing::loadWithMaps(
-        e, json::array({{{"name", "Map"}, {"map", file}}, pawns_testing::pawn("Pawn", 1, 0, 0)})));
+    ASSERT_TRUE(pawns_testing::loadWithMaps(e, json::array({{{"name", "Map"}, {"map", file}},
+                                                            pawns_testing::pawn("Pawn", 1, 0, 0)})));
     const engine::GameObject& map = e.object("Map");
     const sim::Maze maze(map);
     ASSERT_NE(maze.walls, nullptr);

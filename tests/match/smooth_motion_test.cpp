@@ -3,8 +3,8 @@
 // steps instead, and the camera between the two pawns and the label above one
 // are drawn from where the pawns are drawn. The transforms stay on the steps.
 #include "engine/render/camera.hpp"
-#include "match/game_manager.hpp"
 #include "match/game_engine.hpp"
+#include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 TEST(SmoothMotion, PawnsAndTheCameraBetweenThemMoveTheSameDistanceEveryFrame) {
     PawnEngine e;  // physics steps of 0.02 s, as in the game
     e.prefs.setInt("BotHumanIndexNo", 1);
-    json cam = pawns_testing::camera(
-        0, 0, 6, json::array({{{"type", "CameraViewSetup"}, {"fields", {{"player1T", "One"}, {"player2T", "Two"}}}}}));
+    json cam = pawns_testing::camera(0, 0, 6,
+                                     json::array({{{"type", "CameraViewSetup"},
+                                                   {"fields", {{"player1T", "One"}, {"player2T", "Two"}}}}}));
     ASSERT_TRUE(e.load(json::array({cam, pawns_testing::pawn("One", 1, -1, 0, {{"p1Right", true}}),
                                     pawns_testing::pawn("Two", 2, -1, 1, {{"p2Right", true}})})));
     for (int i = 0; i < 10; ++i) e.runFrame(kFrame);

@@ -24,7 +24,8 @@ struct Pointer {
                        {"position", vec3(1, 1)},
                        {"rotation", 17},
                        {"components",
-                        {{{"type", "targetIndicator"}, {"fields", {{"gmAccess", "GM"}, {"hideDistance", hideDistance}}}}}},
+                        {{{"type", "targetIndicator"},
+                          {"fields", {{"gmAccess", "GM"}, {"hideDistance", hideDistance}}}}}},
                        {"children",
                         {{{"name", "Arrow"},
                           {"components", {{{"type", "SpriteRenderer"}, {"fields", {{"sprite", "UI/arrowRight"}}}}}}}}}};

@@ -4,11 +4,11 @@
 // they stand, with their name labels; and the view must never reach past the
 // ground drawn round the maze. Walked over every pair of corridor cells of
 // every map, in the bot scene and in the duel scene as the game lays them out.
+#include "app/sim/bag_chaser.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "app/sim/bag_chaser.hpp"
 #include "match/game_engine.hpp"
 #include "match/game_manager.hpp"
 
@@ -102,8 +102,8 @@ TEST_P(ViewFit, TheMidpointViewKeepsBothCompetitorsClearOfTheStripsOnGround) {
                 if (p.x >= 0 && p.x + p.w <= canvas.w && p.y >= top && p.y + p.h <= bottom) continue;
                 if (clipped++ == 0)
                     first << "at (" << at.x << ", " << at.y << ") with the other at the far end: canvas box " << p.x
-                          << ", " << p.y << ", " << p.w << " x " << p.h << " outside 0.." << canvas.w << " x "
-                          << top << ".." << bottom;
+                          << ", " << p.y << ", " << p.w << " x " << p.h << " outside 0.." << canvas.w << " x " << top
+                          << ".." << bottom;
             }
             const engine::render::WorldRect seen = camera.viewRect();
             if (seen.xMin < ground.xMin || seen.xMax > ground.xMax || seen.yMin < ground.yMin ||

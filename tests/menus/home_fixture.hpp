@@ -56,12 +56,16 @@ struct HomeEngine : match_testing::GameEngine {
 
     [[nodiscard]] int silver() { return core::UniversalManager::state(*this).silverCoinsCount; }
     [[nodiscard]] menus::HomeUI& home() const { return *menus::HomeUI::state(const_cast<HomeEngine&>(*this)).Instance; }
-    [[nodiscard]] engine::GameObject& manager() const { return core::UniversalManager::state(const_cast<HomeEngine&>(*this)).Instance->gameObject(); }
+    [[nodiscard]] engine::GameObject& manager() const {
+        return core::UniversalManager::state(const_cast<HomeEngine&>(*this)).Instance->gameObject();
+    }
     [[nodiscard]] engine::GameObject& audios() const { return *manager().findChild("Audios"); }
     [[nodiscard]] engine::audio::AudioSource& music() const {
         return *manager().findChild("Music")->getComponent<engine::audio::AudioSource>();
     }
-    [[nodiscard]] engine::audio::AudioSource& clickSound() const { return *core::UniversalManager::clickSound(const_cast<HomeEngine&>(*this)); }
+    [[nodiscard]] engine::audio::AudioSource& clickSound() const {
+        return *core::UniversalManager::clickSound(const_cast<HomeEngine&>(*this));
+    }
     [[nodiscard]] const std::string& soundIcon() const { return home().audioButton->sprite(); }
     [[nodiscard]] const std::string& musicIcon() const { return home().musicButton->sprite(); }
 };

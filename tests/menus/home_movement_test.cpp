@@ -3,8 +3,8 @@
 // home maze holding both pawns on the move through a long seeded run.
 #include "menus/home_movement.hpp"
 
-#include "match/pawns_fixture.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "match/pawns_fixture.hpp"
 #include "menus/home_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -83,9 +83,9 @@ TEST(HomePawn, TurnTriggersTurnOnlyAcrossTheLineOfTravel) {
         const char* after[4];  // heading up, left, down, right
     };
     const Case cases[] = {
-        {"coll-left", {"-L--", "-L--", "-L--", "---R"}},  {"coll-right", {"---R", "-L--", "---R", "---R"}},
-        {"coll-up", {"U---", "U---", "--D-", "U---"}},    {"coll-down", {"U---", "--D-", "--D-", "--D-"}},
-        {"Untagged", {"U---", "-L--", "--D-", "---R"}},   {"coll-Up", {"U---", "-L--", "--D-", "---R"}},
+        {"coll-left", {"-L--", "-L--", "-L--", "---R"}}, {"coll-right", {"---R", "-L--", "---R", "---R"}},
+        {"coll-up", {"U---", "U---", "--D-", "U---"}},   {"coll-down", {"U---", "--D-", "--D-", "--D-"}},
+        {"Untagged", {"U---", "-L--", "--D-", "---R"}},  {"coll-Up", {"U---", "-L--", "--D-", "---R"}},
         {"coll-4Way", {"U---", "-L--", "--D-", "---R"}},
     };
     for (int id : {1, 2}) {
@@ -109,7 +109,7 @@ TEST(HomePawn, TurnTriggersTurnOnlyAcrossTheLineOfTravel) {
 TEST(HomePawn, JunctionsDrawAWayOutButNeverBack) {
     struct Case {
         const char* tag;
-        int heading;  // index into kPress
+        int heading;                          // index into kPress
         std::map<std::string, double> share;  // heading after the touch -> expected share
     };
     const Case cases[] = {
@@ -139,8 +139,7 @@ TEST(HomePawn, JunctionsDrawAWayOutButNeverBack) {
             e.pawn().onTrigger(junction);
             ++seen[flags(e.pawn(), 1)];
         }
-        for (const auto& [after, count] : seen)
-            EXPECT_TRUE(c.share.count(after) == 1) << "never expected: " << after;
+        for (const auto& [after, count] : seen) EXPECT_TRUE(c.share.count(after) == 1) << "never expected: " << after;
         for (const auto& [after, share] : c.share)
             EXPECT_NEAR(static_cast<double>(seen[after]) / kDraws, share, 0.05) << after;
     }
@@ -186,7 +185,7 @@ TEST(HomePawn, KeysInTheirOrderOfPriorityForEachPlayer) {
         Vec2 expected;
     };
     const Case cases[] = {
-        {1, {Key::S, Key::D}, {0, -1}}, {1, {Key::A}, {-1, 0}},  {1, {Key::I}, {1, 0}},
+        {1, {Key::S, Key::D}, {0, -1}}, {1, {Key::A}, {-1, 0}},        {1, {Key::I}, {1, 0}},
         {2, {Key::K}, {-1, 0}},         {2, {Key::I, Key::J}, {0, 1}}, {2, {Key::L, Key::W}, {-1, 0}},
     };
     for (const Case& c : cases) {

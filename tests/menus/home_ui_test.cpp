@@ -4,10 +4,10 @@
 // panels, the policy question, and the way on to the setup screen.
 #include "menus/home_ui.hpp"
 
+#include "core/core_fixture.hpp"
 #include "core/store_page.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/text.hpp"
-#include "core/core_fixture.hpp"
 #include "menus/home_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -154,7 +154,7 @@ TEST(HomeScreen, TheReviewInvitationShowsOnEvenMatchCountsUntilAnswered) {
         std::optional<int> rating;
         bool shown;
     };
-    const Case cases[] = {{4, std::nullopt, true}, {4, 0, true}, {2, 0, true}, {5, 0, false},
+    const Case cases[] = {{4, std::nullopt, true}, {4, 0, true},  {2, 0, true},  {5, 0, false},
                           {4, 1, false},           {0, 0, false}, {1, 0, false}, {4, 7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("matches " + std::to_string(c.matches) + " rating " +
@@ -175,8 +175,11 @@ TEST(HomeScreen, RatingButtons) {
         std::optional<int> stored;
         bool opensStore;
     };
-    const Case cases[] = {{0, true, 1, false}, {1, true, 1, true}, {2, true, std::nullopt, false},
-                          {3, false, std::nullopt, false}, {-1, false, std::nullopt, false}};
+    const Case cases[] = {{0, true, 1, false},
+                          {1, true, 1, true},
+                          {2, true, std::nullopt, false},
+                          {3, false, std::nullopt, false},
+                          {-1, false, std::nullopt, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE("RatingGame(" + std::to_string(c.index) + ")");
         HomeEngine e;
@@ -387,8 +390,8 @@ TEST(HomeScreen, LeaderboardsAndAchievementsDoNothingBeforeThePolicyAnswer) {
 TEST(HomeScreen, TheLeaderboardsButtonOffersTheSignInFirst) {
     for (const char* button : {"Canvas/Leaderboards/Button", "Canvas/Achievements/Button"}) {
         SCOPED_TRACE(button);
-        const std::string display =
-            std::string(button).find("Leader") != std::string::npos ? "GamesLeaderboards" : "GamesAchievements";
+        const std::string display = std::string(button).find("Leader") != std::string::npos ? "GamesLeaderboards"
+                                                                                            : "GamesAchievements";
         HomeEngine e;
         e.prefs.setInt("ConsentGiven", 1);
         e.prefs.setInt("PolicyAccepted", 1);

@@ -57,7 +57,8 @@ inline std::string checkFrame(const Values& held) {
         if (found->second != value) return "frame " + std::to_string(*k) + " holds another frame's \"" + key + "\"";
     }
     for (const auto& [key, value] : held)
-        if (expected.find(key) == expected.end()) return "frame " + std::to_string(*k) + " holds a later \"" + key + "\"";
+        if (expected.find(key) == expected.end())
+            return "frame " + std::to_string(*k) + " holds a later \"" + key + "\"";
     return {};
 }
 

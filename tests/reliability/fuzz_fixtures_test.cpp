@@ -22,11 +22,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"scene", fuzzing::sceneInput},
-    {"tiled", fuzzing::tiledInput},
-    {"command_line", fuzzing::commandLineInput},
-    {"prefs", fuzzing::prefsInput},
-    {"script", fuzzing::scriptInput},
+    {"scene", fuzzing::sceneInput}, {"tiled", fuzzing::tiledInput},   {"command_line", fuzzing::commandLineInput},
+    {"prefs", fuzzing::prefsInput}, {"script", fuzzing::scriptInput},
 };
 
 std::vector<fs::path> filesIn(const fs::path& dir) {

@@ -90,12 +90,14 @@ const Damage kDamages[] = {
     {"a file of zeros the size of the save (power cut before the data reached the disk)",
      [](const fs::path& db) { overwrite(db, 0, std::string(fs::file_size(db), '\0')); }, Outcome::SetAside},
     {"a bad header", [](const fs::path& db) { overwrite(db, 0, "this is no save file at all"); }, Outcome::SetAside},
-    {"cut short in the middle of a page",
-     [](const fs::path& db) { fs::resize_file(db, 2 * kPage + kPage / 2); }, Outcome::SetAside},
+    {"cut short in the middle of a page", [](const fs::path& db) { fs::resize_file(db, 2 * kPage + kPage / 2); },
+     Outcome::SetAside},
     {"one page in the middle overwritten with garbage",
      [](const fs::path& db) { overwrite(db, 2 * kPage, garbage(kPage, 3)); }, Outcome::SetAside},
     {"the last page overwritten with garbage",
-     [](const fs::path& db) { overwrite(db, static_cast<std::streamoff>(fs::file_size(db) - kPage), garbage(kPage, 4)); },
+     [](const fs::path& db) {
+         overwrite(db, static_cast<std::streamoff>(fs::file_size(db) - kPage), garbage(kPage, 4));
+     },
      Outcome::SetAside},
     {"a bad header with a -wal and a -shm beside it",
      [](const fs::path& db) {
@@ -133,10 +135,12 @@ protected:
         Run run;
         const std::string logFile = (dir_ / "game.log").string();
         const std::string errFile = (dir_ / "game.err").string();
-        const auto child = reliability::spawnChild(
-            MAZEBAGS_GAME_BINARY,
-            {"--headless", "--frames", "2", "--prefs", db.string(), "--log", logFile, "--set", "goldCoinC=5"}, errFile,
-            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + (dir_ / "xdg").string()});
+        const auto child = reliability::spawnChild(MAZEBAGS_GAME_BINARY,
+                                                   {"--headless", "--frames", "2", "--prefs", db.string(), "--log",
+                                                    logFile, "--set", "goldCoinC=5"},
+                                                   errFile,
+                                                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                                    "XDG_DATA_HOME=" + (dir_ / "xdg").string()});
         if (child.pid < 0) return run;
         reliability::readAll(child.out);
         ::close(child.out);

@@ -67,7 +67,8 @@ Values readUntouched(const std::string& path, std::string& problem) {
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
         sqlite3_step(check) == SQLITE_ROW) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        if (text == nullptr || std::string(text) != "ok") problem = "integrity_check: " + std::string(text ? text : "?");
+        if (text == nullptr || std::string(text) != "ok")
+            problem = "integrity_check: " + std::string(text ? text : "?");
     } else {
         problem = std::string("integrity_check failed: ") + sqlite3_errmsg(db);
     }

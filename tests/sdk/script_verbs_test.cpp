@@ -1,15 +1,15 @@
 // The --script verbs of the simulated SDKs, and the online services driven
 // through the game binary's own entry point alone: options, a script, a dump.
+#include "sdk/script_verbs.hpp"
 #include "app/run.hpp"
 #include "engine/script/script.hpp"
-#include "sdk/script_verbs.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using engine::script::parseScript;
 using engine::script::ScriptAction;
@@ -112,7 +112,8 @@ TEST(OnlineServicesRun, ASignedInMediumBotMatchWon3To2AddsAndReports3333) {
         ASSERT_EQ(r.run("10 set GameManager GameManager.bagsCollected1 3\n"
                         "10 set GameManager GameManager.bagsCollected2 2\n"
                         "10 call Canvas gameplayUI.WinnerAnnouncement 1\n"
-                        "11 dump " + r.file("end.json") + "\n"),
+                        "11 dump " +
+                        r.file("end.json") + "\n"),
                   0);
         const nlohmann::json end = r.dump("end.json");
         const nlohmann::json& services = end["services"];
@@ -139,7 +140,8 @@ TEST(OnlineServicesRun, TheAdsVerbsDriveTheSimulatedSdk) {
                     "4 ads video-reward\n"
                     "5 ads credit {\"credits\": \"25\", \"totalCredits\": \"140\"}\n"
                     "6 ads credit {\"totalCredits\": \"140\"}\n"
-                    "8 dump " + r.file("end.json") + "\n"),
+                    "8 dump " +
+                    r.file("end.json") + "\n"),
               0);
     const nlohmann::json end = r.dump("end.json");
     int managers = 0;

@@ -224,10 +224,8 @@ TEST(AdsManagerOfferwall, OnlyTheFirstAvailabilityReportOfTheRunCounts) {
         EXPECT_EQ(services::AdsManager::state(e).offerwallAvailable, c.first);
         e.setOnline(c.online);
         e.ads().ShowOfferwall();
-        if (c.says != nullptr)
-            EXPECT_EQ(messages.shown, (std::vector<Message>{{c.says, MessageStyle::Warning, 3.1f}}));
-        else
-            EXPECT_TRUE(e.sim().offerwallShowing());
+        if (c.says != nullptr) EXPECT_EQ(messages.shown, (std::vector<Message>{{c.says, MessageStyle::Warning, 3.1f}}));
+        else EXPECT_TRUE(e.sim().offerwallShowing());
     }
 }
 
@@ -238,12 +236,22 @@ TEST(AdsManagerOfferwall, EachCreditReportPaysItsOwnCreditsInGold) {
         const char* message;  // nullptr: nothing shown
         const char* logged;
     } cases[] = {
-        {{{"credits", "25"}, {"totalCredits", "140"}}, 25, "Offer Reward: 25 Gold coins",
+        {{{"credits", "25"}, {"totalCredits", "140"}},
+         25,
+         "Offer Reward: 25 Gold coins",
          "I got OfferwallAdCreditedEvent, current credits = 25totalCredits = 140"},
-        {{{"credits", " +7 "}, {"totalCredits", ""}}, 7, "Offer Reward: 7 Gold coins",
+        {{{"credits", " +7 "}, {"totalCredits", ""}},
+         7,
+         "Offer Reward: 7 Gold coins",
          "I got OfferwallAdCreditedEvent, current credits =  +7 totalCredits = "},
-        {{{"credits", "many"}, {"totalCredits", "140"}}, 0, "Offer Reward: 0 Gold coins", "Collected Offerwall Coins: +0"},
-        {{{"credits", "4000000000"}, {"totalCredits", "1"}}, 0, "Offer Reward: 0 Gold coins", "Collected Offerwall Coins: +0"},
+        {{{"credits", "many"}, {"totalCredits", "140"}},
+         0,
+         "Offer Reward: 0 Gold coins",
+         "Collected Offerwall Coins: +0"},
+        {{{"credits", "4000000000"}, {"totalCredits", "1"}},
+         0,
+         "Offer Reward: 0 Gold coins",
+         "Collected Offerwall Coins: +0"},
         {{{"credits", "-5"}, {"totalCredits", "1"}}, 0, "Offer Reward: 0 Gold coins", "Collected Offerwall Coins: +0"},
         {{{"credits", "25"}}, 0, nullptr, "without credits or totalCredits"},
         {{{"totalCredits", "25"}}, 0, nullptr, "without credits or totalCredits"},
@@ -259,8 +267,7 @@ TEST(AdsManagerOfferwall, EachCreditReportPaysItsOwnCreditsInGold) {
         EXPECT_EQ(e.balances().goldCoinsCount, 10 + c.paid);
         if (c.message != nullptr)
             EXPECT_EQ(messages.shown, (std::vector<Message>{{c.message, MessageStyle::Reward, 3.1f}}));
-        else
-            EXPECT_TRUE(messages.shown.empty());
+        else EXPECT_TRUE(messages.shown.empty());
         EXPECT_TRUE(e.log.contains(c.logged));
     }
 }

@@ -3,6 +3,7 @@
 // box host standing in for the shop screen that records every message asked for.
 #pragma once
 
+#include "core/core_fixture.hpp"
 #include "core/message_box.hpp"
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
@@ -11,7 +12,6 @@
 #include "sdk/games/simulated_game_services.hpp"
 #include "services/ads_manager.hpp"
 #include "services/service_settings.hpp"
-#include "core/core_fixture.hpp"
 
 #include <string>
 #include <vector>

@@ -46,7 +46,8 @@ TEST(ShopPurchase, ABalanceCoveringThePriceBuysEverythingElseRefuses) {
         else ASSERT_TRUE(e.press(c.title, c.button));
         EXPECT_EQ(e.balances().silverCoinsCount, c.silverAfter);
         EXPECT_EQ(e.balances().goldCoinsCount, c.goldAfter);
-        const std::string counter = std::string(c.title).find("Disk") != std::string::npos ? "DiskBuyCount" : "SkinBuyCount";
+        const std::string counter = std::string(c.title).find("Disk") != std::string::npos ? "DiskBuyCount"
+                                                                                           : "SkinBuyCount";
         if (c.bought) {
             EXPECT_EQ(e.prefs.getInt(std::string(c.title) + "buy", -1), 1);
             EXPECT_EQ(e.cardState(c.title), "owned");
@@ -106,15 +107,12 @@ TEST(ShopCards, EachShowsItsLookItsPricesAndTheOneGroupItsFlagAndCostTypeSay) {
         int flag;  // -1: absent
         const char* state;
     } cases[] = {
-        {"blueDisk", -1, "owned"},      // owned from the first start
-        {"map1", -1, "owned"},          // map 1 too: its card keeps map 1's place
-        {"cyanDisk", -1, "coins"},
-        {"yellowDisk", -1, "video"},    // a video item: the coin buttons stay hidden
-        {"foxSkin", 0, "video"},
-        {"map4", -1, "video"},
-        {"yellowDisk", 1, "owned"},     // owned whatever the cost type
-        {"catSkin", 1, "owned"},
-        {"catSkin", 2, ""},             // neither owned nor for sale
+        {"blueDisk", -1, "owned"},                                // owned from the first start
+        {"map1", -1, "owned"},                                    // map 1 too: its card keeps map 1's place
+        {"cyanDisk", -1, "coins"},  {"yellowDisk", -1, "video"},  // a video item: the coin buttons stay hidden
+        {"foxSkin", 0, "video"},    {"map4", -1, "video"},
+        {"yellowDisk", 1, "owned"},                      // owned whatever the cost type
+        {"catSkin", 1, "owned"},    {"catSkin", 2, ""},  // neither owned nor for sale
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " flag " + std::to_string(c.flag));
@@ -135,7 +133,8 @@ TEST(ShopCards, EachShowsItsLookItsPricesAndTheOneGroupItsFlagAndCostTypeSay) {
     EXPECT_EQ(e.findByPath(card + "/Name")->getComponent<engine::ui::Text>()->text(), "Cyan");
     // The map cards stand in map order, so a card's place is its map index.
     engine::GameObject* maps = e.findByPath("Canvas/contentPanel/mapsPanel/Scroll/Content");
-    for (std::size_t i = 0; i < maps->childCount(); ++i) EXPECT_EQ(maps->child(i)->name(), "map" + std::to_string(i + 1));
+    for (std::size_t i = 0; i < maps->childCount(); ++i)
+        EXPECT_EQ(maps->child(i)->name(), "map" + std::to_string(i + 1));
 }
 
 TEST(ShopCards, ANegativePriceInALayoutIsRefusedAtLoad) {
@@ -144,7 +143,8 @@ TEST(ShopCards, ANegativePriceInALayoutIsRefusedAtLoad) {
         ShopEngine e;
         std::vector<engine::LoadError> errors;
         auto def = engine::parseScene(std::string(R"({"name": "S", "objects": [{"name": "Card", "components": [
-            {"type": "itemInfo", "fields": {"title": "cyanDisk", ")") + field + R"(": -50}}]}]})",
+            {"type": "itemInfo", "fields": {"title": "cyanDisk", ")") +
+                                          field + R"(": -50}}]}]})",
                                       "cards.json", errors);
         ASSERT_TRUE(def);
         EXPECT_FALSE(e.loadSceneDef(*def, 0, &errors));

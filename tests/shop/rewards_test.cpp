@@ -160,11 +160,14 @@ TEST(ShopOffers, UnservedEntriesMoveToTheEndAndStayThere) {
         {"video unavailable, then available again",
          {{"video", false}, {"video", true}},
          {"Offerwall", "SurveyGift", "ShareGame", "Review", "RewardVideo"}},
-        {"offerwall unavailable first", {{"offerwall", false}},
+        {"offerwall unavailable first",
+         {{"offerwall", false}},
          {"RewardVideo", "SurveyGift", "ShareGame", "Review", "Offerwall"}},
         {"offerwall available first, unavailable later: only the first counts",
-         {{"offerwall", true}, {"offerwall", false}}, laidOut},
-        {"both unavailable", {{"offerwall", false}, {"video", false}},
+         {{"offerwall", true}, {"offerwall", false}},
+         laidOut},
+        {"both unavailable",
+         {{"offerwall", false}, {"video", false}},
          {"SurveyGift", "ShareGame", "Review", "Offerwall", "RewardVideo"}},
     };
     for (const auto& c : cases) {
@@ -178,7 +181,8 @@ TEST(ShopOffers, UnservedEntriesMoveToTheEndAndStayThere) {
             e.frames();
         }
         EXPECT_EQ(e.offerOrder(), c.order);
-        EXPECT_EQ(e.shop().rewardedAdAvailable, c.reports.back().first == std::string("video") && c.reports.back().second);
+        EXPECT_EQ(e.shop().rewardedAdAvailable,
+                  c.reports.back().first == std::string("video") && c.reports.back().second);
     }
 }
 

@@ -2,9 +2,9 @@
 // the balances and the purchase counters as a player would find them.
 #pragma once
 
+#include "core/core_fixture.hpp"
 #include "core/item_catalogue.hpp"
 #include "core/universal_manager.hpp"
-#include "core/core_fixture.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "sdk/ads/simulated_ads.hpp"
@@ -31,12 +31,8 @@ struct ShopEngine : core_testing::CoreEngine {
         prefs.setInt("PolicyAccepted", 1);
         ads().automatic = false;
     }
-    [[nodiscard]] sdk::ads::SimulatedAds& ads() {
-        return *sdk::ads::SimulatedAds::find(*this);
-    }
-    [[nodiscard]] sdk::games::SimulatedGameServices& games() {
-        return *sdk::games::SimulatedGameServices::find(*this);
-    }
+    [[nodiscard]] sdk::ads::SimulatedAds& ads() { return *sdk::ads::SimulatedAds::find(*this); }
+    [[nodiscard]] sdk::games::SimulatedGameServices& games() { return *sdk::games::SimulatedGameServices::find(*this); }
     /// Runs frames: the SDK delivers what it was told at the next frame's callback point.
     void frames(int n = 1) {
         for (int i = 0; i < n; ++i) runFrame(core_testing::kFrame);
@@ -64,11 +60,14 @@ struct ShopEngine : core_testing::CoreEngine {
     /// The card of `title` (the panels list one card per catalogue item, named after it).
     [[nodiscard]] engine::GameObject* card(const std::string& title) {
         for (const char* panel : {"colorsPanel", "skinsPanel", "mapsPanel"})
-            if (auto* c = findByPath(std::string("Canvas/contentPanel/") + panel + "/Scroll/Content/" + title)) return c;
+            if (auto* c = findByPath(std::string("Canvas/contentPanel/") + panel + "/Scroll/Content/" + title))
+                return c;
         ADD_FAILURE() << "no card " << title;
         return nullptr;
     }
-    [[nodiscard]] shop::itemInfo& info(const std::string& title) { return *card(title)->getComponent<shop::itemInfo>(); }
+    [[nodiscard]] shop::itemInfo& info(const std::string& title) {
+        return *card(title)->getComponent<shop::itemInfo>();
+    }
 
     /// Opens the tab that holds `title`'s card as the player does, and runs the
     /// frame in which its cards first show (and set themselves up).

@@ -4,8 +4,8 @@
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/scroll_view.hpp"
-#include "engine/ui/ui_system.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "shop/message_styles.hpp"
 #include "shop/shop_fixture.hpp"
 #include "shop/weekend.hpp"
@@ -133,8 +133,8 @@ TEST(ShopMessageBox, ALaterMessageTakesTheBoxAndTheEarliestWaitHidesIt) {
     engine::GameObject* box = e.findByPath("Canvas/MessageBox");
     auto& boxText = *e.findByPath("Canvas/MessageBox/Text")->getComponent<engine::ui::Text>();
     shop::shopUI& s = e.shop();
-    s.startRoutine(s.ShowTheMessage("Ad Unavailable", core::kMessageSeconds, shop::kWarningBackground,
-                                    shop::kMessageText));
+    s.startRoutine(
+        s.ShowTheMessage("Ad Unavailable", core::kMessageSeconds, shop::kWarningBackground, shop::kMessageText));
     EXPECT_TRUE(box->activeSelf());
     EXPECT_EQ(boxText.text(), "Ad Unavailable");
     EXPECT_EQ(box->getComponent<engine::ui::Image>()->color(), shop::kWarningBackground);
@@ -142,8 +142,8 @@ TEST(ShopMessageBox, ALaterMessageTakesTheBoxAndTheEarliestWaitHidesIt) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) e.runFrame(core_testing::kFrame);
     };
     run(1.0f);
-    s.startRoutine(s.ShowTheMessage("Ad Reward: foxSkin", core::kMessageSeconds, shop::kRewardBackground,
-                                    shop::kMessageText));
+    s.startRoutine(
+        s.ShowTheMessage("Ad Reward: foxSkin", core::kMessageSeconds, shop::kRewardBackground, shop::kMessageText));
     EXPECT_EQ(boxText.text(), "Ad Reward: foxSkin");
     EXPECT_EQ(box->getComponent<engine::ui::Image>()->color(), shop::kRewardBackground);
     EXPECT_EQ(boxText.color(), shop::kMessageText);
@@ -159,10 +159,10 @@ TEST(ShopMessageBox, ARoutineOutlivingItsShopShowsAndHidesNothing) {
     ShopEngine e;
     e.openShop();
     // The caller (the ads service) keeps the routine on an object that outlives the shop.
-    engine::Routine early = e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground,
-                                                    shop::kMessageText);
-    engine::Routine late = e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground,
-                                                   shop::kMessageText);
+    engine::Routine early =
+        e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground, shop::kMessageText);
+    engine::Routine late =
+        e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground, shop::kMessageText);
     auto& keeper = *e.manager().getComponent<core::UniversalManager>();
     keeper.startRoutine(std::move(early));
     e.openShop();  // a new shop: the old box is gone

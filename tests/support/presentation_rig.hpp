@@ -4,8 +4,8 @@
 // it outlives the engine, as in the game.
 #pragma once
 
-#include "engine/platform/window.hpp"
 #include "app/modules.hpp"
+#include "engine/platform/window.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"

@@ -54,8 +54,9 @@ struct Maze {
 class BagChaser {
 public:
     explicit BagChaser(int playerId = 1)
-        : keys_(playerId == 2 ? std::array<engine::Key, 4>{engine::Key::I, engine::Key::J, engine::Key::K, engine::Key::L}
-                              : std::array<engine::Key, 4>{engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D}) {}
+        : keys_(playerId == 2
+                    ? std::array<engine::Key, 4>{engine::Key::I, engine::Key::J, engine::Key::K, engine::Key::L}
+                    : std::array<engine::Key, 4>{engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D}) {}
 
     /// The key held for this frame (Count: none).
     [[nodiscard]] engine::Key held() const { return held_; }

@@ -18,9 +18,9 @@ namespace sim {
 
 /// Who plays a match.
 enum class Players {
-    LoneBot,      ///< the bot, with player 1's pawn standing idle wherever it starts
-    BotAndTurner, ///< the bot against player 1 tapping a random direction now and then
-    TwoChasers,   ///< a duel of two players each heading for the bag
+    LoneBot,        ///< the bot, with player 1's pawn standing idle wherever it starts
+    BotAndTurner,   ///< the bot against player 1 tapping a random direction now and then
+    TwoChasers,     ///< a duel of two players each heading for the bag
     BotAndPerfect,  ///< the bot against player 1 on a shortest route, turning exactly at junction centres
     BotAndCasual,   ///< the bot against player 1 playing as a person does (sim::CasualPlayer)
 };
@@ -105,8 +105,10 @@ public:
     void hold(int frame, int player, engine::Key key) {
         engine::Key& held = held_[player == 2 ? 1 : 0];
         if (key == held) return;
-        if (held != engine::Key::Count) out_ += std::to_string(frame) + " key " + std::string(engine::keyName(held)) + " up\n";
-        if (key != engine::Key::Count) out_ += std::to_string(frame) + " key " + std::string(engine::keyName(key)) + " down\n";
+        if (held != engine::Key::Count)
+            out_ += std::to_string(frame) + " key " + std::string(engine::keyName(held)) + " up\n";
+        if (key != engine::Key::Count)
+            out_ += std::to_string(frame) + " key " + std::string(engine::keyName(key)) + " down\n";
         held = key;
     }
 

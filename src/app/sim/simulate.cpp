@@ -199,8 +199,8 @@ std::string resultTable(const SimulatePlan& plan, const std::vector<MatchResult>
     }
     std::ostringstream out;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%-8s %-4s %-7s %8s %6s  %-11s %9s %7s\n", "model", "map", "bot", "matches",
-                  "wins", "95% interval", "length s", "margin");
+    std::snprintf(buf, sizeof buf, "%-8s %-4s %-7s %8s %6s  %-11s %9s %7s\n", "model", "map", "bot", "matches", "wins",
+                  "95% interval", "length s", "margin");
     out << buf;
     for (Players model : plan.models)
         for (int map : plan.maps)
@@ -209,10 +209,9 @@ std::string resultTable(const SimulatePlan& plan, const std::vector<MatchResult>
                 if (it == sums.end()) continue;
                 const Sum& s = it->second;
                 const Interval ci = wilson(s.wins, s.n);
-                std::snprintf(buf, sizeof buf, "%-8s %-4d %-7s %8d %6s  %4s - %-4s %9.1f %+7.2f\n",
-                              playersName(model), map + 1, kDifficultyNames[d], s.n,
-                              percent(static_cast<double>(s.wins) / s.n).c_str(), percent(ci.low).c_str(),
-                              percent(ci.high).c_str(), s.seconds / s.n, s.margin / s.n);
+                std::snprintf(buf, sizeof buf, "%-8s %-4d %-7s %8d %6s  %4s - %-4s %9.1f %+7.2f\n", playersName(model),
+                              map + 1, kDifficultyNames[d], s.n, percent(static_cast<double>(s.wins) / s.n).c_str(),
+                              percent(ci.low).c_str(), percent(ci.high).c_str(), s.seconds / s.n, s.margin / s.n);
                 out << buf;
             }
     return out.str();
@@ -223,9 +222,8 @@ std::string resultCsv(const std::vector<MatchResult>& results) {
     char buf[160];
     for (const MatchResult& r : results) {
         std::snprintf(buf, sizeof buf, "%d,%s,%d,%s,%llu,%d,%d,%d,%.2f\n", r.index, playersName(r.spec.players),
-                      r.spec.map + 1, kDifficultyNames[r.spec.difficulty],
-                      static_cast<unsigned long long>(r.spec.seed), r.bags1, r.bags2, r.decided ? 1 : 0,
-                      static_cast<double>(r.seconds));
+                      r.spec.map + 1, kDifficultyNames[r.spec.difficulty], static_cast<unsigned long long>(r.spec.seed),
+                      r.bags1, r.bags2, r.decided ? 1 : 0, static_cast<double>(r.seconds));
         out += buf;
     }
     return out;

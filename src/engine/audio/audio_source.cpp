@@ -16,7 +16,8 @@ void AudioSource::reflect(Reflector& r) {
     r.field("loop", loop_);
     r.field("playOnStart", playOnStart_);
     if (r.reading()) {
-        if (!clip_.empty() && !knownClip(clip_)) r.fail("clip", "unknown clip \"" + clip_ + "\" (click, collect or music)");
+        if (!clip_.empty() && !knownClip(clip_))
+            r.fail("clip", "unknown clip \"" + clip_ + "\" (click, collect or music)");
         volume_ = std::clamp(volume_, 0.0f, 1.0f);
         pitch_ = std::clamp(pitch_, 0.1f, 4.0f);
     }
@@ -54,9 +55,7 @@ bool AudioSource::isPlaying() const {
     return a != nullptr && a->playing(*this);
 }
 
-void AudioSource::setVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
-}
+void AudioSource::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
 
 void AudioSource::setPitch(float pitch) { pitch_ = std::clamp(pitch, 0.1f, 4.0f); }
 

@@ -22,7 +22,6 @@ AudioSystem::~AudioSystem() {
         for (auto& [key, sound] : sounds_) out_->destroySound(sound);
 }
 
-
 void AudioSystem::attach(platform::AudioOut* out) {
     out_ = out != nullptr && out->isOpen() ? out : nullptr;
     const int rate = out_ != nullptr ? out_->sampleRate() : 48000;

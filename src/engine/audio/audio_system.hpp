@@ -20,7 +20,6 @@ public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
-
     /// Plays through `out` from now on (nullptr: silent).
     void attach(platform::AudioOut* out);
     [[nodiscard]] platform::AudioOut* output() const { return out_; }

@@ -114,7 +114,8 @@ constexpr Chord kChords[4] = {{36, {60, 64, 67}}, {43, {59, 62, 67}}, {45, {60, 
 /// few seconds of a note drift by nothing a listener could hear.
 struct Oscillator {
     double c = 1, s = 0, dc = 1, ds = 0;
-    Oscillator(double hz, int rate) : dc(std::cos(2 * 3.14159265358979 * hz / rate)), ds(std::sin(2 * 3.14159265358979 * hz / rate)) {}
+    Oscillator(double hz, int rate)
+        : dc(std::cos(2 * 3.14159265358979 * hz / rate)), ds(std::sin(2 * 3.14159265358979 * hz / rate)) {}
     /// sin of the current phase; then one sample on.
     float next() {
         const double out = s;
@@ -144,7 +145,7 @@ void tone(std::vector<float>& out, int rate, std::size_t start, float seconds, f
     const std::size_t release = static_cast<std::size_t>(0.03f * rate);
     Oscillator osc(hz, rate);
     Decay fall(decay, rate);
-    const float cycle = hz / static_cast<float>(rate);  // of a period per sample
+    const float cycle = hz / static_cast<float>(rate);              // of a period per sample
     const float rise = 1.0f / (attack * static_cast<float>(rate));  // of the attack per sample
     for (std::size_t i = 0; i < n + release; ++i) {
         float env = std::min(1.0f, static_cast<float>(i) * rise) * fall.next();
@@ -156,7 +157,7 @@ void tone(std::vector<float>& out, int rate, std::size_t start, float seconds, f
         float w = 0;
         switch (kind) {
             case 0: w = s1 + 0.25f * (2 * s1 * c1); break;  // lead
-            case 1: {                                               // triangle bass
+            case 1: {                                       // triangle bass
                 float p = static_cast<float>(i) * cycle + 0.75f;
                 p -= std::floor(p);
                 w = 4 * std::fabs(p - 0.5f) - 1;

@@ -6,10 +6,12 @@
 namespace engine {
 
 namespace {
-constexpr std::string_view kNames[] = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Up",
-    "Down", "Left", "Right", "Space", "Return", "Escape", "Backspace", "Tab", "F11", "LeftAlt", "RightAlt"};
+constexpr std::string_view kNames[] = {"A",     "B",      "C",      "D",         "E",   "F",    "G",       "H",
+                                       "I",     "J",      "K",      "L",         "M",   "N",    "O",       "P",
+                                       "Q",     "R",      "S",      "T",         "U",   "V",    "W",       "X",
+                                       "Y",     "Z",      "0",      "1",         "2",   "3",    "4",       "5",
+                                       "6",     "7",      "8",      "9",         "Up",  "Down", "Left",    "Right",
+                                       "Space", "Return", "Escape", "Backspace", "Tab", "F11",  "LeftAlt", "RightAlt"};
 static_assert(std::size(kNames) == static_cast<std::size_t>(Key::Count));
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {

@@ -53,7 +53,8 @@ void NavGrid::computeComponents() {
         if (walkable_[n] == 0) continue;
         const auto open = [&](int d) {
             const auto at = static_cast<std::ptrdiff_t>(n) + d;
-            return at >= 0 && static_cast<std::size_t>(at) < walkable_.size() && walkable_[static_cast<std::size_t>(at)] != 0;
+            return at >= 0 && static_cast<std::size_t>(at) < walkable_.size() &&
+                   walkable_[static_cast<std::size_t>(at)] != 0;
         };
         std::uint8_t mask = 0;
         for (int i = 0; i < 4; ++i)

@@ -35,22 +35,14 @@ void GridGraph::reflect(Reflector& r) {
     r.field("scanOnStart", scanOnStart_);
     if (!r.reading()) return;
     const std::string range = "must be from 1 to " + std::to_string(kMaxCellsPerSide);
-    if (width < 1 || width > kMaxCellsPerSide)
-        r.fail("width", range);
-    else
-        width_ = width;
-    if (height < 1 || height > kMaxCellsPerSide)
-        r.fail("height", range);
-    else
-        height_ = height;
-    if (!(cellSize > 0))
-        r.fail("cellSize", "must be positive");
-    else
-        cellSize_ = cellSize;
-    if (agentRadius < 0)
-        r.fail("agentRadius", "must not be negative");
-    else
-        agentRadius_ = agentRadius;
+    if (width < 1 || width > kMaxCellsPerSide) r.fail("width", range);
+    else width_ = width;
+    if (height < 1 || height > kMaxCellsPerSide) r.fail("height", range);
+    else height_ = height;
+    if (!(cellSize > 0)) r.fail("cellSize", "must be positive");
+    else cellSize_ = cellSize;
+    if (agentRadius < 0) r.fail("agentRadius", "must not be negative");
+    else agentRadius_ = agentRadius;
 }
 
 void GridGraph::onEnable() {
@@ -122,9 +114,11 @@ void GridGraph::block(const Collider2D& collider) {
     const Vec2 origin = grid_.origin();
     const float size = grid_.cellSize();
     const int x0 = std::max(0, static_cast<int>(std::ceil((s.center.x - ex - origin.x) / size - 0.5f)));
-    const int x1 = std::min(grid_.width() - 1, static_cast<int>(std::floor((s.center.x + ex - origin.x) / size - 0.5f)));
+    const int x1 =
+        std::min(grid_.width() - 1, static_cast<int>(std::floor((s.center.x + ex - origin.x) / size - 0.5f)));
     const int y0 = std::max(0, static_cast<int>(std::ceil((s.center.y - ey - origin.y) / size - 0.5f)));
-    const int y1 = std::min(grid_.height() - 1, static_cast<int>(std::floor((s.center.y + ey - origin.y) / size - 0.5f)));
+    const int y1 =
+        std::min(grid_.height() - 1, static_cast<int>(std::floor((s.center.y + ey - origin.y) / size - 0.5f)));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const float px = origin.x + (static_cast<float>(x) + 0.5f) * size - s.center.x;

@@ -159,7 +159,6 @@ private:
 /// Runs the agents and owns the list of graphs.
 class NavSystem : public System {
 public:
-
     void agents(float dt) override;
     /// Scans every active graph (the match set-up calls it once the map is active).
     void scanAll();

@@ -14,10 +14,8 @@ void nonNegative(Reflector& r, std::string_view name, float& value) {
     float v = value;
     r.field(name, v);
     if (!r.reading()) return;
-    if (v < 0)
-        r.fail(std::string(name), "must not be negative");
-    else
-        value = v;
+    if (v < 0) r.fail(std::string(name), "must not be negative");
+    else value = v;
 }
 
 }  // namespace

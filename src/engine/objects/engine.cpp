@@ -40,7 +40,8 @@ Engine::~Engine() {
 void Engine::missingSystem(const std::type_info& type) const {
     // A fault of the program's set-up, not of the player's data: like a failed
     // assertion it goes straight to standard error, whatever the log's settings.
-    std::fprintf(stderr, "ENGINE: no system %s in this run; install it with the others at start (app::installSystems)\n",
+    std::fprintf(stderr,
+                 "ENGINE: no system %s in this run; install it with the others at start (app::installSystems)\n",
                  type.name());
     std::abort();
 }
@@ -211,7 +212,6 @@ GameObject* Engine::findByName(std::string_view name) const {
         if (auto* f = search(search, r)) return f;
     return nullptr;
 }
-
 
 GameObject* Engine::findByPath(std::string_view path) const {
     constexpr std::string_view kTemplate = "template:";

@@ -63,7 +63,9 @@ void GameObject::setPosition(Vec3 world) {
     localPosition_ = {s.x != 0 ? lx / s.x : 0, s.y != 0 ? ly / s.y : 0, world.z - origin.z};
 }
 
-float GameObject::rotation() const { return parent_ == nullptr ? localRotation_ : parent_->rotation() + localRotation_; }
+float GameObject::rotation() const {
+    return parent_ == nullptr ? localRotation_ : parent_->rotation() + localRotation_;
+}
 
 void GameObject::setRotation(float worldDegrees) {
     localRotation_ = parent_ == nullptr ? worldDegrees : worldDegrees - parent_->rotation();

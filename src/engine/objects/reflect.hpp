@@ -63,7 +63,12 @@ public:
     /// `errors` (read mode) collects bad values under `file` and `pointer`.
     Reflector(Mode mode, nlohmann::json& json, RefCodec& refs, std::vector<LoadError>* errors = nullptr,
               std::string file = {}, std::string pointer = {})
-        : mode_(mode), json_(json), refs_(refs), errors_(errors), file_(std::move(file)), pointer_(std::move(pointer)) {}
+        : mode_(mode),
+          json_(json),
+          refs_(refs),
+          errors_(errors),
+          file_(std::move(file)),
+          pointer_(std::move(pointer)) {}
 
     [[nodiscard]] Mode mode() const { return mode_; }
     [[nodiscard]] bool reading() const { return mode_ == Mode::Read; }
@@ -79,10 +84,8 @@ public:
         if (it == json_.end()) return;
         std::string error;
         T decoded = value;
-        if (decodeValue(*it, decoded, error))
-            value = std::move(decoded);
-        else
-            fail(std::string(name), error);
+        if (decodeValue(*it, decoded, error)) value = std::move(decoded);
+        else fail(std::string(name), error);
     }
 
     template <class T>

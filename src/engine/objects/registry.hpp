@@ -47,8 +47,7 @@ struct ComponentType {
     }
     template <class T>
     ComponentType& op(const std::string& opName, void (T::*fn)(const std::string&)) {
-        operations[opName] = {Arg::Kind::String,
-                              [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(a.s); }};
+        operations[opName] = {Arg::Kind::String, [fn](Component& c, const Arg& a) { (static_cast<T&>(c).*fn)(a.s); }};
         return *this;
     }
     template <class T>

@@ -104,7 +104,8 @@ public:
                     error(p, "expected an array of components");
                     continue;
                 }
-                for (std::size_t i = 0; i < value.size(); ++i) component(value[i], at(p, std::to_string(i)), o.components);
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    component(value[i], at(p, std::to_string(i)), o.components);
             } else if (key == "children") {
                 if (!value.is_array()) {
                     error(p, "expected an array of objects");
@@ -112,7 +113,8 @@ public:
                 }
                 for (std::size_t i = 0; i < value.size(); ++i) {
                     ObjectDef child;
-                    if (object(value[i], at(p, std::to_string(i)), child, depth + 1)) o.children.push_back(std::move(child));
+                    if (object(value[i], at(p, std::to_string(i)), child, depth + 1))
+                        o.children.push_back(std::move(child));
                 }
             } else if (key == "map") {
                 if (!value.is_string()) error(p, "expected a map file name");

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-void StepMotion::record(const GameObject& object, Vec2 before, Vec2 after) { steps_[key(object.id())] = {before, after}; }
+void StepMotion::record(const GameObject& object, Vec2 before, Vec2 after) {
+    steps_[key(object.id())] = {before, after};
+}
 
 void StepMotion::forget(ObjectId object) {
     steps_.erase(key(object));

@@ -63,10 +63,8 @@ void Rigidbody2D::reflect(Reflector& r) {
     std::string type(bodyTypeName(type_));
     r.field("bodyType", type);
     if (r.reading()) {
-        if (auto parsed = parseBodyType(type))
-            type_ = *parsed;
-        else
-            r.fail("bodyType", "expected \"static\", \"kinematic\" or \"dynamic\"");
+        if (auto parsed = parseBodyType(type)) type_ = *parsed;
+        else r.fail("bodyType", "expected \"static\", \"kinematic\" or \"dynamic\"");
     }
     r.field("fixedRotation", fixedRotation_);
     r.field("gravityScale", gravityScale_);
@@ -142,10 +140,8 @@ void Collider2D::reflectCommon(Reflector& r) {
     r.field("collisionGroup", group);
     if (!r.reading()) return;
     // Box2D keeps the group in 16 bits.
-    if (group < -32768 || group > 32767)
-        r.fail("collisionGroup", "must lie between -32768 and 32767");
-    else
-        collisionGroup_ = group;
+    if (group < -32768 || group > 32767) r.fail("collisionGroup", "must lie between -32768 and 32767");
+    else collisionGroup_ = group;
 }
 
 void Collider2D::shapeChanged() {
@@ -178,10 +174,8 @@ void BoxCollider2D::reflect(Reflector& r) {
     Vec2 size = size_;
     r.field("size", size);
     if (r.reading()) {
-        if (size.x < 0 || size.y < 0)
-            r.fail("size", "width and height must not be negative");
-        else
-            size_ = size;
+        if (size.x < 0 || size.y < 0) r.fail("size", "width and height must not be negative");
+        else size_ = size;
     }
     reflectCommon(r);
 }

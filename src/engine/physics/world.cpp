@@ -21,11 +21,11 @@ namespace physics {
 
 /// One Box2D body and the colliders on it.
 struct Body {
-    GameObject* object = nullptr;  // whose transform the body follows
+    GameObject* object = nullptr;      // whose transform the body follows
     Rigidbody2D* rigidbody = nullptr;  // nullptr: a holder of static colliders
     b2Body* body = nullptr;
     std::vector<Collider2D*> colliders;
-    Pose synced;          // the transform's pose as the world last left it
+    Pose synced;            // the transform's pose as the world last left it
     float placedAngle = 0;  // the body's angle when the step began
     b2Vec2 placed{0, 0};    // and its position
     std::size_t index = 0;  // in WorldImpl::bodies_
@@ -191,10 +191,8 @@ public:
         touches_.push_back({oa.id(), ob.id(), 1});
         // The one entering first; between two triggers, the lower id.
         const bool aFirst = fa->IsSensor() != fb->IsSensor() ? !fa->IsSensor() : idLess(oa.id(), ob.id());
-        if (aFirst)
-            entries_.push_back({oa.ref(), ob.ref()});
-        else
-            entries_.push_back({ob.ref(), oa.ref()});
+        if (aFirst) entries_.push_back({oa.ref(), ob.ref()});
+        else entries_.push_back({ob.ref(), oa.ref()});
     }
 
     void EndContact(b2Contact* contact) override {
@@ -438,7 +436,8 @@ private:
                     body->SetLinearVelocity(b2Vec2_zero);
                     body->SetAngularVelocity(0);
                 } else {
-                    const b2Vec2 move = rb->cornerSlide_ > 0 ? cornerSlide(world_, *body, delta, rb->cornerSlide_) : delta;
+                    const b2Vec2 move = rb->cornerSlide_ > 0 ? cornerSlide(world_, *body, delta, rb->cornerSlide_)
+                                                             : delta;
                     body->SetLinearVelocity((1.0f / dt) * move);
                     const bool turned = now.rotation != b.synced.rotation;
                     body->SetAngularVelocity(turned ? wrapAngle(targetAngle - body->GetAngle()) / dt : 0.0f);

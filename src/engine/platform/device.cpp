@@ -88,7 +88,6 @@ std::unique_ptr<FixedClock> FixedClock::atLocal(const DateTime& localTime, int u
 Device::Device(Engine& engine) : engine_(engine), clock_(std::make_unique<SystemClock>()) {}
 Device::~Device() = default;
 
-
 DateTime Device::nowUtc() const { return civilFromUnix(clock_->unixSeconds(), 0); }
 
 DateTime Device::localNow() const {

@@ -83,7 +83,6 @@ public:
     explicit Device(Engine& engine);
     ~Device() override;
 
-
     // ---- Clock ----------------------------------------------------------------
     [[nodiscard]] DateTime nowUtc() const;
     [[nodiscard]] DateTime localNow() const;

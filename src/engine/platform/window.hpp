@@ -72,15 +72,22 @@ inline constexpr int kMaxPads = 2;
 /// What the window reports; pointer positions are in canvas units.
 struct PlatformEvent {
     enum class Type {
-        KeyDown, KeyUp,
-        PointerDown, PointerMove, PointerUp,
+        KeyDown,
+        KeyUp,
+        PointerDown,
+        PointerMove,
+        PointerUp,
         Wheel,        ///< the mouse wheel, `wheel` notches at the mouse's `position`
         TextInput,    ///< committed text (after the IME, if any)
         TextEditing,  ///< the IME's composition in progress
-        FocusLost, FocusGained,
-        Minimised, Restored,
-        PadAdded, PadRemoved,  ///< a gamepad took, or gave up, slot `pad`
-        PadDown, PadUp,        ///< `padButton` of the pad in slot `pad`
+        FocusLost,
+        FocusGained,
+        Minimised,
+        Restored,
+        PadAdded,
+        PadRemoved,  ///< a gamepad took, or gave up, slot `pad`
+        PadDown,
+        PadUp,  ///< `padButton` of the pad in slot `pad`
         Quit,
     };
     Type type = Type::Quit;

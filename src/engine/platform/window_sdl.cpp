@@ -43,7 +43,7 @@ std::string findFont(const std::string& given, const char* env, const char* file
     if (!given.empty()) return given;
     if (const char* e = std::getenv(env); e != nullptr && *e != '\0') return e;
     const char* folders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
-                             "/usr/local/share/fonts", "/Library/Fonts", "C:/Windows/Fonts"};
+                             "/usr/local/share/fonts",           "/Library/Fonts",       "C:/Windows/Fonts"};
     for (const char* f : folders) {
         std::error_code ec;
         const std::string path = std::string(f) + "/" + fileName;
@@ -115,8 +115,8 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     } else {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                    options.height, flags);
+        m.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
         if (m.window == nullptr) {
             error = std::string("cannot open the window: ") + SDL_GetError();
             m.close();
@@ -290,8 +290,8 @@ void Window::beginFrame(Color clear) {
     }
     SDL_RenderSetClipRect(m.renderer, nullptr);
     const SDL_Color c = toSdl(clear);
-    const SDL_FRect all = m.toPixels({0, 0, static_cast<float>(m.options.canvasWidth),
-                                      static_cast<float>(m.options.canvasHeight)});
+    const SDL_FRect all =
+        m.toPixels({0, 0, static_cast<float>(m.options.canvasWidth), static_cast<float>(m.options.canvasHeight)});
     // A canvas that covers the whole output (headless, or a window of its aspect)
     // needs one clear; otherwise the letterbox bars are black around it.
     if (all.x <= 0 && all.y <= 0 && all.x + all.w >= static_cast<float>(m.outputW) &&

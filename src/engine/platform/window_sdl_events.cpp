@@ -70,7 +70,8 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat == 0) {
-                    const bool altEnter = (e.key.keysym.scancode == SDL_SCANCODE_RETURN) && (e.key.keysym.mod & KMOD_ALT);
+                    const bool altEnter = (e.key.keysym.scancode == SDL_SCANCODE_RETURN) &&
+                                          (e.key.keysym.mod & KMOD_ALT);
                     if (e.key.keysym.scancode == SDL_SCANCODE_F11 || altEnter) setFullscreen(!m.fullscreen);
                 }
                 ev.type = down ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
@@ -104,7 +105,8 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
             case SDL_MOUSEBUTTONUP:
                 // A touch also arrives as a mouse click: the finger events carry it.
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                ev.type = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::PointerDown : PlatformEvent::Type::PointerUp;
+                ev.type = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEvent::Type::PointerDown
+                                                        : PlatformEvent::Type::PointerUp;
                 ev.pointer = kMousePointer;
                 ev.position = m.windowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                 out.push_back(ev);

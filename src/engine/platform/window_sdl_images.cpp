@@ -132,8 +132,8 @@ Size Window::imageSize(const std::string& file) {
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     if (svg) {
-        if (const auto own = svgOwnSize(head); own && own->w > 0 && own->h > 0 && own->w <= kMaxPictureSide &&
-                                               own->h <= kMaxPictureSide)
+        if (const auto own = svgOwnSize(head);
+            own && own->w > 0 && own->h > 0 && own->w <= kMaxPictureSide && own->h <= kMaxPictureSide)
             return *own;
     } else if (head.size() >= 24 && head.compare(1, 3, "PNG") == 0) {
         auto be32 = [&](std::size_t at) {
@@ -182,12 +182,14 @@ std::optional<Color> Window::flatColour(const std::string& file) {
         const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
         bool same = argb->w > 0 && argb->h > 0;
         for (int y = 0; same && y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch);
             for (int x = 0; same && x < argb->w; ++x) same = row[x] == first;
         }
         if (same)
-            flat = Color{static_cast<float>((first >> 16) & 0xff) / 255.0f, static_cast<float>((first >> 8) & 0xff) / 255.0f,
-                         static_cast<float>(first & 0xff) / 255.0f, static_cast<float>(first >> 24) / 255.0f};
+            flat = Color{static_cast<float>((first >> 16) & 0xff) / 255.0f,
+                         static_cast<float>((first >> 8) & 0xff) / 255.0f, static_cast<float>(first & 0xff) / 255.0f,
+                         static_cast<float>(first >> 24) / 255.0f};
         SDL_UnlockSurface(argb);
     }
     SDL_FreeSurface(argb);

@@ -62,7 +62,7 @@ struct Window::Impl {
     struct Pad {
         SDL_GameController* controller = nullptr;
         SDL_JoystickID id = -1;
-        std::array<bool, 4> dpad{};   // PadButton::Up .. Right
+        std::array<bool, 4> dpad{};  // PadButton::Up .. Right
         std::array<bool, 4> stick{};
         std::array<bool, 4> reported{};
     };
@@ -81,7 +81,7 @@ struct Window::Impl {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
     };
-    std::unordered_map<std::uint64_t, TintedCopy> tinted;   // (handle << 32) | RGBA
+    std::unordered_map<std::uint64_t, TintedCopy> tinted;        // (handle << 32) | RGBA
     std::unordered_map<std::uint64_t, std::uint64_t> tintAsked;  // the last frame a tint was asked for
     std::uint64_t frame = 1;
     bool recording = false;

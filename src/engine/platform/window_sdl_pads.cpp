@@ -127,7 +127,8 @@ bool Window::Impl::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
                 hi = stickHeld(v, hi);
             };
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) axis(PadButton::Left, PadButton::Right);
-            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) axis(PadButton::Up, PadButton::Down);  // y grows downwards
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                axis(PadButton::Up, PadButton::Down);  // y grows downwards
             else return true;
             report(p, slot);
             return true;

@@ -31,7 +31,11 @@ void InputRouter::pad(int slot, platform::PadButton button, bool down) {
             // same way through the screen's controls.
             const std::size_t way = button == B::Up ? 0 : button == B::Left ? 1 : button == B::Down ? 2 : 3;
             engine_.input.setHeld(device.padKeys(slot)[way], down, slot == 0 ? InputSource::Pad1 : InputSource::Pad2);
-            if (down) ui.keyDown(button == B::Up ? Key::Up : button == B::Left ? Key::Left : button == B::Down ? Key::Down : Key::Right);
+            if (down)
+                ui.keyDown(button == B::Up     ? Key::Up
+                           : button == B::Left ? Key::Left
+                           : button == B::Down ? Key::Down
+                                               : Key::Right);
             return;
         }
         case B::A:

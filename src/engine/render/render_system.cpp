@@ -12,7 +12,6 @@ namespace engine::render {
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), textures_(engine.log) {}
 RenderSystem::~RenderSystem() = default;
 
-
 void RenderSystem::attach(platform::Window* window, std::string assetsFolder) {
     window_ = window != nullptr && window->isOpen() ? window : nullptr;
     assets_ = std::move(assetsFolder);
@@ -86,7 +85,8 @@ void RenderSystem::visibility() {
 
 void RenderSystem::draw() {
     if (window_ == nullptr) {
-        for (const auto& path : pendingShots_) screenshotErrors_.push_back(path + ": no picture in a run without drawing");
+        for (const auto& path : pendingShots_)
+            screenshotErrors_.push_back(path + ": no picture in a run without drawing");
         pendingShots_.clear();
         return;
     }
@@ -102,7 +102,8 @@ void RenderSystem::paint() {
     std::vector<Camera*> cams;
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
-    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cams.begin(), cams.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     window_->beginFrame(cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor());
     textures_.beginFrame();
     for (Camera* c : cams) {

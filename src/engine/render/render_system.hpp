@@ -35,7 +35,6 @@ public:
     explicit RenderSystem(Engine& engine);
     ~RenderSystem() override;
 
-
     /// Draws into `window` from now on (nullptr: draw nothing). `assetsFolder` holds
     /// the sprites (`<folder>/Player/catPlayer.svg`).
     void attach(platform::Window* window, std::string assetsFolder);

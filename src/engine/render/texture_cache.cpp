@@ -127,8 +127,9 @@ bool TextureCache::settle(const std::string& key) {
 
 void TextureCache::keep(std::string key, platform::TextureHandle t) {
     if (entries_.size() >= capacity) {
-        auto oldest = std::min_element(entries_.begin(), entries_.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
         window_->destroyTexture(oldest->second.texture);
         entries_.erase(oldest);
     }

@@ -2,8 +2,8 @@
 
 #include "engine/base/data_file.hpp"
 #include "engine/objects/dump.hpp"
-#include "engine/script/console.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/script/console.hpp"
 #include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
@@ -117,7 +117,6 @@ bool parseFloat(std::string_view text, float& out) {
     return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
 }
 
-
 bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out, std::string& error,
                const ScriptVerbs& verbs) {
     std::string_view line = raw;
@@ -175,7 +174,8 @@ bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out,
         if (name.empty() || state.empty()) return fail("key needs a key name and 'down' or 'up'");
         const auto key = keyFromName(name);
         if (!key) return fail("unknown key '" + std::string(name) + "'");
-        if (state != "down" && state != "up") return fail("key state must be 'down' or 'up', got '" + std::string(state) + "'");
+        if (state != "down" && state != "up")
+            return fail("key state must be 'down' or 'up', got '" + std::string(state) + "'");
         if (!trim(rest).empty()) return fail("unexpected '" + std::string(trim(rest)) + "' after the key state");
         a.kind = state == "down" ? ScriptAction::Kind::KeyDown : ScriptAction::Kind::KeyUp;
         a.key = *key;
@@ -287,18 +287,15 @@ void ScriptPlayer::apply(const ScriptAction& a) {
         case K::Call: runCall(engine_, a); break;
         case K::Set: runSet(engine_, a); break;
         case K::Verb: {
-            const auto v = std::find_if(verbs_.begin(), verbs_.end(), [&](const ScriptVerb& x) { return x.name == a.member; });
-            if (v != verbs_.end())
-                v->apply(engine_, a.value, a.line);
-            else
-                engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
+            const auto v =
+                std::find_if(verbs_.begin(), verbs_.end(), [&](const ScriptVerb& x) { return x.name == a.member; });
+            if (v != verbs_.end()) v->apply(engine_, a.value, a.line);
+            else engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
             break;
         }
         case K::Screenshot:
-            if (auto* render = engine_.system<render::RenderSystem>())
-                render->requestScreenshot(a.text);
-            else
-                engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no picture in a run without drawing");
+            if (auto* render = engine_.system<render::RenderSystem>()) render->requestScreenshot(a.text);
+            else engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no picture in a run without drawing");
             break;
         case K::Dump: pendingDumps_.push_back(a.text); break;
     }

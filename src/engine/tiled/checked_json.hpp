@@ -48,7 +48,7 @@ inline const char* kindOf(const json& value) {
 /// A custom property as the editor stores it: {name, type, value}.
 struct Property {
     const json* value = nullptr;
-    std::string pointer;  // of the value
+    std::string pointer;       // of the value
     std::string entryPointer;  // of the {name, type, value} entry
 };
 using Properties = std::map<std::string, Property, std::less<>>;
@@ -123,8 +123,7 @@ protected:
         return number;
     }
 
-    std::optional<double> number(const json& object, std::string_view key, const std::string& pointer,
-                                 bool required) {
+    std::optional<double> number(const json& object, std::string_view key, const std::string& pointer, bool required) {
         const json* value = member(object, key, pointer, required);
         if (value == nullptr) return std::nullopt;
         return numberValue(*value, at(pointer, key));

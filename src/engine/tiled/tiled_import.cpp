@@ -28,10 +28,10 @@ constexpr int kMaxCellErrorsPerLayer = 8;
 constexpr int kMaxGroupDepth = 64;
 // Budgets that keep a hostile map from exhausting memory or time: our maps are
 // at most 17 x 21 tiles, with one tileset of one tile and four layers.
-constexpr std::int64_t kMaxMapTiles = 65536;    // width * height
-constexpr std::int64_t kMaxTileCount = 4096;    // tile ids of all tilesets together
+constexpr std::int64_t kMaxMapTiles = 65536;  // width * height
+constexpr std::int64_t kMaxTileCount = 4096;  // tile ids of all tilesets together
 constexpr std::size_t kMaxTilesets = 32;
-constexpr int kMaxLayers = 64;                  // every layer, groups and their contents included
+constexpr int kMaxLayers = 64;  // every layer, groups and their contents included
 constexpr double kMinPixelsPerUnit = 1.0e-3;
 constexpr double kMaxPixelsPerUnit = 1.0e6;
 
@@ -135,8 +135,8 @@ private:
         const json* list = array(map, "tilesets", "", false);
         if (list == nullptr) return;
         if (list->size() > kMaxTilesets) {
-            fail("/tilesets", std::to_string(list->size()) + " tilesets, more than the limit of " +
-                                  std::to_string(kMaxTilesets));
+            fail("/tilesets",
+                 std::to_string(list->size()) + " tilesets, more than the limit of " + std::to_string(kMaxTilesets));
             tilesetsComplete_ = false;
             return;
         }
@@ -163,8 +163,9 @@ private:
         }
         const auto room = kMaxTileCount - static_cast<std::int64_t>(sprites_.size());
         if (*count < 0 || *count > room) {
-            fail(at(pointer, "tilecount"), "must be between 0 and " + std::to_string(room) + " (the tilesets of a map hold at most " +
-                                               std::to_string(kMaxTileCount) + " tiles in all)");
+            fail(at(pointer, "tilecount"), "must be between 0 and " + std::to_string(room) +
+                                               " (the tilesets of a map hold at most " + std::to_string(kMaxTileCount) +
+                                               " tiles in all)");
             return false;
         }
         const Tileset tileset{*firstGid, *count, static_cast<std::int64_t>(sprites_.size())};
@@ -206,8 +207,7 @@ private:
         }
     }
 
-    std::optional<ObjectDef> decodeLayer(const json& layer, const std::string& pointer, std::size_t index,
-                                         int depth) {
+    std::optional<ObjectDef> decodeLayer(const json& layer, const std::string& pointer, std::size_t index, int depth) {
         if (!expectObject(layer, pointer)) return std::nullopt;
         if (++layerCount_ > kMaxLayers) {
             if (layerCount_ == kMaxLayers + 1)
@@ -257,8 +257,8 @@ private:
         }
     }
 
-    std::optional<ObjectDef> decodeObject(const json& object, const std::string& pointer,
-                                          const std::string& layerName, std::size_t index) {
+    std::optional<ObjectDef> decodeObject(const json& object, const std::string& pointer, const std::string& layerName,
+                                          std::size_t index) {
         if (!expectObject(object, pointer)) return std::nullopt;
         if (object.contains("template")) {
             fail(at(pointer, "template"), "object templates are not supported; detach the template in the editor");
@@ -326,11 +326,12 @@ private:
     void decodeTileLayer(const json& layer, const std::string& pointer, ObjectDef& out) {
         bool ok = true;
         if (const auto encoding = string(layer, "encoding", pointer, false); encoding && *encoding != "csv") {
-            fail(at(pointer, "encoding"), "\"" + *encoding +
-                                              "\" layer data is not supported; save tile layers in CSV format");
+            fail(at(pointer, "encoding"),
+                 "\"" + *encoding + "\" layer data is not supported; save tile layers in CSV format");
             ok = false;
         }
-        if (const auto compression = string(layer, "compression", pointer, false); compression && !compression->empty()) {
+        if (const auto compression = string(layer, "compression", pointer, false);
+            compression && !compression->empty()) {
             fail(at(pointer, "compression"), "compressed layer data is not supported; save tile layers in CSV format");
             ok = false;
         }
@@ -401,12 +402,9 @@ private:
         ComponentDef renderer;
         renderer.type = "TilemapRenderer";
         renderer.pointer = pointer;
-        renderer.fields = {{"columns", columns_},
-                           {"rows", rows_},
-                           {"tileSize", tileSize},
-                           {"cells", cells},
-                           {"sprites", sprites_},
-                           {"sortingOrder", intProp(props, "sortingOrder", 0)}};
+        renderer.fields = {{"columns", columns_},  {"rows", rows_},
+                           {"tileSize", tileSize}, {"cells", cells},
+                           {"sprites", sprites_},  {"sortingOrder", intProp(props, "sortingOrder", 0)}};
         out.components.push_back(std::move(renderer));
 
         if (!boolProp(props, "collider", false)) return;

@@ -25,7 +25,8 @@ void Image::reflect(Reflector& r) {
     r.field("sliceBorder", sliceBorder_);
     r.field("raycastTarget", raycastTarget_);
     if (r.reading()) {
-        if (fillMethod_ != "none" && fillMethod_ != "horizontal" && fillMethod_ != "vertical" && fillMethod_ != "radial")
+        if (fillMethod_ != "none" && fillMethod_ != "horizontal" && fillMethod_ != "vertical" &&
+            fillMethod_ != "radial")
             r.fail("fillMethod", "expected \"none\", \"horizontal\", \"vertical\" or \"radial\"");
         if (fillOrigin_ < 0 || fillOrigin_ > 3) r.fail("fillOrigin", "expected 0 to 3");
         if (imageType_ != "simple" && imageType_ != "sliced") r.fail("imageType", "expected \"simple\" or \"sliced\"");

@@ -69,8 +69,8 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     aMax = anchor;
     (vertical ? sizeDelta_.y : sizeDelta_.x) = size;
     // The pivot stays; the position puts the docked edge `inset` from the parent's.
-    (vertical ? anchoredPosition_.y : anchoredPosition_.x) =
-        farEnd ? -inset - size * (1 - pivot) : inset + size * pivot;
+    (vertical ? anchoredPosition_.y : anchoredPosition_.x) = farEnd ? -inset - size * (1 - pivot)
+                                                                    : inset + size * pivot;
 }
 
 UiRect RectTransform::resolve(const UiRect& parent) const {

@@ -41,7 +41,9 @@ struct UiTurn {
     /// A turn by `degrees` about `centre`.
     [[nodiscard]] static UiTurn about(Vec2 centre, float degrees);
     [[nodiscard]] bool identity() const { return degrees == 0 && shift.x == 0 && shift.y == 0; }
-    [[nodiscard]] Vec2 apply(Vec2 p) const { return {cos * p.x - sin * p.y + shift.x, sin * p.x + cos * p.y + shift.y}; }
+    [[nodiscard]] Vec2 apply(Vec2 p) const {
+        return {cos * p.x - sin * p.y + shift.x, sin * p.x + cos * p.y + shift.y};
+    }
     /// The point that `apply` takes to `p`.
     [[nodiscard]] Vec2 unapply(Vec2 p) const {
         const Vec2 q = p - shift;

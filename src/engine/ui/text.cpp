@@ -11,7 +11,8 @@ namespace {
 bool same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 }  // namespace
@@ -25,12 +26,12 @@ bool parseTextAnchor(std::string_view name, TextAnchor& out) {
         TextAlign column;
     };
     static constexpr Entry kTable[] = {
-        {"UpperLeft", Row::Upper, TextAlign::Left},     {"UpperCenter", Row::Upper, TextAlign::Center},
-        {"UpperRight", Row::Upper, TextAlign::Right},   {"MiddleLeft", Row::Middle, TextAlign::Left},
+        {"UpperLeft", Row::Upper, TextAlign::Left},       {"UpperCenter", Row::Upper, TextAlign::Center},
+        {"UpperRight", Row::Upper, TextAlign::Right},     {"MiddleLeft", Row::Middle, TextAlign::Left},
         {"MiddleCenter", Row::Middle, TextAlign::Center}, {"MiddleRight", Row::Middle, TextAlign::Right},
-        {"LowerLeft", Row::Lower, TextAlign::Left},     {"LowerCenter", Row::Lower, TextAlign::Center},
-        {"LowerRight", Row::Lower, TextAlign::Right},   {"Left", Row::Middle, TextAlign::Left},
-        {"Center", Row::Middle, TextAlign::Center},     {"Right", Row::Middle, TextAlign::Right},
+        {"LowerLeft", Row::Lower, TextAlign::Left},       {"LowerCenter", Row::Lower, TextAlign::Center},
+        {"LowerRight", Row::Lower, TextAlign::Right},     {"Left", Row::Middle, TextAlign::Left},
+        {"Center", Row::Middle, TextAlign::Center},       {"Right", Row::Middle, TextAlign::Right},
     };
     for (const Entry& e : kTable) {
         if (same(e.name, name)) {
@@ -85,7 +86,7 @@ std::string cutWithEllipsis(platform::Window& window, const std::string& text, i
         return std::make_pair(window.measureText(s + kEllipsis, pixelSize, bold).w, s + kEllipsis);
     };
     if (widthOf(0).first > width) return {};
-    std::size_t lo = 0;  // fits
+    std::size_t lo = 0;            // fits
     std::size_t hi = ends.size();  // the whole text does not
     while (hi - lo > 1) {
         const std::size_t mid = (lo + hi) / 2;
@@ -105,11 +106,13 @@ FittedText fitText(platform::Window& window, const std::string& text, int pixelS
     const bool breaks = text.find('\n') != std::string::npos;
     const platform::Size line = window.measureText(text, pixelSize, bold);
     // Wrapping into a box that holds a single line would only push the rest out of it.
-    const bool oneLine = !breaks && (wrapPixels <= 0 || line.w <= wrapPixels || (fit.height > 0 && 2 * line.h > fit.height));
+    const bool oneLine = !breaks &&
+                         (wrapPixels <= 0 || line.w <= wrapPixels || (fit.height > 0 && 2 * line.h > fit.height));
     if (oneLine) {
         out.wrapPixels = 0;
-        out.pixelSize = shrinkToFit(pixelSize, minPixels, fit,
-                                    [&](int size) { return size == pixelSize ? line : window.measureText(text, size, bold); });
+        out.pixelSize = shrinkToFit(pixelSize, minPixels, fit, [&](int size) {
+            return size == pixelSize ? line : window.measureText(text, size, bold);
+        });
         if (fit.width > 0 && window.measureText(text, out.pixelSize, bold).w > fit.width)
             out.text = cutWithEllipsis(window, text, out.pixelSize, bold, fit.width);
         return out;
@@ -156,7 +159,8 @@ platform::TextureHandle TextPicture::get(platform::Window& window, const std::st
     align_ = align;
     fit_ = fit;
     shown_ = fitText(window, text, pixelSize, bold, wrapPixels, fit);
-    texture_ = shown_.text.empty() ? 0 : window.renderText(shown_.text, shown_.pixelSize, bold, shown_.wrapPixels, align);
+    texture_ = shown_.text.empty() ? 0
+                                   : window.renderText(shown_.text, shown_.pixelSize, bold, shown_.wrapPixels, align);
     return texture_;
 }
 
@@ -178,9 +182,11 @@ void Text::reflect(Reflector& r) {
     r.field("raycastTarget", raycastTarget_);
     if (r.reading()) {
         TextAnchor a;
-        if (!parseTextAnchor(alignment_, a)) r.fail("alignment", "expected UpperLeft ... LowerRight, or Left, Center, Right");
+        if (!parseTextAnchor(alignment_, a))
+            r.fail("alignment", "expected UpperLeft ... LowerRight, or Left, Center, Right");
         if (!(fontSize_ > 0) || fontSize_ > 1000) r.fail("fontSize", "expected a size above 0 and at most 1000");
-        if (!(minFontSize_ >= 0) || minFontSize_ > 1000) r.fail("minFontSize", "expected 0 (half the font size) up to 1000");
+        if (!(minFontSize_ >= 0) || minFontSize_ > 1000)
+            r.fail("minFontSize", "expected 0 (half the font size) up to 1000");
     }
 }
 

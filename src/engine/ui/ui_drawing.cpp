@@ -73,7 +73,6 @@ private:
     std::optional<platform::RectF> enclosing_;
 };
 
-
 /// The pressed and disabled looks of a control's own image.
 Color controlTint(const GameObject& o, Color c) {
     for (const Control* control : o.getComponents<Control>()) {
@@ -100,9 +99,9 @@ bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& ima
     if (ts.w <= 0 || ts.h <= 0) return false;
     // The corner in texture pixels and on the screen.
     const float cornerTex = std::floor(image.sliceBorder() * static_cast<float>(std::min(ts.w, ts.h)));
-    const float corner = std::min(cornerTex / static_cast<float>(std::min(ts.w, ts.h)) *
-                                      std::min(natural.w, natural.h) * scale,
-                                  std::min(dst.w, dst.h) / 2);
+    const float corner =
+        std::min(cornerTex / static_cast<float>(std::min(ts.w, ts.h)) * std::min(natural.w, natural.h) * scale,
+                 std::min(dst.w, dst.h) / 2);
     if (cornerTex < 1 || corner <= 0) return false;
     const float sx[4] = {0, cornerTex, static_cast<float>(ts.w) - cornerTex, static_cast<float>(ts.w)};
     const float sy[4] = {0, cornerTex, static_cast<float>(ts.h) - cornerTex, static_cast<float>(ts.h)};
@@ -122,7 +121,8 @@ bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& ima
     const int w = static_cast<int>(std::lround(dst.w * px));
     const int h = static_cast<int>(std::lround(dst.h * px));
     const std::string key = image.sprite() + '#' + std::to_string(w) + 'x' + std::to_string(h) + '#' +
-                            std::to_string(image.sliceBorder()) + '#' + std::to_string(ts.w) + 'x' + std::to_string(ts.h);
+                            std::to_string(image.sliceBorder()) + '#' + std::to_string(ts.w) + 'x' +
+                            std::to_string(ts.h);
     const platform::TextureHandle whole =
         textures.composite(key, [&] { return paint.window().compose(t, pieces, w, h); });
     if (whole != 0) {
@@ -331,7 +331,7 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
                 const float caretH = field->fontSize() * scale * 1.1f;
                 const float caretX = inner.x + (empty ? 0 : textW - shift);
                 paint.fillRect({caretX, box.y + (box.h - caretH) / 2, std::max(2.0f, 3 * scale), caretH},
-                                field->textColor());
+                               field->textColor());
             }
             paint.setClip(std::nullopt);
         }
@@ -362,7 +362,8 @@ void UiSystem::drawWorld(platform::Window& window, render::TextureCache& texture
 void UiSystem::drawScreen(platform::Window& window, render::TextureCache& textures) {
     Space space;
     space.screenHeight = static_cast<float>(window.canvasSize().h);
-    for (Canvas* c : rootCanvases(false)) drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
+    for (Canvas* c : rootCanvases(false))
+        drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
     drawList(window);
     drawRing(window);
 }

@@ -82,7 +82,9 @@ Control* UiSystem::settleRing() {
     platform::RectF bestRect;
     for (Control* c : all) {
         const GameObject& o = c->gameObject();
-        const int rank = o.getComponent<FocusDefault>() != nullptr ? 0 : o.getComponent<BackTarget>() == nullptr ? 1 : 2;
+        const int rank = o.getComponent<FocusDefault>() != nullptr ? 0
+                         : o.getComponent<BackTarget>() == nullptr ? 1
+                                                                   : 2;
         const platform::RectF r = screenRect(o);
         const bool readsEarlier = r.y < bestRect.y - 1 || (std::abs(r.y - bestRect.y) <= 1 && r.x < bestRect.x);
         if (best == nullptr || rank < bestRank || (rank == bestRank && readsEarlier)) {
@@ -186,8 +188,10 @@ void UiSystem::drawRing(platform::Window& window) {
     constexpr float kGap = 6;
     constexpr float kBand = 10;
     constexpr float kEdge = 4;
-    const platform::RectF inner{r.x - kGap - kBand, r.y - kGap - kBand, r.w + 2 * (kGap + kBand), r.h + 2 * (kGap + kBand)};
-    frame({inner.x - kEdge, inner.y - kEdge, inner.w + 2 * kEdge, inner.h + 2 * kEdge}, kEdge, {0.08f, 0.06f, 0.16f, 0.9f});
+    const platform::RectF inner{r.x - kGap - kBand, r.y - kGap - kBand, r.w + 2 * (kGap + kBand),
+                                r.h + 2 * (kGap + kBand)};
+    frame({inner.x - kEdge, inner.y - kEdge, inner.w + 2 * kEdge, inner.h + 2 * kEdge}, kEdge,
+          {0.08f, 0.06f, 0.16f, 0.9f});
     frame(inner, kBand, {1.0f, 0.82f, 0.1f, 1});
     window.setClip(std::nullopt);
 }

@@ -42,9 +42,7 @@ struct UiSystem::Space {
     float unitsPerWorld = 100;               // canvas units per world unit (world)
 
     /// Canvas units of the screen per unit of this canvas.
-    [[nodiscard]] float scale() const {
-        return camera == nullptr ? 1.0f : camera->pixelsPerUnit() / unitsPerWorld;
-    }
+    [[nodiscard]] float scale() const { return camera == nullptr ? 1.0f : camera->pixelsPerUnit() / unitsPerWorld; }
     [[nodiscard]] platform::RectF toScreen(const UiRect& r) const {
         if (camera == nullptr) return {r.x, screenHeight - (r.y + r.h), r.w, r.h};
         const Vec2 topLeft =

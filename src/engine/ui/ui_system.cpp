@@ -71,8 +71,8 @@ std::vector<Canvas*> UiSystem::rootCanvases(bool world) const {
 
 // ---- Hit testing -------------------------------------------------------------------------
 
-void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& space, const UiTurn& parentTurn,
-                           bool root, const std::optional<platform::RectF>& clip, std::vector<Target>& out) const {
+void UiSystem::collectFrom(GameObject& o, const UiRect& parent, const Space& space, const UiTurn& parentTurn, bool root,
+                           const std::optional<platform::RectF>& clip, std::vector<Target>& out) const {
     if (!o.activeInHierarchy()) return;
     UiRect rect = parent;
     const RectTransform* rt = o.getComponent<RectTransform>();
@@ -163,7 +163,7 @@ platform::RectF UiSystem::screenRect(const GameObject& object) const {
 // ---- Pointers ----------------------------------------------------------------------------------
 
 void UiSystem::pointerDown(std::int64_t pointer, Vec2 p) {
-    ringShown_ = false;  // the player went back to pointing
+    ringShown_ = false;                                       // the player went back to pointing
     if (presses_.count(pointer) != 0) pointerUp(pointer, p);  // a lost release
     if (Dropdown* d = openDropdown()) {
         const int item = listItemAt(p);

@@ -44,7 +44,6 @@ public:
     UiSystem(Engine& engine, render::RenderSystem& render);
     ~UiSystem() override;
 
-
     void attach(platform::Window* window) { window_ = window; }
 
     // ---- Pointers -----------------------------------------------------------------
@@ -127,18 +126,18 @@ public:
 
 private:
     struct Press {
-        ObjectRef control;   ///< the control pressed (none once the press became a scroll), or
-        int listItem = -1;   ///< the option of the open dropdown list pressed
-        ObjectRef scroll;    ///< the scroll view the press started in, if any
-        Vec2 start, last;    ///< where the press went down, and where it was last seen
+        ObjectRef control;      ///< the control pressed (none once the press became a scroll), or
+        int listItem = -1;      ///< the option of the open dropdown list pressed
+        ObjectRef scroll;       ///< the scroll view the press started in, if any
+        Vec2 start, last;       ///< where the press went down, and where it was last seen
         bool dragging = false;  ///< moved past the scroll view's threshold: a scroll, not a click
         double lastTime = 0;    ///< when it was last seen (unscaled seconds)
         float speed = 0;        ///< how fast it scrolls the content now (canvas units a second)
     };
     struct Target {
         GameObject* object;
-        platform::RectF rect;  ///< as laid out, before `turn`
-        UiTurn turn;           ///< on the screen (y down)
+        platform::RectF rect;                 ///< as laid out, before `turn`
+        UiTurn turn;                          ///< on the screen (y down)
         std::optional<platform::RectF> clip;  ///< the viewport it can be hit in, on the screen
     };
     struct Space;

@@ -29,16 +29,19 @@ bool expired(std::optional<float>& timer, float dt) {
 
 }  // namespace
 
-SimulatedAds* SimulatedAds::find(engine::Engine& engine) { return dynamic_cast<SimulatedAds*>(engine.system<AdsSdk>()); }
+SimulatedAds* SimulatedAds::find(engine::Engine& engine) {
+    return dynamic_cast<SimulatedAds*>(engine.system<AdsSdk>());
+}
 
 SimulatedAds::SimulatedAds(engine::Engine& engine)
     : engine_(engine),
-      offers_{{"Install Tower Stack and open it", 25}, {"Reach level 5 in Garden Pop", 60}, {"Answer a short survey", 140}} {}
+      offers_{{"Install Tower Stack and open it", 25},
+              {"Reach level 5 in Garden Pop", 60},
+              {"Answer a short survey", 140}} {}
 
 bool wellFormedAppKey(const std::string& key) {
-    return key.size() == kKeyLength && std::all_of(key.begin(), key.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-           });
+    return key.size() == kKeyLength &&
+           std::all_of(key.begin(), key.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
 void SimulatedAds::validateIntegration() {
@@ -155,7 +158,7 @@ void SimulatedAds::completeOffer(int index) {
     if (offer.done) return;
     offer.done = true;
     totalCredits_ = offer.credits > std::numeric_limits<int>::max() - totalCredits_ ? std::numeric_limits<int>::max()
-                                                                                     : totalCredits_ + offer.credits;
+                                                                                    : totalCredits_ + offer.credits;
     credit({{"credits", std::to_string(offer.credits)}, {"totalCredits", std::to_string(totalCredits_)}});
     if (engine::GameObject* o = offerwallOverlay_.get()) showOffers(*o, offers_, totalCredits_);
 }

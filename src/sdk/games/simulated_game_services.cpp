@@ -100,8 +100,7 @@ void SimulatedGameServices::authenticate(std::function<void(SignInStatus)> done)
         return;
     }
     const bool online = engine_.installed<engine::platform::Device>().networkReachable();
-    if (signedIn_ || (account_.signedInBefore && online))
-        finishSignIn(SignInStatus::Success, done);
+    if (signedIn_ || (account_.signedInBefore && online)) finishSignIn(SignInStatus::Success, done);
     else
         finishSignIn(online ? SignInStatus::Canceled : SignInStatus::InternalError, done,
                      online ? "nobody signed in on this device yet" : "no network");

@@ -27,7 +27,9 @@ namespace sdk::games {
 class NobodySignedIn final : public SocialPlatform, public engine::System {
 public:
     [[nodiscard]] bool localUserAuthenticated() const override { return false; }
-    void authenticateLocalUser(std::function<void(bool)> done) override { post([done] { done(false); }); }
+    void authenticateLocalUser(std::function<void(bool)> done) override {
+        post([done] { done(false); });
+    }
     void reportProgress(const std::string&, double, std::function<void(bool)> done) override {
         post([done] { done(false); });
     }

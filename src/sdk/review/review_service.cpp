@@ -32,10 +32,8 @@ engine::Future<ReviewFlow> ReviewService::request() {
         requests_.push_back(result);
         return result;
     }
-    if (requestError == ReviewError::None)
-        result.complete({ReviewError::None, ReviewInfo{nextTicket_++}});
-    else
-        result.complete({requestError, std::nullopt});
+    if (requestError == ReviewError::None) result.complete({ReviewError::None, ReviewInfo{nextTicket_++}});
+    else result.complete({requestError, std::nullopt});
     return result;
 }
 
@@ -47,10 +45,8 @@ engine::Future<ReviewError> ReviewService::launch(const ReviewInfo& info) {
         launches_.push_back(result);
         return result;
     }
-    if (launchError == ReviewError::None && presenter_)
-        presenter_(result);
-    else
-        result.complete(launchError);
+    if (launchError == ReviewError::None && presenter_) presenter_(result);
+    else result.complete(launchError);
     return result;
 }
 
@@ -58,10 +54,8 @@ bool ReviewService::completeRequest(ReviewError error) {
     if (requests_.empty()) return false;
     engine::Future<ReviewFlow> next = requests_.front();
     requests_.pop_front();
-    if (error == ReviewError::None)
-        next.complete({ReviewError::None, ReviewInfo{nextTicket_++}});
-    else
-        next.complete({error, std::nullopt});
+    if (error == ReviewError::None) next.complete({ReviewError::None, ReviewInfo{nextTicket_++}});
+    else next.complete({error, std::nullopt});
     return true;
 }
 

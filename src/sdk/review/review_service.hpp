@@ -25,7 +25,6 @@ public:
     /// Shows the store's rating dialog and completes `done` when it is closed.
     using Presenter = std::function<void(engine::Future<ReviewError> done)>;
 
-
     Mode mode = Mode::Instant;
     ReviewError requestError = ReviewError::None;  ///< Instant mode: how requests end
     ReviewError launchError = ReviewError::None;   ///< Instant mode: how launches end

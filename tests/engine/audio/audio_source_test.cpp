@@ -33,7 +33,8 @@ TEST(AudioClips, AreMadeForTheDeviceRateAndPitchResamples) {
         for (auto name : engine::audio::kClipNames) {
             const auto samples = engine::audio::generateClip(name, rate);
             ASSERT_FALSE(samples.empty()) << name;
-            EXPECT_EQ(samples.size(), engine::audio::clipSamples(name, rate)) << name << ": the length known beforehand";
+            EXPECT_EQ(samples.size(), engine::audio::clipSamples(name, rate))
+                << name << ": the length known beforehand";
             float peak = 0;
             for (float s : samples) peak = std::max(peak, std::fabs(s));
             EXPECT_GT(peak, 0.05f) << name << " is too quiet to hear";
@@ -68,7 +69,8 @@ TEST(AudioSource, AnObjectSwitchedOffIsSilent) {
     runSeconds(rig, length * 0.5f);
     EXPECT_FALSE(chime.isPlaying());
     EXPECT_TRUE(music.isPlaying()) << "the music loops";
-    EXPECT_EQ(rig.engine.installed<engine::audio::AudioSystem>().clipsMade(), 0u) << "no device, so no samples are made";
+    EXPECT_EQ(rig.engine.installed<engine::audio::AudioSystem>().clipsMade(), 0u)
+        << "no device, so no samples are made";
 
     rig.object("Music").setActive(false);
     EXPECT_FALSE(music.isPlaying());

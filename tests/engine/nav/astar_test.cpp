@@ -28,7 +28,8 @@ NavGrid gridFrom(const std::vector<std::string>& rows) {
     g.reset(w, h, {0, 0}, 1);
     for (int r = 0; r < h; ++r)
         for (int x = 0; x < w; ++x)
-            if (rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)] == '#') g.setWalkable(x, h - 1 - r, false);
+            if (rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(x)] == '#')
+                g.setWalkable(x, h - 1 - r, false);
     g.computeComponents();
     return g;
 }
@@ -46,7 +47,8 @@ NavGrid randomGrid(int w, int h, double blocked, unsigned seed) {
 bool diagonalAllowed(const NavGrid& g, int from, int to) {
     const int dx = g.cellX(to) - g.cellX(from);
     const int dy = g.cellY(to) - g.cellY(from);
-    return g.walkable(g.node(g.cellX(from) + dx, g.cellY(from))) && g.walkable(g.node(g.cellX(from), g.cellY(from) + dy));
+    return g.walkable(g.node(g.cellX(from) + dx, g.cellY(from))) &&
+           g.walkable(g.node(g.cellX(from), g.cellY(from) + dy));
 }
 
 /// Neighbours as the game allows them: straight steps, and diagonal steps past no wall corner.
@@ -121,8 +123,7 @@ struct GridCase {
 
 const GridCase kGrids[] = {
     {"Open", {"......", "......", "......", "......"}},
-    {"Maze",
-     {"#.#######", "#.....#.#", "###.#.#.#", "#...#...#", "#.#####.#", "#.......#", "#######.#"}},
+    {"Maze", {"#.#######", "#.....#.#", "###.#.#.#", "#...#...#", "#.#####.#", "#.......#", "#######.#"}},
     {"TwoRegions", {"...#...", "...#...", "...#...", "...#..."}},
     {"DiagonalSqueeze", {".#....", "#.#...", "..#.#.", "....#."}},
     {"Spiral", {".......", ".#####.", ".#...#.", ".#.#.#.", ".#.#...", ".#.####", "......."}},
@@ -264,7 +265,8 @@ TEST(Smoothing, LegsNeverCrossABlockedCell) {
                 smoothLength += (legs[i + 1] - legs[i]).length();
             }
             float rawLength = 0;
-            for (std::size_t i = 0; i + 1 < path.size(); ++i) rawLength += (g.center(path[i + 1]) - g.center(path[i])).length();
+            for (std::size_t i = 0; i + 1 < path.size(); ++i)
+                rawLength += (g.center(path[i + 1]) - g.center(path[i])).length();
             EXPECT_LE(smoothLength, rawLength + 1e-3f);
         }
     }
@@ -298,7 +300,7 @@ TEST(ClearLine, SeesOnlyThroughWalkableCells) {
     EXPECT_FLOAT_EQ(g.freeMargin({0.5f, 1.3f}, 0.45f), 0.45f);
     EXPECT_NEAR(g.freeMargin({0.8f, 1.5f}, 0.45f), 0.2f, 1e-5);  // the block starts at x = 1
     EXPECT_NEAR(g.freeMargin({3.9f, 2.5f}, 0.45f), 0.1f, 1e-5);  // the grid ends at x = 4
-    EXPECT_EQ(g.freeMargin({1.5f, 1.5f}, 0.45f), 0.0f);           // inside the block
+    EXPECT_EQ(g.freeMargin({1.5f, 1.5f}, 0.45f), 0.0f);          // inside the block
 }
 
 TEST(NavGridRegions, LabelsSeparateAreasAndFindsTheNearestWalkableCell) {

@@ -143,7 +143,8 @@ TEST(Scan, ScanAllSeesTheMapActivatedJustBefore) {
     e.findByName("map1")->setActive(true);
     engine::nav::scanAll(e);
     int walls = 0;
-    for (const std::string& row : physics_testing::mazeLayout("map1.json")) walls += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    for (const std::string& row : physics_testing::mazeLayout("map1.json"))
+        walls += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     EXPECT_EQ(g->grid().walkableCount(), before - walls);
     EXPECT_EQ(g->version(), 2u);
 }

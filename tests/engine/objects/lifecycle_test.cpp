@@ -34,14 +34,14 @@ TEST(Lifecycle, HooksRunInTheWrittenOrder) {
     e.destroy(a);
     e.runFrame(kFrame);
 
-    const std::vector<std::string> expected = {
-        // load: parent first, create before enable
-        "a:create", "a:enable", "b:create", "b:enable",
-        // first frame: starts, one physics step, frame, late frame
-        "a:start", "b:start", "a:physics", "b:physics", "a:frame", "b:frame", "a:late", "b:late",
-        // second frame: a subtree waiting to be removed gets no more work,
-        // then goes at the end of the frame: disable all, then destroy all
-        "a:disable", "b:disable", "a:destroy", "b:destroy"};
+    const std::vector<std::string> expected = {// load: parent first, create before enable
+                                               "a:create", "a:enable", "b:create", "b:enable",
+                                               // first frame: starts, one physics step, frame, late frame
+                                               "a:start", "b:start", "a:physics", "b:physics", "a:frame", "b:frame",
+                                               "a:late", "b:late",
+                                               // second frame: a subtree waiting to be removed gets no more work,
+                                               // then goes at the end of the frame: disable all, then destroy all
+                                               "a:disable", "b:disable", "a:destroy", "b:destroy"};
     EXPECT_EQ(journal.lines, expected);
     EXPECT_EQ(e.findByPath("A"), nullptr);
 }
@@ -75,8 +75,8 @@ TEST(Lifecycle, InactiveObjectsWaitForActivation) {
     parent->setActive(false);
     parent->setActive(true);
     e.runFrame(kFrame);
-    const std::vector<std::string> expected = {"c:create", "c:enable", "c:disable", "c:enable",
-                                               "c:start",  "c:physics", "c:frame",  "c:late"};
+    const std::vector<std::string> expected = {"c:create", "c:enable",  "c:disable", "c:enable",
+                                               "c:start",  "c:physics", "c:frame",   "c:late"};
     EXPECT_EQ(journal.lines, expected);
 }
 
@@ -107,12 +107,14 @@ TEST(Lifecycle, WeakReferenceReadsEmptyOnceDestroyed) {
 TEST(Lifecycle, SceneLoadKeepsOnlyMarkedObjects) {
     QuietEngine e;
     ASSERT_TRUE(testing_support::loadSceneText(e, R"({"name": "First", "objects": [
-        {"name": "Manager", "children": [{"name": "Audios"}]}, {"name": "Screen"}]})", 0));
+        {"name": "Manager", "children": [{"name": "Audios"}]}, {"name": "Screen"}]})",
+                                               0));
     e.keepAcrossLoads(*e.findByPath("Manager/Audios"));  // marks its root
     std::vector<std::pair<std::string, std::string>> changes;
-    e.activeSceneChanged.subscribe(e.findByPath("Manager")->ref(), [&](const SceneInfo& left, const SceneInfo& entered) {
-        changes.emplace_back(left.name, entered.name);
-    });
+    e.activeSceneChanged.subscribe(e.findByPath("Manager")->ref(),
+                                   [&](const SceneInfo& left, const SceneInfo& entered) {
+                                       changes.emplace_back(left.name, entered.name);
+                                   });
 
     ASSERT_TRUE(testing_support::loadSceneText(e, R"({"name": "Second", "objects": [{"name": "Board"}]})", 1));
     EXPECT_NE(e.findByPath("Manager/Audios"), nullptr);
@@ -190,8 +192,8 @@ TEST(Lifecycle, ObjectsDestroyedTogetherGoOnceEachAndLeaveTheirParentsWhole) {
     e.destroy(e.findByPath("P/X3"));
     e.runFrame(kFrame);
 
-    const std::vector<std::string> expected = {"b:disable", "b:destroy", "a:disable", "c:disable", "a:destroy",
-                                               "c:destroy"};
+    const std::vector<std::string> expected = {"b:disable", "b:destroy", "a:disable",
+                                               "c:disable", "a:destroy", "c:destroy"};
     EXPECT_EQ(journal.lines, expected) << "pending objects get no more work; each goes once";
     EXPECT_EQ(e.findByPath("A"), nullptr);
     GameObject* p = e.findByPath("P");

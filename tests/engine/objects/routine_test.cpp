@@ -16,9 +16,7 @@ Routine countAfterWait(int& counter, float seconds) {
     ++counter;
 }
 
-Routine awaitResult(Future<int> result, int& seen) {
-    seen = co_await result;
-}
+Routine awaitResult(Future<int> result, int& seen) { seen = co_await result; }
 
 }  // namespace
 
@@ -57,7 +55,8 @@ TEST(Routine, ResumesWhenTheResultArrives) {
 
 TEST(Routine, EndsWithItsOwnerAndSurvivesSceneLoadsWithAKeptOwner) {
     QuietEngine e;
-    ASSERT_TRUE(testing_support::loadSceneText(e, R"({"name": "A", "objects": [{"name": "Kept"}, {"name": "Local"}]})"));
+    ASSERT_TRUE(
+        testing_support::loadSceneText(e, R"({"name": "A", "objects": [{"name": "Kept"}, {"name": "Local"}]})"));
     GameObject* kept = e.findByPath("Kept");
     e.keepAcrossLoads(*kept);
     auto& keptHost = kept->addComponent<Host>();

@@ -141,7 +141,8 @@ TEST(SceneLoader, RunningOutOfMemoryWhileLoadingIsALoadError) {
     };
     const auto dir = std::filesystem::temp_directory_path() / ("mazebags-oom-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "build.json") << R"({"scenes": [{"index": 0, "file": "a.json"}, {"index": 1, "file": "b.json"}]})";
+    std::ofstream(dir / "build.json")
+        << R"({"scenes": [{"index": 0, "file": "a.json"}, {"index": 1, "file": "b.json"}]})";
     std::ofstream(dir / "a.json") << R"({"name": "A", "objects": [{"name": "Keep"}]})";
     std::ofstream(dir / "b.json") << R"({"name": "B", "objects": [{"name": "G", "components": [{"type": "Greedy"}]}]})";
     QuietEngine e;

@@ -105,7 +105,7 @@ const ContactCase kContactCases[] = {
      [](WorldEngine& e) {
          loggedPawn(e, "Pawn", -1, 2);
          GameObject& g = gate(e, "Gate", 0, "coll-up");
-         e.steps(10);  // still 0.55 short of the gate
+         e.steps(10);    // still 0.55 short of the gate
          e.destroy(&g);  // leaves the world at the next step, before the pawn gets there
          e.steps(50);
      },

@@ -1,17 +1,17 @@
 // The device: only https:// addresses are opened, the rest refused with a line in
 // the log; a fixed clock gives a known date, day and time in a given zone; focus
 // and background notices commit the preferences and pause the sound.
+#include "engine/platform/device.hpp"
 #include "app/modules.hpp"
 #include "engine/audio/audio_system.hpp"
-#include "engine/platform/device.hpp"
 #include "engine/presentation/input_router.hpp"
 #include "support/presentation_rig.hpp"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 using engine::platform::Date;
 using engine::platform::DateTime;
@@ -67,10 +67,12 @@ TEST(DeviceClock, AFixedClockGivesTheLocalDateAndDayInItsZone) {
         DayOfWeek day;
     } cases[] = {
         {"UTC on a Tuesday", {{2026, 12, 22}, 22, 30, 0}, 0, {2026, 12, 22}, DayOfWeek::Tuesday},
-        {"east of UTC it is already tomorrow", {{2026, 12, 22}, 22, 30, 0}, 9 * 3600, {2026, 12, 23},
+        {"east of UTC it is already tomorrow",
+         {{2026, 12, 22}, 22, 30, 0},
+         9 * 3600,
+         {2026, 12, 23},
          DayOfWeek::Wednesday},
-        {"west of UTC it is still yesterday", {{2027, 1, 1}, 3, 0, 0}, -5 * 3600, {2026, 12, 31},
-         DayOfWeek::Thursday},
+        {"west of UTC it is still yesterday", {{2027, 1, 1}, 3, 0, 0}, -5 * 3600, {2026, 12, 31}, DayOfWeek::Thursday},
         {"a leap day", {{2028, 2, 29}, 12, 0, 0}, 0, {2028, 2, 29}, DayOfWeek::Tuesday},
         {"before 1970", {{1969, 7, 20}, 20, 17, 0}, 0, {1969, 7, 20}, DayOfWeek::Sunday},
     };
@@ -86,8 +88,8 @@ TEST(DeviceClock, AFixedClockGivesTheLocalDateAndDayInItsZone) {
 }
 
 TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("mazebags-device-" + std::to_string(::getpid()) + ".db")).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("mazebags-device-" + std::to_string(::getpid()) + ".db")).string();
     std::filesystem::remove(file);
     {
         testing_support::PresentationRig rig;

@@ -8,8 +8,8 @@
 
 #include <SDL.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using engine::platform::PlatformEvent;
 using engine::platform::Window;
@@ -168,10 +168,10 @@ TEST_F(SeamTest, ALetterboxedWindowMapsPointersOntoTheCanvasAndShotsAreAtCanvasS
         int x, y;
         float canvasX, canvasY;
     } points[] = {
-        {540, 480, 540, 960},   // the middle
-        {270, 0, 0, 0},         // the canvas's top-left corner
-        {809, 959, 1078, 1918}, // near its bottom-right corner
-        {100, 480, -340, 960},  // on the left bar: outside the canvas
+        {540, 480, 540, 960},    // the middle
+        {270, 0, 0, 0},          // the canvas's top-left corner
+        {809, 959, 1078, 1918},  // near its bottom-right corner
+        {100, 480, -340, 960},   // on the left bar: outside the canvas
     };
     for (const auto& p : points) {
         SDL_Event e{};

@@ -1,22 +1,22 @@
 // The preference store: reads with their own defaults, write-through, and values
 // that survive the process, a SIGKILL right after a frame, and a corrupt file.
+#include "engine/prefs/prefs.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/prefs/prefs.hpp"
 #include "support/save_folder.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
-#include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -266,7 +266,8 @@ TEST_F(PrefsTest, KeysAreReadAsCountedBytesAndABadKeyIsIgnoredNotFatal) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
         sqlite3_stmt* insert = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES(?1, 1, NULL, '0')", -1, &insert, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO prefs VALUES(?1, 1, NULL, '0')", -1, &insert, nullptr),
+                  SQLITE_OK);
         for (const std::string& key : {std::string("p1Name\0xyz", 10), std::string()}) {
             sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
             ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);

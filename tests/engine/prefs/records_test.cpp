@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -56,7 +56,8 @@ TEST(PrefRecords, LiveInATableOfTheirOwnAndComeBackWithTheSave) {
     log.setEcho(false);
     engine::PrefStore store(log);
     ASSERT_TRUE(store.open(save));
-    EXPECT_EQ(store.records("games"), (std::map<std::string, std::string>{{"best:L2", "6666"}, {"signedInBefore", "1"}}));
+    EXPECT_EQ(store.records("games"),
+              (std::map<std::string, std::string>{{"best:L2", "6666"}, {"signedInBefore", "1"}}));
     EXPECT_EQ(store.record("other", "best:L2"), "elsewhere");
     EXPECT_EQ(store.record("games", "nothing"), std::nullopt);
     EXPECT_EQ(store.getInt("MediumModePerf"), 3333);

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using testing_support::Picture;
@@ -27,8 +27,8 @@ const std::string kReference = MAZEBAGS_TEST_FIXTURES "/render/demo.png";
 
 struct Comparison {
     int blocks = 0;
-    int differing = 0;     // blocks whose average differs by more than the tolerance
-    double worst = 0;      // the largest block difference (0..255)
+    int differing = 0;  // blocks whose average differs by more than the tolerance
+    double worst = 0;   // the largest block difference (0..255)
 };
 
 /// Compares block averages of two equally sized pictures.
@@ -91,8 +91,8 @@ TEST(ScenePicture, TheDemoSceneLooksAsStored) {
     const Comparison c = compare(got, want, 8, 24);
     // At most half a percent of the blocks may differ (anti-aliasing of edges and
     // glyphs); anything the player would notice covers far more.
-    EXPECT_LE(c.differing, c.blocks / 200) << c.differing << " of " << c.blocks << " blocks differ; worst "
-                                           << c.worst << "; the picture taken is " << shot;
+    EXPECT_LE(c.differing, c.blocks / 200) << c.differing << " of " << c.blocks << " blocks differ; worst " << c.worst
+                                           << "; the picture taken is " << shot;
     if (!HasFailure()) fs::remove_all(dir);
 }
 

@@ -47,33 +47,38 @@ TEST(SpriteVisibility, EachChangeFiresOneHookAndSteadyFramesFireNone) {
         {"far away", moveTo(40, 40), false, 1, 1},
         {"back in view", moveTo(0, -4.6f), true, 2, 1},
         {"just past the right edge again", moveTo(3.45f, 0), false, 2, 2},
-        {"a rotation that brings a corner in", [](PresentationRig& r) { r.object("Coin").setRotation(45); },
-         true, 3, 2},
-        {"grown past the camera on every side", [](PresentationRig& r) {
+        {"a rotation that brings a corner in", [](PresentationRig& r) { r.object("Coin").setRotation(45); }, true, 3,
+         2},
+        {"grown past the camera on every side",
+         [](PresentationRig& r) {
              r.object("Coin").setRotation(0);
              r.object("Coin").setLocalScale({30, 30});
-         }, true, 3, 2},
-        {"the renderer switched off", [](PresentationRig& r) {
+         },
+         true, 3, 2},
+        {"the renderer switched off",
+         [](PresentationRig& r) {
              r.object("Coin").setLocalScale({1, 1});
              r.object("Coin").setPosition(Vec3{0, 0, 0});
              r.component<engine::render::SpriteRenderer>("Coin").setEnabled(false);
-         }, false, 3, 3},
-        {"switched on again", [](PresentationRig& r) {
-             r.component<engine::render::SpriteRenderer>("Coin").setEnabled(true);
-         }, true, 4, 3},
-        {"no sprite to show", [](PresentationRig& r) {
-             r.component<engine::render::SpriteRenderer>("Coin").setSprite("");
-         }, false, 4, 4},
-        {"a sprite again", [](PresentationRig& r) {
+         },
+         false, 3, 3},
+        {"switched on again",
+         [](PresentationRig& r) { r.component<engine::render::SpriteRenderer>("Coin").setEnabled(true); }, true, 4, 3},
+        {"no sprite to show",
+         [](PresentationRig& r) { r.component<engine::render::SpriteRenderer>("Coin").setSprite(""); }, false, 4, 4},
+        {"a sprite again",
+         [](PresentationRig& r) {
              r.component<engine::render::SpriteRenderer>("Coin").setSprite("Player/silver_coin");
-         }, true, 5, 4},
-        {"the only camera switched off", [](PresentationRig& r) { r.object("Camera").setActive(false); },
-         false, 5, 5},
-        {"the camera back, moved over the coin's new place", [](PresentationRig& r) {
+         },
+         true, 5, 4},
+        {"the only camera switched off", [](PresentationRig& r) { r.object("Camera").setActive(false); }, false, 5, 5},
+        {"the camera back, moved over the coin's new place",
+         [](PresentationRig& r) {
              r.object("Camera").setActive(true);
              r.object("Camera").setPosition(Vec3{50, 50, -10});
              r.object("Coin").setPosition(Vec3{52, 46, 0});
-         }, true, 6, 5},
+         },
+         true, 6, 5},
     };
     PresentationRig rig;
     rig.engine.registry.add<VisibilityCounter>("VisibilityCounter");

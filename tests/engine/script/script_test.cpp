@@ -1,16 +1,16 @@
 // Scripted input: the lines a script may hold, the lines refused (with their line
 // number, and exit code 2 from the game), and a script driving a real scene.
-#include "app/run.hpp"
 #include "engine/script/script.hpp"
+#include "app/run.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/input_field.hpp"
 #include "support/presentation_rig.hpp"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 using engine::Key;
 using engine::script::parseScript;
@@ -28,7 +28,8 @@ TEST(ScriptParser, AcceptsEveryActionAndReadsItExactly) {
         {"3 key Enter down", {3, K::KeyDown, Key::Return, {}, "", 1, "", ""}},
         {"  7\tkey   L   down   # the second player", {7, K::KeyDown, Key::L, {}, "", 1, "", ""}},
         {"5 click Canvas/Menu/Play", {5, K::Click, Key::Count, {}, "Canvas/Menu/Play", 1, "", ""}},
-        {"5 click Canvas/Main Menu/Play Button", {5, K::Click, Key::Count, {}, "Canvas/Main Menu/Play Button", 1, "", ""}},
+        {"5 click Canvas/Main Menu/Play Button",
+         {5, K::Click, Key::Count, {}, "Canvas/Main Menu/Play Button", 1, "", ""}},
         {"9 tap 540 960.5", {9, K::Tap, Key::Count, {540, 960.5f}, "", 1, "", ""}},
         {"9 tap -10 2000", {9, K::Tap, Key::Count, {-10, 2000}, "", 1, "", ""}},
         {"4 text Ann", {4, K::Text, Key::Count, {}, "Ann", 1, "", ""}},
@@ -49,14 +50,13 @@ TEST(ScriptParser, AcceptsEveryActionAndReadsItExactly) {
         {"8 ping loud  # a module's verb", {8, K::Verb, Key::Count, {}, "", 1, "ping", "loud"}},
     };
     // A module verb that accepts "loud" and "soft".
-    const engine::script::ScriptVerbs verbs{
-        {"ping",
-         [](std::string_view args, std::string& error) {
-             if (args == "loud" || args == "soft") return true;
-             error = "ping needs loud or soft";
-             return false;
-         },
-         [](engine::Engine&, std::string_view, int) {}}};
+    const engine::script::ScriptVerbs verbs{{"ping",
+                                             [](std::string_view args, std::string& error) {
+                                                 if (args == "loud" || args == "soft") return true;
+                                                 error = "ping needs loud or soft";
+                                                 return false;
+                                             },
+                                             [](engine::Engine&, std::string_view, int) {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         std::vector<ScriptAction> actions;
@@ -133,14 +133,15 @@ TEST(ScriptPlayer, KeysClicksTapsAndTextReachTheSceneOnTheirFrames) {
     testing_support::PresentationRig rig;
     std::vector<ScriptAction> actions;
     std::string error;
-    ASSERT_TRUE(parseScript("1 key D down\n"
-                            "2 click Canvas/Name\n"
-                            "2 text Ann\n"
-                            "3 key Return down\n"
-                            "3 key D up\n"
-                            "4 tap 540 1500\n"
-                            "4 click Nowhere/At all\n",
-                            actions, error))
+    ASSERT_TRUE(
+        parseScript("1 key D down\n"
+                    "2 click Canvas/Name\n"
+                    "2 text Ann\n"
+                    "3 key Return down\n"
+                    "3 key D up\n"
+                    "4 tap 540 1500\n"
+                    "4 click Nowhere/At all\n",
+                    actions, error))
         << error;
     auto& player = rig.engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(rig.engine, actions));
     ASSERT_TRUE(testing_support::loadSceneText(rig.engine, R"({"name": "S", "objects": [
@@ -251,21 +252,22 @@ TEST(ScriptConsole, CallsAndSetsReachTheLiveObjectOnTheirFrame) {
     registerProbe(rig.engine.registry);
     std::vector<ScriptAction> actions;
     std::string error;
-    ASSERT_TRUE(parseScript("1 call P Probe.Poke\n"
-                            "1 call P Probe.Count 42\n"
-                            "2 call P Probe.Flag true\n"
-                            "2 call P Probe.Say \"hello # world\"\n"
-                            "2 call P Probe.Say plain words\n"
-                            "3 call P Probe.Point \"Other/Deep One\"\n"
-                            "3 set P Probe.speed 4.5\n"
-                            "3 set P Probe.label \"Zoë\"\n"
-                            "3 set P Probe.target \"Other/Deep One\"\n"
-                            "4 set P Probe.target \"Nowhere\"\n"
-                            "4 call Nowhere Probe.Poke\n"
-                            "4 call Other Probe.Poke\n"
-                            "4 call P Probe.Point Nowhere\n"
-                            "4 call Off Probe.Poke\n",
-                            actions, error))
+    ASSERT_TRUE(
+        parseScript("1 call P Probe.Poke\n"
+                    "1 call P Probe.Count 42\n"
+                    "2 call P Probe.Flag true\n"
+                    "2 call P Probe.Say \"hello # world\"\n"
+                    "2 call P Probe.Say plain words\n"
+                    "3 call P Probe.Point \"Other/Deep One\"\n"
+                    "3 set P Probe.speed 4.5\n"
+                    "3 set P Probe.label \"Zoë\"\n"
+                    "3 set P Probe.target \"Other/Deep One\"\n"
+                    "4 set P Probe.target \"Nowhere\"\n"
+                    "4 call Nowhere Probe.Poke\n"
+                    "4 call Other Probe.Poke\n"
+                    "4 call P Probe.Point Nowhere\n"
+                    "4 call Off Probe.Poke\n",
+                    actions, error))
         << error;
     ASSERT_TRUE(engine::script::checkScript(actions, rig.engine.registry, error)) << error;
     auto& player = rig.engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(rig.engine, actions));
@@ -311,7 +313,8 @@ TEST(ScriptRun, TheGameRefusesABadScriptWithExitCode2) {
     std::ofstream(script, std::ios::trunc) << "0 call Manager UniversalManager.PolicyAgreement yes\n";
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::run(o), 2);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("line 1: UniversalManager.PolicyAgreement takes a 32-bit integer"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "line 1: UniversalManager.PolicyAgreement takes a 32-bit integer"),
               std::string::npos);
     o.scriptFile = (dir / "missing.txt").string();
     testing::internal::CaptureStderr();

@@ -233,10 +233,10 @@ TEST(TiledImport, ScaleAndNameComeFromMapProperties) {
 
 struct BrokenCase {
     const char* name;
-    const char* target;  // JSON pointer into the tiny map to replace ("" = the whole map)
-    json value;          // the replacement; a discarded value removes the member
-    const char* pointer; // where the error must point
-    const char* message; // a fragment of its message
+    const char* target;   // JSON pointer into the tiny map to replace ("" = the whole map)
+    json value;           // the replacement; a discarded value removes the member
+    const char* pointer;  // where the error must point
+    const char* message;  // a fragment of its message
 };
 
 json removed() { return json(json::value_t::discarded); }
@@ -258,8 +258,8 @@ std::vector<BrokenCase> brokenCases() {
         {"external tileset", "/tilesets/0/source", "maze.tsj", "/tilesets/0/source", "external tilesets"},
         {"overlapping tilesets", "/tilesets/1/firstgid", 1, "/tilesets/1/firstgid", "overlaps"},
         {"tile outside its set", "/tilesets/0/tiles/0/id", 3, "/tilesets/0/tiles/0/id", "outside the tileset"},
-        {"sprite not a string", "/tilesets/0/tiles/0/properties/0/value", 7,
-         "/tilesets/0/tiles/0/properties/0/value", "expected a string"},
+        {"sprite not a string", "/tilesets/0/tiles/0/properties/0/value", 7, "/tilesets/0/tiles/0/properties/0/value",
+         "expected a string"},
         {"unknown layer type", "/layers/2/type", "hexlayer", "/layers/2/type", "unknown layer type"},
         {"image layer", "/layers/2/type", "imagelayer", "/layers/2/type", "image layers"},
         {"layer without type", "/layers/2/type", removed(), "/layers/2/type", "missing required member"},
@@ -287,14 +287,12 @@ std::vector<BrokenCase> brokenCases() {
         {"object x NaN", "/layers/0/layers/0/objects/1/x", nan, "/layers/0/layers/0/objects/1/x", "finite"},
         {"object width infinite", "/layers/0/layers/0/objects/1/width", inf, "/layers/0/layers/0/objects/1/width",
          "finite"},
-        {"object x far out", "/layers/0/layers/0/objects/1/x", 1e300, "/layers/0/layers/0/objects/1/x",
-         "out of range"},
-        {"negative width", "/layers/0/layers/0/objects/1/width", -64, "/layers/0/layers/0/objects/1/width",
-         "negative"},
+        {"object x far out", "/layers/0/layers/0/objects/1/x", 1e300, "/layers/0/layers/0/objects/1/x", "out of range"},
+        {"negative width", "/layers/0/layers/0/objects/1/width", -64, "/layers/0/layers/0/objects/1/width", "negative"},
         {"negative height", "/layers/0/layers/0/objects/1/height", -1, "/layers/0/layers/0/objects/1/height",
          "negative"},
-        {"object template", "/layers/0/layers/0/objects/1/template", "pipe.tx",
-         "/layers/0/layers/0/objects/1/template", "templates"},
+        {"object template", "/layers/0/layers/0/objects/1/template", "pipe.tx", "/layers/0/layers/0/objects/1/template",
+         "templates"},
         {"tag not a string", "/layers/0/layers/0/objects/1/type", 5, "/layers/0/layers/0/objects/1/type",
          "expected a string"},
         {"object not an object", "/layers/0/layers/0/objects/1", 5, "/layers/0/layers/0/objects/1",
@@ -389,17 +387,23 @@ TEST(TiledImport, MapsBeyondTheBudgetsAreRefusedBeforeTheyCostMemoryOrTime) {
          [] {
              json map = tinyMap();
              for (int i = 2; i < 33; ++i)
-                 map["tilesets"].push_back({{"firstgid", 10 + i}, {"name", "t"}, {"tilecount", 1}, {"columns", 0},
-                                            {"tilewidth", 32}, {"tileheight", 32}});
+                 map["tilesets"].push_back({{"firstgid", 10 + i},
+                                            {"name", "t"},
+                                            {"tilecount", 1},
+                                            {"columns", 0},
+                                            {"tilewidth", 32},
+                                            {"tileheight", 32}});
              return map;
          },
          "/tilesets", "more than the limit of 32"},
-        {"4096 x 4096 tiles", [] {
+        {"4096 x 4096 tiles",
+         [] {
              json map = tinyMap();
              map["width"] = 4096;
              map["height"] = 4096;
              return map;
-         }, "/width", "at most 1024"},
+         },
+         "/width", "at most 1024"},
         {"257 x 256 tiles", [] { return sizedMap(257, 256); }, "/width", "more than the limit of 65536 tiles"},
         {"a million random tiles", [] { return sizedMap(1000, 1000); }, "/width", "more than the limit of 65536 tiles"},
         {"65 layers",
@@ -433,8 +437,8 @@ TEST(TiledImport, MapsBeyondTheBudgetsAreRefusedBeforeTheyCostMemoryOrTime) {
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
     }
     std::vector<LoadError> errors;
-    EXPECT_TRUE(importTiledMap(sizedMap(256, 256), "maps/big.json", errors)) << "the budget itself loads: "
-                                                                               << errorText(errors);
+    EXPECT_TRUE(importTiledMap(sizedMap(256, 256), "maps/big.json", errors))
+        << "the budget itself loads: " << errorText(errors);
 }
 
 TEST(TiledImport, KeepsEarlierErrorsAndReportsEveryFaultOfOneMap) {
@@ -465,9 +469,15 @@ TEST(TiledImport, ManyBadCellsAreSummarisedRatherThanListedOneByOne) {
 TEST(TiledImport, SurvivesAnyValueReplacedByAnyOtherKind) {
     const json base = tinyMap();
     const json flat = base.flatten();
-    const std::vector<json> replacements = {
-        json(nullptr), json("x"), json::array(), json::object(), json(-1), json(1e300),
-        json(std::numeric_limits<double>::quiet_NaN()), json(true), json(0x100000000ull)};
+    const std::vector<json> replacements = {json(nullptr),
+                                            json("x"),
+                                            json::array(),
+                                            json::object(),
+                                            json(-1),
+                                            json(1e300),
+                                            json(std::numeric_limits<double>::quiet_NaN()),
+                                            json(true),
+                                            json(0x100000000ull)};
     int refused = 0;
     for (const auto& [path, unused] : flat.items()) {
         for (const json& replacement : replacements) {
@@ -757,12 +767,14 @@ TEST_P(GameMap, TurnTriggersSteerAPawnRoundEveryBend) {
             const auto s = maze.sides(c, r);
             for (const auto& [enter, leave] : {std::pair{s[0], s[1]}, std::pair{s[1], s[0]}}) {
                 for (double offset : {-0.05, 0.0, 0.05}) {
-                    SCOPED_TRACE(::testing::Message() << "bend " << c << "," << r << " in from side " << enter
-                                                      << ", offset " << offset);
+                    SCOPED_TRACE(::testing::Message()
+                                 << "bend " << c << "," << r << " in from side " << enter << ", offset " << offset);
                     const Dir heading = opposite(enter);
                     const bool vertical = heading == Up || heading == Down;
                     Pawn pawn{maze.cx(c + kDc[enter]) + (vertical ? offset : 0),
-                              maze.cy(r + kDr[enter]) + (vertical ? 0 : offset), heading, {}};
+                              maze.cy(r + kDr[enter]) + (vertical ? 0 : offset),
+                              heading,
+                              {}};
                     const int exitC = c + kDc[leave], exitR = r + kDr[leave];
                     bool out = false;
                     for (int i = 0; i < 60 && !out; ++i) {

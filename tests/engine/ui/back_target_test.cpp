@@ -49,10 +49,9 @@ TEST(UiBack, EscClicksTheTopmostMarkedControlOrIsReportedUnclaimed) {
         {"no marked control shown", [](PresentationRig& r) { r.object("Canvas/Back").setActive(false); }, false,
          nullptr, 1},
         {"a held key's repeat", [](PresentationRig&) {}, true, nullptr, 0},
-        {"an open list closes first", [](PresentationRig& r) { r.ui().tap(r.centreOf("Canvas/List")); }, false,
-         nullptr, 0},
-        {"an edit ends first", [](PresentationRig& r) { r.ui().tap(r.centreOf("Canvas/Field")); }, false, nullptr,
+        {"an open list closes first", [](PresentationRig& r) { r.ui().tap(r.centreOf("Canvas/List")); }, false, nullptr,
          0},
+        {"an edit ends first", [](PresentationRig& r) { r.ui().tap(r.centreOf("Canvas/Field")); }, false, nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

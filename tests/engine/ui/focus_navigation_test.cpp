@@ -37,7 +37,8 @@ const std::string kScreen = R"({"name": "S", "objects": [
     {"name": "List", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [400, 100],
                                                                      "anchoredPosition": [-300, -300]}},
                                     {"type": "Dropdown", "fields": {"options": ["A", "B", "C"]}}]},
-    )" + button("BottomLeft", -300, -600) + R"(]},
+    )" + button("BottomLeft", -300, -600) +
+                            R"(]},
   {"name": "Overlay", "components": [{"type": "Canvas", "fields": {"sortingOrder": 5}}], "children": [
     {"name": "Shade", "active": false, "components": [
       {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},

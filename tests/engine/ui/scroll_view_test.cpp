@@ -2,9 +2,9 @@
 // press is still a click, the wheel scrolls the view under the mouse, the offset
 // stays between the top and the content's bottom, and what lies outside the
 // viewport is neither hit nor drawn.
+#include "engine/ui/scroll_view.hpp"
 #include "engine/presentation/input_router.hpp"
 #include "engine/ui/button.hpp"
-#include "engine/ui/scroll_view.hpp"
 #include "support/click_counts.hpp"
 #include "support/presentation_rig.hpp"
 
@@ -63,22 +63,33 @@ TEST(ScrollView, APressIsAClickUntilItMovesPastTheThresholdThenItScrolls) {
     } cases[] = {
         {"a tap on an item clicks it", {{Step::Down, {540, 700}}, {Step::Up, {540, 700}}}, "Item0", 0},
         {"a small wobble is still a click",
-         {{Step::Down, {540, 700}}, {Step::Move, {550, 715}}, {Step::Up, {550, 715}}}, "Item0", 0},
+         {{Step::Down, {540, 700}}, {Step::Move, {550, 715}}, {Step::Up, {550, 715}}},
+         "Item0",
+         0},
         {"a drag up scrolls down by as much and clicks nothing",
          {{Step::Down, {540, 1100}}, {Step::Move, {540, 1000}}, {Step::Move, {540, 800}}, {Step::Up, {540, 800}}},
-         nullptr, 300},
+         nullptr,
+         300},
         {"dragging back to the start after passing the threshold still clicks nothing",
          {{Step::Down, {540, 700}}, {Step::Move, {540, 600}}, {Step::Move, {540, 700}}, {Step::Up, {540, 700}}},
-         nullptr, 0},
+         nullptr,
+         0},
         {"a drag from a gap between items scrolls too",
-         {{Step::Down, {260, 1300}}, {Step::Move, {260, 1200}}, {Step::Up, {260, 1200}}}, nullptr, 100},
+         {{Step::Down, {260, 1300}}, {Step::Move, {260, 1200}}, {Step::Up, {260, 1200}}},
+         nullptr,
+         100},
         {"past the bottom it stops where the content ends",
          {{Step::Down, {540, 1350}}, {Step::Move, {540, 0}}, {Step::Move, {540, -2000}}, {Step::Up, {540, -2000}}},
-         nullptr, 1200},
-        {"above the top it does not move", {{Step::Down, {540, 600}}, {Step::Move, {540, 1300}}, {Step::Up, {540, 1300}}},
-         nullptr, 0},
+         nullptr,
+         1200},
+        {"above the top it does not move",
+         {{Step::Down, {540, 600}}, {Step::Move, {540, 1300}}, {Step::Up, {540, 1300}}},
+         nullptr,
+         0},
         {"a press outside the viewport does not scroll it",
-         {{Step::Down, {100, 1000}}, {Step::Move, {100, 700}}, {Step::Up, {100, 700}}}, nullptr, 0},
+         {{Step::Down, {100, 1000}}, {Step::Move, {100, 700}}, {Step::Up, {100, 700}}},
+         nullptr,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

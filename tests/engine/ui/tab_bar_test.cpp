@@ -1,6 +1,6 @@
 // A tab bar marks the tab it was told and only that one, from its start on.
-#include "engine/ui/image.hpp"
 #include "engine/ui/tab_bar.hpp"
+#include "engine/ui/image.hpp"
 #include "support/presentation_rig.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@ using testing_support::PresentationRig;
 
 TEST(TabBar, SelectMarksOneTabAndIdlesTheRest) {
     PresentationRig rig;
-    ASSERT_TRUE(rig.load(R"({"name": "S", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    ASSERT_TRUE(
+        rig.load(R"({"name": "S", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Tabs", "components": [{"type": "TabBar", "fields": {"selectedColor": [1, 0, 0, 1], "idleColor": [0, 0, 1, 1],
                                                                   "selected": 1}}],
        "children": [{"name": "A", "components": [{"type": "Image"}]}, {"name": "B", "components": [{"type": "Image"}]},

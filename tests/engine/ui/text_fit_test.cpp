@@ -23,18 +23,17 @@ struct Case {
 };
 
 std::string sceneFor(const Case& c) {
-    nlohmann::json text = {{"text", c.text}, {"fontSize", c.fontSize}, {"wrap", c.wrap}, {"fit", c.fit},
-                           {"minFontSize", c.minFontSize}, {"bold", true}};
-    nlohmann::json scene = {
-        {"name", "S"},
-        {"objects",
-         {{{"name", "Canvas"},
-           {"components", {{{"type", "Canvas"}}}},
-           {"children",
-            {{{"name", "Label"},
-              {"components",
-               {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {c.boxW, c.boxH}}}}},
-                {{"type", "Text"}, {"fields", text}}}}}}}}}}};
+    nlohmann::json text = {{"text", c.text}, {"fontSize", c.fontSize},       {"wrap", c.wrap},
+                           {"fit", c.fit},   {"minFontSize", c.minFontSize}, {"bold", true}};
+    nlohmann::json scene = {{"name", "S"},
+                            {"objects",
+                             {{{"name", "Canvas"},
+                               {"components", {{{"type", "Canvas"}}}},
+                               {"children",
+                                {{{"name", "Label"},
+                                  {"components",
+                                   {{{"type", "RectTransform"}, {"fields", {{"sizeDelta", {c.boxW, c.boxH}}}}},
+                                    {{"type", "Text"}, {"fields", text}}}}}}}}}}};
     return scene.dump();
 }
 
@@ -48,12 +47,12 @@ TEST(UiTextFit, TextNeverLeavesItsBox) {
         {"a long name shrinks, then ends with an ellipsis", longName, 300, 60, 40, false, true, 28, true, true, true},
         {"a two-byte letter is never cut in half", "Zoë Ångström-Villanueva ÄÖÜ", 200, 60, 40, false, true, 0, true,
          true, true},
-        {"a wrapping text in a one-line box stays one line", "Score: 20/20", 300, 80, 52, true, true, 0, true,
-         false, true},
-        {"a wrapping text in a tall box wraps", "Enjoying Maze Bags? Rate it in the store!", 400, 300, 42, true,
-         true, 0, false, false, false},
-        {"wrapped lines shrink until they fit", "Enjoying Maze Bags? Rate it in the store!", 400, 130, 42, true,
-         true, 0, true, false, false},
+        {"a wrapping text in a one-line box stays one line", "Score: 20/20", 300, 80, 52, true, true, 0, true, false,
+         true},
+        {"a wrapping text in a tall box wraps", "Enjoying Maze Bags? Rate it in the store!", 400, 300, 42, true, true,
+         0, false, false, false},
+        {"wrapped lines shrink until they fit", "Enjoying Maze Bags? Rate it in the store!", 400, 130, 42, true, true,
+         0, true, false, false},
         {"fitting off: drawn as written", longName, 300, 60, 40, false, false, 0, false, false, true},
     };
     for (const Case& c : cases) {

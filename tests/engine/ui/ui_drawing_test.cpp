@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using testing_support::Picture;
 using testing_support::PresentationRig;
@@ -35,7 +35,11 @@ TEST(UiText, APictureIsRasterisedOnceAndAgainOnlyWhenTheTextOrSizeChanges) {
     } steps[] = {
         {"nothing changes", [](engine::ui::Text&) {}, 0},
         {"the same text set again", [](engine::ui::Text& t) { t.setText("Score 0"); }, 0},
-        {"a new colour is only a tint", [](engine::ui::Text& t) { t.setColor({1, 0, 0, 1}); }, 0},
+        {"a new colour is only a tint",
+         [](engine::ui::Text& t) {
+             t.setColor({1, 0, 0, 1});
+         },
+         0},
         {"new text", [](engine::ui::Text& t) { t.setText("Score 1"); }, 1},
         {"a new size", [](engine::ui::Text& t) { t.setFontSize(60); }, 1},
         {"bold", [](engine::ui::Text& t) { t.setBold(true); }, 1},
@@ -73,20 +77,48 @@ TEST(UiImage, FillAmountShowsThePartOfTheImageItSays) {
         float amount;
         std::vector<std::pair<float, float>> lit, dark;
     } cases[] = {
-        {"horizontal from the left, a quarter", engine::ui::FillMethod::Horizontal, 0, 0.25f,
-         {{0.05f, 0.5f}, {0.2f, 0.1f}}, {{0.3f, 0.5f}, {0.9f, 0.5f}}},
-        {"horizontal from the right, a quarter", engine::ui::FillMethod::Horizontal, 1, 0.25f,
-         {{0.95f, 0.5f}, {0.8f, 0.9f}}, {{0.7f, 0.5f}, {0.1f, 0.5f}}},
-        {"vertical from the bottom, a third", engine::ui::FillMethod::Vertical, 0, 1.0f / 3,
-         {{0.5f, 0.95f}, {0.1f, 0.7f}}, {{0.5f, 0.6f}, {0.5f, 0.1f}}},
-        {"vertical from the top, a third", engine::ui::FillMethod::Vertical, 1, 1.0f / 3,
-         {{0.5f, 0.05f}, {0.9f, 0.3f}}, {{0.5f, 0.4f}, {0.5f, 0.9f}}},
-        {"radial from the top, a quarter (the top-right corner)", engine::ui::FillMethod::Radial, 0, 0.25f,
-         {{0.75f, 0.25f}, {0.95f, 0.05f}}, {{0.25f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}}},
-        {"radial from the top, three quarters", engine::ui::FillMethod::Radial, 0, 0.75f,
-         {{0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}}, {{0.25f, 0.25f}, {0.1f, 0.1f}}},
-        {"radial from the top, an eighth", engine::ui::FillMethod::Radial, 0, 0.125f,
-         {{0.6f, 0.1f}}, {{0.9f, 0.45f}, {0.4f, 0.1f}}},
+        {"horizontal from the left, a quarter",
+         engine::ui::FillMethod::Horizontal,
+         0,
+         0.25f,
+         {{0.05f, 0.5f}, {0.2f, 0.1f}},
+         {{0.3f, 0.5f}, {0.9f, 0.5f}}},
+        {"horizontal from the right, a quarter",
+         engine::ui::FillMethod::Horizontal,
+         1,
+         0.25f,
+         {{0.95f, 0.5f}, {0.8f, 0.9f}},
+         {{0.7f, 0.5f}, {0.1f, 0.5f}}},
+        {"vertical from the bottom, a third",
+         engine::ui::FillMethod::Vertical,
+         0,
+         1.0f / 3,
+         {{0.5f, 0.95f}, {0.1f, 0.7f}},
+         {{0.5f, 0.6f}, {0.5f, 0.1f}}},
+        {"vertical from the top, a third",
+         engine::ui::FillMethod::Vertical,
+         1,
+         1.0f / 3,
+         {{0.5f, 0.05f}, {0.9f, 0.3f}},
+         {{0.5f, 0.4f}, {0.5f, 0.9f}}},
+        {"radial from the top, a quarter (the top-right corner)",
+         engine::ui::FillMethod::Radial,
+         0,
+         0.25f,
+         {{0.75f, 0.25f}, {0.95f, 0.05f}},
+         {{0.25f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}}},
+        {"radial from the top, three quarters",
+         engine::ui::FillMethod::Radial,
+         0,
+         0.75f,
+         {{0.75f, 0.25f}, {0.75f, 0.75f}, {0.25f, 0.75f}},
+         {{0.25f, 0.25f}, {0.1f, 0.1f}}},
+        {"radial from the top, an eighth",
+         engine::ui::FillMethod::Radial,
+         0,
+         0.125f,
+         {{0.6f, 0.1f}},
+         {{0.9f, 0.45f}, {0.4f, 0.1f}}},
         {"nothing filled", engine::ui::FillMethod::Horizontal, 0, 0, {}, {{0.5f, 0.5f}, {0.05f, 0.05f}}},
         {"all filled", engine::ui::FillMethod::Radial, 0, 1, {{0.05f, 0.05f}, {0.5f, 0.5f}, {0.95f, 0.95f}}, {}},
     };

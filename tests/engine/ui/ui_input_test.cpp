@@ -205,7 +205,10 @@ TEST(UiInputField, EveryWayOfEndingAnEditCallsTheHandlerOnce) {
     } ways[] = {
         {"Return", [](PresentationRig& r) { r.ui().keyDown(engine::Key::Return); }},
         {"Escape", [](PresentationRig& r) { r.ui().keyDown(engine::Key::Escape); }},
-        {"a tap elsewhere", [](PresentationRig& r) { r.ui().tap({20, 20}); }},
+        {"a tap elsewhere",
+         [](PresentationRig& r) {
+             r.ui().tap({20, 20});
+         }},
         {"a tap on another control", [](PresentationRig& r) { r.ui().tap(r.centreOf("Canvas/Map")); }},
     };
     for (const auto& way : ways) {

@@ -88,7 +88,8 @@ TEST(SimulatedAds, AnOfferCompletedInTheOfferwallCreditsItAndTheRunningTotal) {
     ServicesEngine e;
     e.startHome();
     std::vector<sdk::ads::CreditReport> reports;
-    e.sim().offerwallCredited.subscribe(e.manager().ref(), [&](const sdk::ads::CreditReport& r) { reports.push_back(r); });
+    e.sim().offerwallCredited.subscribe(e.manager().ref(),
+                                        [&](const sdk::ads::CreditReport& r) { reports.push_back(r); });
     e.sim().reportOfferwall(true);
     e.frames(1);
     e.ads().ShowOfferwall();
@@ -100,9 +101,10 @@ TEST(SimulatedAds, AnOfferCompletedInTheOfferwallCreditsItAndTheRunningTotal) {
     const int first = e.sim().offers()[0].credits;
     const int third = e.sim().offers()[2].credits;
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0], (sdk::ads::CreditReport{{"credits", std::to_string(first)}, {"totalCredits", std::to_string(first)}}));
-    EXPECT_EQ(reports[1],
-              (sdk::ads::CreditReport{{"credits", std::to_string(third)}, {"totalCredits", std::to_string(first + third)}}));
+    EXPECT_EQ(reports[0],
+              (sdk::ads::CreditReport{{"credits", std::to_string(first)}, {"totalCredits", std::to_string(first)}}));
+    EXPECT_EQ(reports[1], (sdk::ads::CreditReport{{"credits", std::to_string(third)},
+                                                  {"totalCredits", std::to_string(first + third)}}));
     EXPECT_EQ(e.balances().goldCoinsCount, first + third);
     EXPECT_TRUE(e.click("AdsOfferwall/Panel/Close"));
     e.frames(1);

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 using services_testing::ServicesEngine;
 using Ids = services::GameServiceIds;
@@ -91,7 +91,8 @@ TEST(GameServices, TheAccountLivesInItsOwnTableOfTheSaveAndSignsInSilentlyNextRu
         services::reportAchievementUnlock(e, Ids::achievement_try_some_skins);
         services::reportLeaderboardScore(e, 6667, Ids::leaderboard_bot_hard_mode_performance);
         e.frames(1);
-        for (const auto& [key, value] : e.prefs.all()) EXPECT_EQ(key.find(Ids::achievement_try_some_skins), std::string::npos);
+        for (const auto& [key, value] : e.prefs.all())
+            EXPECT_EQ(key.find(Ids::achievement_try_some_skins), std::string::npos);
     }
     ServicesEngine next;
     next.prefs.open(save);

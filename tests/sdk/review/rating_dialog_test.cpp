@@ -1,8 +1,8 @@
 // The store's rating dialog as the window shows it, and the review request
 // that waits for it.
+#include "sdk/review/rating_dialog.hpp"
 #include "core/core_fixture.hpp"
 #include "core/pref_keys.hpp"
-#include "sdk/review/rating_dialog.hpp"
 
 #include <gtest/gtest.h>
 
