@@ -42,7 +42,7 @@ TEST(AdsManagerStart, StartsTheSdkWithTheKeyAndTheConsentThenCopiesTheCounter) {
 }
 
 TEST(AdsManagerStart, WithoutAWellFormedKeyTheAdsSdkStaysOffButTheCounterAndSignInRun) {
-    for (const std::optional<std::string> key : {std::optional<std::string>(), std::optional<std::string>("SHORT")}) {
+    for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("SHORT")}) {
         ServicesEngine e;
         e.installed<services::ServiceSettings>().setAdsAppKey(key);
         e.prefs.setInt(keys::kGlobalPlayPressed, 4);
