@@ -29,7 +29,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ui_kit import comp, fill, obj, rect  # noqa: E402  the plain builders every screen shares
+from ui_kit import comp, dump, fill, obj, rect  # noqa: E402  the plain builders every screen shares
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -503,22 +503,6 @@ def scene(duel):
 
 
 OUTPUTS = [("collect_bags.json", True), ("collect_bags_ai.json", False)]
-
-
-def dump(value, indent=0):
-    """JSON with one key per line, but lists of plain values (vectors, colours, cells) on one line."""
-    pad = " " * (indent + 1)
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = [f"{pad}{json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    if isinstance(value, list):
-        if all(not isinstance(v, (dict, list)) for v in value):
-            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
-        items = [pad + dump(v, indent + 1) for v in value]
-        return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
-    return json.dumps(value)
 
 
 def render(duel):
