@@ -22,18 +22,13 @@ display strip and control strip to the top or bottom edge inside that half.
 The centre column between the halves holds the pause button.
 """
 
-import argparse
-import json
 import math
 import os
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ui_kit import comp, dump, fill, obj, rect  # noqa: E402  the plain builders every screen shares
-
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-SCENE_DIR = os.path.join(ROOT, "scenes")
+sys.path.insert(0, HERE)
+from ui_kit import comp, fill, obj, rect, write_scenes  # noqa: E402  the plain builders every screen shares
 
 MAP_SIZES = [(11, 13), (17, 19), (19, 21), (13, 15), (15, 17), (17, 19)]  # tiles, see tools/mapgen
 ZOOM = [6, 8, 9, 6.5, 7.5, 8]  # the match camera's orthographic size per map (CameraViewSetup::zoomFor)
@@ -505,32 +500,8 @@ def scene(duel):
 OUTPUTS = [("collect_bags.json", True), ("collect_bags_ai.json", False)]
 
 
-def render(duel):
-    return dump(scene(duel)) + "\n"
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--check", action="store_true", help="only compare with the files on disk")
-    args = parser.parse_args()
-    stale = []
-    for file, duel in OUTPUTS:
-        path = os.path.join(SCENE_DIR, file)
-        wanted = render(duel)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != wanted:
-                        stale.append(file)
-            except OSError:
-                stale.append(file)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(wanted)
-    if stale:
-        print("out of date (run tools/scenegen/match_scenes.py): " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return write_scenes({file: scene(duel) for file, duel in OUTPUTS}, doc=__doc__)
 
 
 if __name__ == "__main__":
