@@ -3,8 +3,9 @@
 // is drawn from; one copy per engine), parents the shared audio and the ads service object, and asks
 // the store for a review at a fixed cadence of matches played.
 //
-// Every scene carries a copy so that any scene can be started on its own; the
-// copy that arrives while a manager already lives removes itself at once.
+// It comes from the scene table's kept file (scenes/manager.json), built once
+// before whichever scene the game starts at; no scene carries a copy. Should
+// one arrive anyway while a manager lives, it removes itself at once.
 #pragma once
 
 #include "engine/objects/engine.hpp"

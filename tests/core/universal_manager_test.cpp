@@ -3,6 +3,7 @@
 #include "core/core_fixture.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/objects/dump.hpp"
+#include "engine/objects/scene_loader.hpp"
 #include "sdk/services_core.hpp"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,33 @@ TEST(UniversalManager, PolicyAnswerIsStoredAndDecidesTheNextStart) {
     }
 }
 
-TEST(UniversalManager, ACopyInAReloadedSceneRemovesItselfWithoutStarting) {
+TEST(UniversalManager, ThePolicyAnswerReachesTheRunsManagerWhicheverScreenCameFirst) {
+    struct Case {
+        std::vector<int> scenes;  // the screens shown before the home screen
+        const char* button;
+        int accepted;
+    };
+    const std::vector<Case> cases = {
+        {{}, "Accept", 1},         {{1}, "Accept", 1},  {{2}, "Decline", 0},
+        {{3}, "Accept", 1},        {{4}, "Decline", 0}, {{0, 1}, "Accept", 1},  // the home screen shown again
+        {{0, 2, 1}, "Decline", 0},
+    };
+    for (const auto& c : cases) {
+        std::string trace = "screens";
+        for (int scene : c.scenes) trace += " " + std::to_string(scene);
+        SCOPED_TRACE(trace + ", then home: " + c.button);
+        CoreEngine e;
+        for (int scene : c.scenes) e.start(scene);
+        e.start(0);
+        EXPECT_EQ(e.managerCount(), 1);
+        ASSERT_TRUE(e.click(std::string("Canvas/PolicyPanel/Card/") + c.button));
+        EXPECT_EQ(e.prefs.getInt(keys::kConsentGiven), 1);
+        EXPECT_EQ(e.prefs.getInt(keys::kPolicyAccepted, -1), c.accepted);
+        EXPECT_TRUE(e.adsObject()->activeInHierarchy());
+    }
+}
+
+TEST(UniversalManager, ACopyInALaterSceneRemovesItselfWithoutStarting) {
     CoreEngine e;
     auto& reviews = e.scriptedReviews();
     e.prefs.setInt(keys::kSilverCoins, 40);
@@ -179,7 +206,12 @@ TEST(UniversalManager, ACopyInAReloadedSceneRemovesItselfWithoutStarting) {
     e.prefs.setInt("blueDiskbuy", 0);
     e.prefs.setInt(keys::kGlobalPlayPressed, 3);
 
-    e.start(0);  // the home screen again, with its own copy of the manager
+    // No scene of the game carries a manager; one made by hand brings the run's own objects along.
+    std::vector<engine::LoadError> errors;
+    auto copy = engine::readSceneFile(MAZEBAGS_DATA_DIR "/scenes", "manager.json", errors);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(e.loadSceneDef(*copy, 0, &errors));
+    e.runFrame(kFrame);
     EXPECT_EQ(UniversalManager::state(e).Instance, first);
     EXPECT_EQ(e.managerCount(), 1);
     EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, 100) << "the balances were not loaded again";

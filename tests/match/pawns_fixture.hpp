@@ -121,7 +121,7 @@ inline json trigger(const std::string& name, const std::string& tag, float x, fl
             {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {w, h}}, {"isTrigger", true}}}}}}};
 }
 
-/// The shared sounds' owner, as every scene carries a copy of it.
+/// The shared sounds' owner, as the game's kept file (scenes/manager.json) makes it for the run.
 inline json universalManager() {
     return {{"name", "UniversalManager"},
             {"components", {{{"type", "UniversalManager"}}}},

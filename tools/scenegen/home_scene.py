@@ -4,9 +4,8 @@
     python3 tools/scenegen/home_scene.py           write scenes/home.json
     python3 tools/scenegen/home_scene.py --check   exit 1 when the file on disk differs
 
-The home screen is the first scene the game loads, so it carries the
-application manager that lives for the whole run (with the shared audio and
-the ads service object under it).
+The policy answers call the application manager, which no scene carries: it
+lives for the whole run (scenes/manager.json, tools/scenegen/manager_scene.py).
 
 Screen layout (canvas 1080 x 1920, portrait), top to bottom: the silver
 balance and the settings button, the title, the decorative maze with its two
@@ -438,7 +437,7 @@ def scene():
     camera = ui.obj("Main Camera", [ui.comp("Camera", orthographicSize=CAMERA_SIZE, backgroundColor=BACKDROP)],
                     position=[0, 0, -10])
     navigation = ui.obj(NAV, [ui.comp("SwitchScenes"), ui.comp("OpenUrl"), ui.comp("QuitGame")])
-    return {"name": "Home", "objects": [camera] + world() + [canvas(), navigation, ui.manager_copy()]}
+    return {"name": "Home", "objects": [camera] + world() + [canvas(), navigation]}
 
 
 if __name__ == "__main__":

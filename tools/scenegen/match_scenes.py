@@ -9,7 +9,7 @@ The duel scene ("CollectBags") holds two human pawns; the bot scene
 ("CollectBags-AI") holds one human pawn and the bot on "AIplayer" with the
 path-finding graph. Everything else is shared: the controller, the six maps,
 the bag templates, the name labels, the HUD with each player's strips, the
-results/pause panel, the review panel, the camera and the manager's copy.
+results/pause panel, the review panel and the camera.
 
 The pawn, bot, camera and pointer parts are separate functions below; their
 play values (speeds, sizes) are meant to be tuned here.
@@ -478,22 +478,11 @@ def navigation():
     return obj("Navigation", [comp("SwitchScenes")])
 
 
-def manager_copy():
-    return obj("UniversalManager", [comp("UniversalManager")], children=[
-        obj("Audios", children=[
-            obj("ButtonClick", [comp("AudioSource", clip="click", volume=0.8)]),
-            obj("CollectItem", [comp("AudioSource", clip="collect")]),
-        ]),
-        obj("Music", [comp("AudioSource", clip="music", volume=0.45, loop=True, playOnStart=True)]),
-        obj("AdsManager", [comp("AdsManager")], active=False),
-    ])
-
-
 def scene(duel):
     objects = [camera(duel), controller(duel), map_container()]
     objects += pawns(duel)
     objects += labels(duel)
-    objects += [hud(duel), navigation(), manager_copy()]
+    objects += [hud(duel), navigation()]
     return {"name": "CollectBags" if duel else "CollectBags-AI", "objects": objects, "templates": bag_templates() + [pickup_burst()]}
 
 

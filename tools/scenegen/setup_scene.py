@@ -360,7 +360,7 @@ def screen():
 def scene():
     return {
         "name": "Setup",
-        "objects": [ui.camera(), screen(), ui.manager_copy()],
+        "objects": [ui.camera(), screen()],
         "templates": [item_template(1), item_template(2), map_template()],
     }
 

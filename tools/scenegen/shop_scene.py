@@ -218,7 +218,7 @@ def canvas():
 def scene():
     navigation = ui.navigation()
     navigation["components"].append(ui.comp("OpenUrl"))
-    return {"name": "Shop", "objects": [ui.camera(), canvas(), navigation, ui.manager_copy()],
+    return {"name": "Shop", "objects": [ui.camera(), canvas(), navigation],
             "templates": [card_template()]}
 
 

@@ -206,19 +206,6 @@ def navigation():
     return obj("Navigation", [comp("SwitchScenes")])
 
 
-def manager_copy():
-    """The application manager with its shared audio and the ads service object;
-    the copy removes itself when a manager already lives."""
-    return obj("UniversalManager", [comp("UniversalManager")], children=[
-        obj("Audios", children=[
-            obj("ButtonClick", [comp("AudioSource", clip="click", volume=0.8)]),
-            obj("CollectItem", [comp("AudioSource", clip="collect")]),
-        ]),
-        obj("Music", [comp("AudioSource", clip="music", volume=0.45, loop=True, playOnStart=True)]),
-        obj("AdsManager", [comp("AdsManager")], active=False),
-    ])
-
-
 # ---- Output ------------------------------------------------------------------------------------
 
 def dump(value, indent=0):

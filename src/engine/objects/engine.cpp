@@ -422,6 +422,34 @@ bool Engine::loadSceneTable(const std::string& folder) {
         }
         addScene(e["index"].get<int>(), e["file"].get<std::string>());
     }
+    if (doc.contains("kept")) {
+        if (!doc["kept"].is_string()) {
+            log.line("SCENE: build.json: /kept: expected the file name of the objects kept for the run");
+            return false;
+        }
+        keptFile_ = doc["kept"].get<std::string>();
+    }
+    return true;
+}
+
+bool Engine::buildKeptFile(std::vector<LoadError>& errors) {
+    if (keptBuilt_ || keptFile_.empty()) return true;
+    auto def = readSceneFile(sceneFolder_, keptFile_, errors);
+    if (def && !def->templates.empty()) {
+        errors.push_back({keptFile_, "/templates", "a kept file holds no templates"});
+        def.reset();
+    }
+    std::vector<GameObject*> roots;
+    std::vector<GameObject*> templates;
+    if (!def || !buildScene(*this, *def, roots, templates, errors)) {
+        for (const auto& e : errors) log.line("SCENE: " + e.text());
+        return false;
+    }
+    for (auto* r : roots) {
+        adopt(*r);
+        keepAcrossLoads(*r);
+    }
+    keptBuilt_ = true;
     return true;
 }
 
@@ -441,6 +469,7 @@ bool Engine::loadSceneNow(int buildIndex, std::vector<LoadError>* errorsOut) {
     // Running out of memory on a file too big for this device is a load error,
     // like any other file the game cannot use.
     try {
+        if (!buildKeptFile(errors)) return false;
         auto def = readSceneFile(sceneFolder_, it->second, errors);
         if (!def) {
             for (const auto& e : errors) log.line("SCENE: " + e.text());

@@ -161,7 +161,8 @@ public:
     bool invoke(const Binding& binding);
 
     // ---- Scenes -----------------------------------------------------------------
-    /// Reads the scene table (build index -> file). Returns false with errors logged.
+    /// Reads the scene table (build index -> file, and the optional "kept" file of
+    /// objects that live for the whole run). Returns false with errors logged.
     bool loadSceneTable(const std::string& sceneFolder);
     void addScene(int buildIndex, std::string file);
     [[nodiscard]] int sceneCount() const { return static_cast<int>(sceneFiles_.size()); }
@@ -169,7 +170,9 @@ public:
     /// Requests a scene load; it happens after the current frame.
     void loadScene(int buildIndex);
     /// Loads a scene now (between frames). Returns false and keeps the current scene
-    /// when the file is missing or refused; `errors` receives what was wrong.
+    /// when the file is missing or refused; `errors` receives what was wrong. The
+    /// first load builds the table's kept file before the scene, whichever scene it
+    /// is, so the run's lasting objects exist once and the scene's references find them.
     bool loadSceneNow(int buildIndex, std::vector<LoadError>* errors = nullptr);
     /// Loads a scene definition now (tests build scenes in code or from strings).
     bool loadSceneDef(const SceneDef& def, int buildIndex, std::vector<LoadError>* errors = nullptr);
@@ -225,6 +228,7 @@ private:
     void runDestroyHooks(GameObject& root);
     void killRoutinesOf(const std::function<bool(const Component*)>& owned);
     void unloadScene();
+    bool buildKeptFile(std::vector<LoadError>& errors);
     bool step(Routine::Handle h, Component& owner);
     template <class Fn>
     void forEachActive(Fn&& fn);
@@ -243,6 +247,9 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<ClassStateSlot>> classStates_;
     std::unordered_map<int, std::string> sceneFiles_;
     std::string sceneFolder_;
+    /// The scene table's file of run-long objects ("" for none), and whether it was built.
+    std::string keptFile_;
+    bool keptBuilt_ = false;
     SceneInfo activeScene_;
     std::optional<int> pendingScene_;
     unsigned long long nextSequence_ = 1;

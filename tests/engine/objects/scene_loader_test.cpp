@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 using namespace engine;
+using testing_support::Journal;
 using testing_support::QuietEngine;
+using testing_support::Recorder;
 
 namespace {
 
@@ -155,5 +158,47 @@ TEST(SceneLoader, RunningOutOfMemoryWhileLoadingIsALoadError) {
     EXPECT_EQ(errors.back().file, "b.json");
     EXPECT_EQ(errors.back().message, "out of memory while loading");
     EXPECT_NE(e.findByPath("Keep"), nullptr) << "the scene shown stays";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SceneLoader, TheTablesKeptFileIsBuiltOnceBeforeTheFirstSceneWhicheverItIs) {
+    const auto dir = std::filesystem::temp_directory_path() / ("mazebags-kept-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "build.json")
+        << R"({"kept": "run.json", "scenes": [{"index": 0, "file": "a.json"}, {"index": 1, "file": "b.json"}]})";
+    std::ofstream(dir / "run.json") << R"({"name": "Run", "objects": [{"name": "Lasting",
+        "components": [{"type": "Recorder", "fields": {"label": "lasting"}}]}]})";
+    // A scene that names the kept object by path, as a button binding does.
+    const char* scene = R"({"name": "S", "objects": [{"name": "Button",
+        "components": [{"type": "Recorder", "fields": {"buddy": "Lasting"}}]}]})";
+    std::ofstream(dir / "a.json") << scene;
+    std::ofstream(dir / "b.json") << scene;
+
+    for (int first : {1, 0}) {
+        SCOPED_TRACE("first scene " + std::to_string(first));
+        Journal journal;
+        QuietEngine e;
+        ASSERT_TRUE(e.loadSceneTable(dir.string()));
+        ASSERT_TRUE(e.loadSceneNow(first));
+        GameObject* lasting = e.findByPath("Lasting");
+        ASSERT_NE(lasting, nullptr);
+        for (int next : {1 - first, first}) {
+            ASSERT_TRUE(e.loadSceneNow(next));
+            ASSERT_EQ(e.findByPath("Lasting"), lasting) << "built once, kept across loads";
+            EXPECT_EQ(e.findByPath("Button")->getComponent<Recorder>()->buddy.get(), lasting);
+        }
+        EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), "lasting:create"), 1);
+    }
+
+    // A kept file the engine cannot use refuses the first load, naming it.
+    std::ofstream(dir / "run.json")
+        << R"({"name": "Run", "objects": [{"name": "L", "components": [{"type": "Nope"}]}]})";
+    QuietEngine e;
+    ASSERT_TRUE(e.loadSceneTable(dir.string()));
+    std::vector<LoadError> errors;
+    EXPECT_FALSE(e.loadSceneNow(0, &errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().file, "run.json");
+    EXPECT_EQ(e.findByPath("Button"), nullptr);
     std::filesystem::remove_all(dir);
 }
