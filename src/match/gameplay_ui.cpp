@@ -1,8 +1,10 @@
 #include "match/gameplay_ui.hpp"
 
+#include "core/item_catalogue.hpp"
 #include "core/pad_steering.hpp"
 #include "core/pref_keys.hpp"
 #include "core/store_page.hpp"
+#include "core/stored_appearance.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
@@ -65,6 +67,8 @@ void gameplayUI::reflect(engine::Reflector& r) {
     r.field("p2Controller", p2Controller);
     r.field("p1CardName", p1CardName);
     r.field("p2CardName", p2CardName);
+    r.field("p1Look", p1Look);
+    r.field("p2Look", p2Look);
     r.field("winnerNameTurned", winnerNameTurned);
     r.field("scoreGapTurned", scoreGapTurned);
     r.field("resumeButton", resumeButton);
@@ -93,6 +97,8 @@ void gameplayUI::onStart() {
     // With no kind of match the names stay unset, and every name widget reads empty.
     for (const auto* widget : {&p1NameDisplay, &p1CardName}) setText(*widget, known ? p1Name : "");
     for (const auto* widget : {&p2NameDisplay, &p2CardName}) setText(*widget, known ? p2Name : "");
+    showLook(p1Look, 1);
+    showLook(p2Look, 2);
     show(winnerPanel, false);
     showPaused(false);
 
@@ -125,6 +131,15 @@ void gameplayUI::onStart() {
                 hud->EndPanelCommands(1);
     });
     core::steerPads(device, kind == core::keys::kBotMatch);
+}
+
+void gameplayUI::showLook(const engine::ObjectRef& picture, int playerId) const {
+    const core::Item* look = core::findAppearance(core::storedAppearance(engine().prefs, playerId));
+    engine::GameObject* o = picture.get();
+    auto* image = o != nullptr ? o->getComponent<engine::ui::Image>() : nullptr;
+    if (look == nullptr || image == nullptr) return;
+    image->setSprite(std::string(look->sprite));
+    image->setColor(look->tint);
 }
 
 void gameplayUI::onDestroy() {

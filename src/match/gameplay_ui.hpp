@@ -46,6 +46,9 @@ public:
     engine::ObjectRef p1Display, p1Controller, p2Display, p2Controller;
     // The players' names on their score cards, beside the labels over the pawns.
     engine::ObjectRef p1CardName, p2CardName;
+    // The pictures on the score cards (images): each wears its player's stored look,
+    // as that player's pawn (or the bot, as player 2) does.
+    engine::ObjectRef p1Look, p2Look;
     // A duel's copy of the winner and margin lines, turned to face player 2; empty in a bot match.
     engine::ObjectRef winnerNameTurned, scoreGapTurned;
     // The panel's resume button (shown while paused) and the pause button's icon,
@@ -64,6 +67,8 @@ private:
     void setPanelLines(const std::string& name, const std::string& gap) const;
     /// Shows the pause state on the panel's resume button and the pause button's icon.
     void showPaused(bool paused) const;
+    /// Puts player 1's or 2's stored look on a card's image; an unknown name keeps the scene's.
+    void showLook(const engine::ObjectRef& picture, int playerId) const;
     /// Docks a player's display and control strips by that player's setup value.
     void dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const;
 

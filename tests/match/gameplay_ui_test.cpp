@@ -6,6 +6,7 @@
 #include "core/pref_keys.hpp"
 #include "core/store_page.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -84,6 +85,46 @@ TEST(GameplayUI, StartShowsNamesAndEmptyScoresForTheKindOfMatch) {
         const std::string of = "/" + std::to_string(gm.collectThreshold);
         EXPECT_EQ(e.text("Canvas/P1Display/Score"), "Score: 2" + of);
         EXPECT_EQ(e.text("Canvas/P2Display/Score"), "Score: 1" + of);
+    }
+}
+
+TEST(GameplayUI, EachScoreCardWearsItsPlayersLookAsThePawnDoes) {
+    struct Case {
+        int scene;
+        std::optional<std::string> look1, look2;
+        const char* sprite1;
+        const char* sprite2;
+    };
+    const char* disk = "Player/silver_coin";
+    const std::vector<Case> cases = {
+        {kDuelScene, std::nullopt, std::nullopt, disk, disk},  // blue and red by default
+        {kDuelScene, "catSkin", "yellowDisk", "Player/catPlayer", disk},
+        {kBotScene, "purpleDisk", "foxSkin", disk, "Player/foxPlayer"},  // the bot plays as player 2
+        {kBotScene, "CatSkin", "map3", disk, disk},                      // no look: the scene's disks stay
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.look1.value_or("(none)") + " / " + c.look2.value_or("(none)"));
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex, c.scene == kDuelScene ? 1 : 0);
+        if (c.look1) e.prefs.setString(keys::kPlayer1Skin, *c.look1);
+        if (c.look2) e.prefs.setString(keys::kPlayer2Skin, *c.look2);
+        e.start(c.scene);
+        const struct {
+            const char* card;
+            std::string pawn;
+            const char* sprite;
+        } players[] = {{"Canvas/P1Display/Look", "Player1", c.sprite1},
+                       {"Canvas/P2Display/Look", c.scene == kDuelScene ? "Player2" : "AIplayer", c.sprite2}};
+        for (const auto& p : players) {
+            SCOPED_TRACE(p.card);
+            const auto* card = e.object(p.card).getComponent<engine::ui::Image>();
+            const auto* pawn = e.object(p.pawn).getComponent<engine::render::SpriteRenderer>();
+            ASSERT_NE(card, nullptr);
+            ASSERT_NE(pawn, nullptr);
+            EXPECT_EQ(card->sprite(), p.sprite);
+            EXPECT_EQ(card->sprite(), pawn->sprite());
+            EXPECT_EQ(card->color(), pawn->color());
+        }
     }
 }
 

@@ -279,18 +279,19 @@ def turned_half_round(rect_component):
 
 
 def display_strip(player, display_on_top, name, turned=False):
-    """The player's card: their disk, their name (the HUD writes it) and their score."""
+    """The player's card: their look (the HUD puts the stored one on it), their name
+    (the HUD writes it) and their score."""
     strip = P1_STRIP if player == 1 else P2_STRIP
     disk = BLUE if player == 1 else RED
     place = docked(player, display_on_top, DISPLAY_H)
     if turned:
         place = turned_half_round(place)
-    # The texts take the card's width right of the disk, less a margin.
+    # The texts take the card's width right of the picture, less a margin.
     width = HALF * 1080 - 2 * STRIP_INSET
     left, right = 132, width - 14
     text_pos, text_size = (left + right) / 2 - width / 2, right - left - width
     return obj(f"P{player}Display", [place, image("UI/panel", strip, raycast=False)], children=[
-        obj("Disk", [rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), pos=(22, 0), size=(100, 100)),
+        obj("Look", [rect((0, 0.5), (0, 0.5), pivot=(0, 0.5), pos=(22, 0), size=(100, 100)),
                      image("Player/silver_coin", disk, raycast=False, preserve=True)]),
         obj("Name", [rect((0, 0.5), (1, 1), pos=(text_pos, -8), size=(text_size, -16)),
                      text(name, 40, [1, 1, 1, 0.9], bold=True, wrap=False, min_size=28)]),
@@ -451,6 +452,8 @@ def hud(duel):
         "p2Controller": "Canvas/P2Controller",
         "p1CardName": "Canvas/P1Display/Name",
         "p2CardName": "Canvas/P2Display/Name",
+        "p1Look": "Canvas/P1Display/Look",
+        "p2Look": "Canvas/P2Display/Look",
         **turned,
         "resumeButton": card + "Resume",
         "pauseIcon": "Canvas/Pause/Icon",
