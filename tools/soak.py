@@ -85,17 +85,13 @@ class LogCounter:
         return self.count
 
 
-def write_script(path, frames, every, button, wander_every, seed, rescue_every, pause_button):
+def write_script(path, frames, every, button, wander_every, seed):
     """Clicks the button every `every` frames. Player 1 also turns to a random
-    direction every `wander_every` frames, as a person would. Every `rescue_every`
-    frames the pause button is pressed, which shows the end panel, so a match in
-    which the bot and player 1 have pushed head-on into each other in a corridor
-    (neither gives way, and the match would never end) is restarted from there;
-    the soak reports how many matches could have been cut short that way."""
+    direction every `wander_every` frames, as a person would. Every match must
+    end on its own: the competitors pass through each other, so nothing is
+    there to break a jam, and a match that never ends shows as too few matches."""
     rng = random.Random(seed)
     lines = [(frame, f"click {button}") for frame in range(every, frames, every)]
-    if rescue_every > 0:
-        lines += [(frame, f"click {pause_button}") for frame in range(rescue_every, frames, rescue_every)]
     if wander_every > 0:
         for frame in range(wander_every // 2, frames - wander_every, wander_every):
             key = rng.choice("WASD")
@@ -115,8 +111,7 @@ def play(args, frames, work, report, draw=False):
         if os.path.exists(stale):
             os.remove(stale)
     script = os.path.join(work, "soak.script")
-    write_script(script, frames, args.click_every, args.replay_button, args.wander_every, args.seed,
-                 args.rescue_every, args.pause_button)
+    write_script(script, frames, args.click_every, args.replay_button, args.wander_every, args.seed)
     cmd = [args.game, "--headless", "--frames", str(frames), "--scene", str(args.scene), "--seed", str(args.seed),
            "--prefs", save, "--script", script, "--log", log]
     if draw:
@@ -158,9 +153,6 @@ def main():
     ap.add_argument("--click-every", type=int, default=30, help="frames between clicks on the replay button")
     ap.add_argument("--wander-every", type=int, default=40,
                     help="frames between player 1's random turns (0: player 1 stands still)")
-    ap.add_argument("--rescue-every", type=int, default=3000,
-                    help="frames between presses of the pause button (0: never)")
-    ap.add_argument("--pause-button", default="Canvas/Pause")
     ap.add_argument("--frames-per-match", type=int, default=0,
                     help="frames to allow per match (default: measured by a short first run)")
     ap.add_argument("--counter-key", default="GlobalPlayPressed")
@@ -194,9 +186,6 @@ def main():
 
     ok = True
     print(f"soak: {elapsed:.0f} s, {frames} frames, {final} matches started, exit code {code}")
-    if args.rescue_every > 0:
-        print(f"  the pause button was pressed {max(0, (frames - 1) // args.rescue_every)} times "
-              f"(at most that many matches were restarted before their end)")
     if samples:
         first = next((s for s in samples if s[1] >= 1), samples[0])  # once the first match is on
         print(f"  rss in the first match {first[2]} kB, peak {max(s[2] for s in samples)} kB, "
