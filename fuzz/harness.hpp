@@ -29,8 +29,9 @@ std::string commandLineInput(std::string_view bytes);
 /// and a -wal beside it; the store opens it, reads, writes, commits and reopens.
 std::string prefsInput(std::string_view bytes);
 
-/// A --script file: parsed, and when it only gives input and is short, played
-/// into an empty engine.
+/// A --script file: parsed with the game's module verbs (ads, services) and
+/// checked against its components, and when it only gives input and is short,
+/// played as the game plays it, into the shop with the ads service up.
 std::string scriptInput(std::string_view bytes);
 
 }  // namespace fuzzing
