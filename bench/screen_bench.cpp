@@ -53,7 +53,9 @@ public:
         app::installSystems(engine_, options);
         engine_.installed<engine::render::RenderSystem>().setDrawEveryFrame(true);  // headless draws only for pictures
         engine_.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
-        engine_.prefs.setInt("PolicyAccepted", 1);  // the first-run question would cover the home screen
+        // The first-run question would cover the home screen: answered.
+        engine_.prefs.setInt("ConsentGiven", 1);
+        engine_.prefs.setInt("PolicyAccepted", 1);
         engine_.prefs.setInt("BotHumanIndexNo", screen.kind);
         engine_.prefs.setInt("CollectThreshold", 5);
         engine_.random.setSeed(7);

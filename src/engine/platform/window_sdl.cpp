@@ -216,7 +216,7 @@ TextureHandle Window::whiteTexture() {
     SDL_Texture* t = SDL_CreateTextureFromSurface(m.renderer, s);
     SDL_FreeSurface(s);
     if (t != nullptr) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    m.white = m.adopt(t);
+    m.white = m.adopt(t, Opacity{4, 4, {0, 0, 4, 4}});
     return m.white;
 }
 
@@ -258,7 +258,7 @@ TextureHandle Window::compose(TextureHandle texture, const std::vector<Piece>& p
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(to, SDL_BLENDMODE_BLEND);
     ++m.stats.texturesCreated;
-    return m.adopt(to);
+    return m.adopt(to, opacityOf(m.renderer, to));
 }
 
 void Window::destroyTexture(TextureHandle texture) { impl_->release(texture); }
@@ -286,7 +286,7 @@ void Window::beginFrame(Color clear) {
                 ++it;
             }
         }
-        std::erase_if(m.tintAsked, [&](const auto& e) { return e.second + 1 < m.frame; });
+        std::erase_if(m.tintAsked, [&](const auto& e) { return e.second.last + 1 < m.frame; });
     }
     SDL_RenderSetClipRect(m.renderer, nullptr);
     const SDL_Color c = toSdl(clear);
@@ -309,16 +309,20 @@ void Window::beginFrame(Color clear) {
 
 void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Color tint, float angleDegrees) {
     Impl& m = *impl_;
-    SDL_Texture* t = m.lookup(texture);
-    if (t == nullptr || tint.a <= 0) return;
+    const Impl::Slot* slot = m.slot(texture);
+    if (slot == nullptr || tint.a <= 0) return;
+    SDL_Texture* t = slot->texture;
+    Opacity opacity = slot->opacity;
     const SDL_Color c = toSdl(tint);
-    if (SDL_Texture* copy = m.tintedCopy(texture, t, c)) {
-        t = copy;
+    if (const Impl::TintedCopy* copy = m.tintedCopy(texture, *slot, c)) {
+        t = copy->texture;
+        opacity = copy->opacity;
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
     } else {
         SDL_SetTextureColorMod(t, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(t, c.a);
+        if (c.a != 255) opacity.core = {};
     }
     const SDL_FRect d = m.toSnappedPixels(dst);
     if (d.w <= 0 || d.h <= 0) return;
@@ -327,7 +331,10 @@ void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Col
         s = {static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
              std::max(1, static_cast<int>(std::lround(src->w))), std::max(1, static_cast<int>(std::lround(src->h)))};
     }
-    if (angleDegrees == 0) SDL_RenderCopyF(m.renderer, t, src != nullptr ? &s : nullptr, &d);
+    const bool whole = src == nullptr && d.w == static_cast<float>(opacity.width) &&
+                       d.h == static_cast<float>(opacity.height);
+    if (angleDegrees == 0 && whole && opacity.core.w > 0) m.copyOpaqueApart(t, opacity, d);
+    else if (angleDegrees == 0) SDL_RenderCopyF(m.renderer, t, src != nullptr ? &s : nullptr, &d);
     else SDL_RenderCopyExF(m.renderer, t, src != nullptr ? &s : nullptr, &d, angleDegrees, nullptr, SDL_FLIP_NONE);
     ++m.stats.drawCalls;
     if (m.recording) {
@@ -348,7 +355,10 @@ void Window::fillRect(const RectF& dst, Color color) {
     const SDL_Color c = toSdl(color);
     SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
     const SDL_FRect d = m.toPixels(dst);
+    // An opaque fill needs no blending: the same pixels, many times faster.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(m.renderer, &d);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     ++m.stats.drawCalls;
 }
 

@@ -247,6 +247,7 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
         return 0;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface);
+    const Opacity opacity = texture != nullptr ? opacityOf(surface) : Opacity{};
     SDL_FreeSurface(surface);
     if (texture == nullptr) {
         error = SDL_GetError();
@@ -254,7 +255,7 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++m.stats.imagesRasterised;
-    return m.adopt(texture);
+    return m.adopt(texture, opacity);
 }
 
 }  // namespace engine::platform

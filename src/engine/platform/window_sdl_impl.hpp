@@ -21,6 +21,22 @@
 
 namespace engine::platform {
 
+/// Where a texture is fully opaque: the largest rectangle of texels with alpha 255
+/// (empty when there is none worth drawing apart). Such texels are copied, not
+/// blended, which gives the same pixels for a fraction of the software
+/// renderer's cost.
+struct Opacity {
+    int width = 0;  // the texture's size
+    int height = 0;
+    SDL_Rect core{};
+    [[nodiscard]] bool whole() const { return core.w == width && core.h == height && width > 0 && height > 0; }
+};
+
+/// The opaque core of `surface` (any format).
+Opacity opacityOf(SDL_Surface* surface);
+/// The same for a texture the renderer can draw into, read back once.
+Opacity opacityOf(SDL_Renderer* renderer, SDL_Texture* texture);
+
 inline SDL_Color toSdl(Color c) {
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
@@ -47,6 +63,7 @@ struct Window::Impl {
     struct Slot {
         SDL_Texture* texture = nullptr;
         std::uint32_t generation = 1;
+        Opacity opacity;
     };
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
@@ -80,9 +97,16 @@ struct Window::Impl {
     struct TintedCopy {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
+        Opacity opacity;
     };
-    std::unordered_map<std::uint64_t, TintedCopy> tinted;        // (handle << 32) | RGBA
-    std::unordered_map<std::uint64_t, std::uint64_t> tintAsked;  // the last frame a tint was asked for
+    std::unordered_map<std::uint64_t, TintedCopy> tinted;  // (handle << 32) | RGBA
+    /// The frames a tint was asked for: the first and the last of its latest run
+    /// of frames in a row.
+    struct Asked {
+        std::uint64_t first = 0;
+        std::uint64_t last = 0;
+    };
+    std::unordered_map<std::uint64_t, Asked> tintAsked;
     std::uint64_t frame = 1;
     bool recording = false;
     std::vector<DrawRecord> records;
@@ -90,7 +114,7 @@ struct Window::Impl {
     static constexpr std::uint32_t kIndexBits = 20;
     static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 
-    TextureHandle adopt(SDL_Texture* texture) {
+    TextureHandle adopt(SDL_Texture* texture, Opacity opacity = {}) {
         if (texture == nullptr) return 0;
         std::uint32_t index = 0;
         if (!freeSlots.empty()) {
@@ -104,38 +128,50 @@ struct Window::Impl {
             index = static_cast<std::uint32_t>(slots.size());
             slots.emplace_back();
         }
+        if (opacity.width <= 0 || opacity.height <= 0) {
+            opacity = {};
+            SDL_QueryTexture(texture, nullptr, nullptr, &opacity.width, &opacity.height);
+        }
         slots[index].texture = texture;
+        slots[index].opacity = opacity;
         ++stats.texturesCreated;
         return ((slots[index].generation & 0xfff) << kIndexBits) | (index + 1);
     }
 
-    [[nodiscard]] SDL_Texture* lookup(TextureHandle h) const {
+    [[nodiscard]] const Slot* slot(TextureHandle h) const {
         if (h == 0) return nullptr;
         const std::uint32_t index = (h & kIndexMask) - 1;
         if (index >= slots.size()) return nullptr;
         const Slot& s = slots[index];
-        if ((s.generation & 0xfff) != (h >> kIndexBits)) return nullptr;
-        return s.texture;
+        if ((s.generation & 0xfff) != (h >> kIndexBits) || s.texture == nullptr) return nullptr;
+        return &s;
+    }
+
+    [[nodiscard]] SDL_Texture* lookup(TextureHandle h) const {
+        const Slot* s = slot(h);
+        return s != nullptr ? s->texture : nullptr;
     }
 
     /// The copy of `source` (handle `h`) with `tint` applied, made once the same
     /// tint was asked for in the frame before; nullptr for an untinted draw, an
     /// unsettled tint, or a renderer that cannot draw into textures.
-    SDL_Texture* tintedCopy(TextureHandle h, SDL_Texture* source, SDL_Color tint) {
+    const TintedCopy* tintedCopy(TextureHandle h, const Slot& source, SDL_Color tint) {
         if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return nullptr;
         const std::uint64_t key = (std::uint64_t{h} << 32) | (std::uint64_t{tint.r} << 24) |
                                   (std::uint64_t{tint.g} << 16) | (std::uint64_t{tint.b} << 8) | tint.a;
         if (auto it = tinted.find(key); it != tinted.end()) {
             it->second.lastFrame = frame;
-            return it->second.texture;
+            return &it->second;
         }
-        std::uint64_t& asked = tintAsked[key];
-        const bool settled = asked + 1 >= frame;
-        asked = frame;
-        if (!settled) return nullptr;
-        int w = 0;
-        int h2 = 0;
-        if (SDL_QueryTexture(source, nullptr, nullptr, &w, &h2) != 0 || w <= 0 || h2 <= 0) return nullptr;
+        // Settled once asked for in two frames running: a picture drawn in several
+        // pieces asks several times a frame, and a fading one every frame anew.
+        Asked& asked = tintAsked[key];
+        if (asked.last + 1 < frame) asked.first = frame;
+        asked.last = frame;
+        if (asked.first == frame) return nullptr;
+        const int w = source.opacity.width;
+        const int h2 = source.opacity.height;
+        if (w <= 0 || h2 <= 0) return nullptr;
         SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h2);
         if (copy == nullptr) return nullptr;
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
@@ -149,19 +185,50 @@ struct Window::Impl {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
         SDL_RenderClear(renderer);
         SDL_BlendMode mode{};
-        SDL_GetTextureBlendMode(source, &mode);
+        SDL_GetTextureBlendMode(source.texture, &mode);
         // Copied unblended with the tint, so colour and alpha both carry it.
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(source, tint.a);
-        SDL_RenderCopy(renderer, source, nullptr, nullptr);
-        SDL_SetTextureBlendMode(source, mode);
+        SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(source.texture, tint.a);
+        SDL_RenderCopy(renderer, source.texture, nullptr, nullptr);
+        SDL_SetTextureBlendMode(source.texture, mode);
         SDL_SetRenderTarget(renderer, previous);
         if (clipped) SDL_RenderSetClipRect(renderer, &clip);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(copy, mode);
-        tinted[key] = {copy, frame};
-        return copy;
+        // An opaque tint keeps the opaque texels opaque.
+        const Opacity opacity = tint.a == 255 ? source.opacity : Opacity{w, h2, {}};
+        return &(tinted[key] = {copy, frame, opacity});
+    }
+
+    /// Copies the whole of `t`, unscaled, to `d`: its opaque core unblended and
+    /// the ring around it blended (a picture opaque all over in one copy). The
+    /// same pixels as one blended copy.
+    void copyOpaqueApart(SDL_Texture* t, const Opacity& o, const SDL_FRect& d) {
+        // Below this a core is not worth the four extra copies of its ring.
+        constexpr int kLeastCore = 128 * 128;
+        const SDL_Rect& k = o.core;
+        if (!o.whole() && k.w * k.h < kLeastCore) {
+            SDL_RenderCopyF(renderer, t, nullptr, &d);
+            return;
+        }
+        const auto at = [&d](const SDL_Rect& r) {
+            return SDL_FRect{d.x + static_cast<float>(r.x), d.y + static_cast<float>(r.y), static_cast<float>(r.w),
+                             static_cast<float>(r.h)};
+        };
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        const SDL_FRect core = at(k);
+        SDL_RenderCopyF(renderer, t, &k, &core);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        const SDL_Rect ring[4] = {{0, 0, o.width, k.y},
+                                  {0, k.y + k.h, o.width, o.height - k.y - k.h},
+                                  {0, k.y, k.x, k.h},
+                                  {k.x + k.w, k.y, o.width - k.x - k.w, k.h}};
+        for (const SDL_Rect& r : ring) {
+            if (r.w <= 0 || r.h <= 0) continue;
+            const SDL_FRect to = at(r);
+            SDL_RenderCopyF(renderer, t, &r, &to);
+        }
     }
 
     void dropTinted(TextureHandle h) {
@@ -182,6 +249,7 @@ struct Window::Impl {
         const std::uint32_t index = (h & kIndexMask) - 1;
         SDL_DestroyTexture(t);
         slots[index].texture = nullptr;
+        slots[index].opacity = {};
         slots[index].generation = (slots[index].generation + 1) & 0xfff;
         if (slots[index].generation == 0) slots[index].generation = 1;
         freeSlots.push_back(index);

@@ -1,0 +1,81 @@
+// Finding the opaque part of a picture once, when it becomes a texture: the
+// software renderer blends a texel several times slower than it copies one, and
+// most of a panel or a tile is opaque.
+#include "engine/platform/window_sdl_impl.hpp"
+
+#include <vector>
+
+namespace engine::platform {
+
+namespace {
+
+/// The largest rectangle of texels with alpha 255 in an ARGB8888 surface, row by
+/// row as the largest rectangle under a histogram of opaque run heights.
+SDL_Rect largestOpaqueRect(const SDL_Surface& s) {
+    const int w = s.w;
+    std::vector<int> heights(static_cast<std::size_t>(w) + 1, 0);  // a sentinel column of 0
+    std::vector<int> stack;
+    stack.reserve(heights.size());
+    SDL_Rect best{};
+    long bestArea = 0;
+    for (int y = 0; y < s.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) +
+                                                          static_cast<std::ptrdiff_t>(y) * s.pitch);
+        for (int x = 0; x < w; ++x) heights[x] = (row[x] >> 24) == 0xff ? heights[x] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            while (!stack.empty() && heights[stack.back()] >= heights[x]) {
+                const int h = heights[stack.back()];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long area = static_cast<long>(h) * (x - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {left, y - h + 1, x - left, h};
+                }
+            }
+            stack.push_back(x);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+Opacity opacityOf(SDL_Surface* surface) {
+    Opacity o;
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return o;
+    o.width = surface->w;
+    o.height = surface->h;
+    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb == nullptr) return o;
+    if (SDL_LockSurface(argb) == 0) {
+        o.core = largestOpaqueRect(*argb);
+        SDL_UnlockSurface(argb);
+    }
+    if (argb != surface) SDL_FreeSurface(argb);
+    return o;
+}
+
+Opacity opacityOf(SDL_Renderer* renderer, SDL_Texture* texture) {
+    Opacity o;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &o.width, &o.height) != 0 || o.width <= 0 || o.height <= 0)
+        return o;
+    SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (read == nullptr) return o;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    if (SDL_SetRenderTarget(renderer, texture) == 0 &&
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) == 0)
+        o = opacityOf(read);
+    SDL_SetRenderTarget(renderer, previous);
+    if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+    SDL_FreeSurface(read);
+    return o;
+}
+
+}  // namespace engine::platform
