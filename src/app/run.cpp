@@ -96,6 +96,7 @@ int run(const Options& options) {
         w.width = options.windowWidth;
         w.height = options.windowHeight;
         w.fullscreen = options.fullscreen;
+        w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
         std::string error;
         drawing = window.open(w, error);
         if (drawing) engine.log.line("RENDER: drawing with " + window.rendererName());

@@ -4,12 +4,21 @@
 
 namespace engine::platform {
 
-std::string defaultPrefsFile() {
+namespace {
+
+/// `name` in the per-user folder ("" when there is none).
+std::string inUserFolder(const char* name) {
     char* folder = SDL_GetPrefPath("MazeBags", "MazeBags");
     if (folder == nullptr) return {};
-    std::string path = std::string(folder) + "prefs.db";
+    std::string path = std::string(folder) + name;
     SDL_free(folder);
     return path;
 }
+
+}  // namespace
+
+std::string defaultPrefsFile() { return inUserFolder("prefs.db"); }
+
+std::string defaultPictureCacheFolder() { return inUserFolder("cache/pictures"); }
 
 }  // namespace engine::platform

@@ -9,4 +9,8 @@ namespace engine::platform {
 /// ~/.local/share/MazeBags/MazeBags/ by default). Empty when no folder can be made.
 std::string defaultPrefsFile();
 
+/// The folder for rasterised pictures kept between runs, beside the save
+/// (cache/pictures/ in the same per-user folder). Empty when no folder can be made.
+std::string defaultPictureCacheFolder();
+
 }  // namespace engine::platform

@@ -60,6 +60,9 @@ struct WindowOptions {
     /// then DejaVu Sans from the standard font folders.
     std::string fontFile;
     std::string boldFontFile;
+    /// A folder where rasterised pictures are kept between runs, so a start reads
+    /// the first screen's pictures instead of rasterising them again; empty keeps none.
+    std::string pictureCacheFolder;
 };
 
 /// A gamepad's controls as the game uses them. A direction is held while the d-pad

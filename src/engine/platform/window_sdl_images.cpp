@@ -1,10 +1,13 @@
 // Pictures from files: SVG rasterised at the size it is shown (stretched to it
 // when that differs from its own shape), PNG and other bitmaps as they are, each
-// within a budget so that a hostile asset cannot exhaust memory.
+// within a budget so that a hostile asset cannot exhaust memory. Rasterised SVGs
+// are kept in the picture cache when the window has one, so the next start reads
+// their pixels instead of rasterising them again.
 #include "engine/platform/window_sdl_impl.hpp"
 
 #include <SDL_image.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -94,6 +97,115 @@ std::optional<Size> svgOwnSize(const std::string& text) {
     return Size{*w, *h};
 }
 
+/// What a kept entry of an SVG holds, in its key: the picture stretched or fitted
+/// to the size asked for, or the verdict of flatColour() (one pixel: the colour,
+/// or format 0 for a picture that is not flat).
+enum class SvgEntry : std::uint32_t { Stretched = 1, Fitted = 2, FlatVerdict = 3 };
+
+/// A rasterised picture; its pixels are owned by `kept` when they were read back
+/// from the picture cache.
+struct Raster {
+    SDL_Surface* surface = nullptr;
+    PicturePixels kept;
+    Raster() = default;
+    Raster(const Raster&) = delete;
+    Raster& operator=(const Raster&) = delete;
+    ~Raster() {
+        if (surface != nullptr) SDL_FreeSurface(surface);
+    }
+};
+
+/// `text` rasterised at `w` x `h`: stretched to it when `stretch`, otherwise
+/// scaled to fit it keeping its shape (its own size when both are 0).
+SDL_Surface* rasteriseSvg(const std::string& text, int w, int h, bool stretch) {
+    SDL_Surface* surface = nullptr;
+    if (stretch) {
+        std::string stretched = text;
+        SDL_RWops* rw = stretchSvg(stretched, w, h)
+                            ? SDL_RWFromConstMem(stretched.data(), static_cast<int>(stretched.size()))
+                            : nullptr;
+        if (rw != nullptr) {
+            surface = IMG_LoadSVG_RW(rw);
+            SDL_RWclose(rw);
+        }
+    }
+    if (surface == nullptr) {
+        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    }
+    return surface;
+}
+
+/// The 32-bit layouts with alpha a kept picture may be in.
+bool keepableFormat(std::uint32_t format) {
+    return format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_ARGB8888 ||
+           format == SDL_PIXELFORMAT_RGBA8888 || format == SDL_PIXELFORMAT_BGRA8888;
+}
+
+PictureKey svgKey(const std::string& file, const std::string& text, int w, int h, SvgEntry entry) {
+    // Another SDL_image may rasterise differently: its version is part of the key.
+    static const std::uint32_t rasteriser = [] {
+        const SDL_version* v = IMG_Linked_Version();
+        return std::uint32_t{v->major} << 16 | std::uint32_t{v->minor} << 8 | v->patch;
+    }();
+    return {hashBytes(file.data(), file.size()),
+            hashBytes(text.data(), text.size()),
+            text.size(),
+            w,
+            h,
+            static_cast<std::uint32_t>(entry),
+            rasteriser};
+}
+
+/// rasteriseSvg() through the picture cache: the kept pixels of the same file
+/// bytes and request when there are sound ones, otherwise rasterised and kept.
+void cachedSvg(PictureCache& cache, const std::string& file, const std::string& text, int w, int h, bool stretch,
+               Raster& out) {
+    if (!cache.enabled()) {
+        out.surface = rasteriseSvg(text, w, h, stretch);
+        return;
+    }
+    const PictureKey key = svgKey(file, text, w, h, stretch ? SvgEntry::Stretched : SvgEntry::Fitted);
+    if (cache.read(key, out.kept) && keepableFormat(out.kept.format)) {
+        out.surface = SDL_CreateRGBSurfaceWithFormatFrom(out.kept.bytes.get(), out.kept.width, out.kept.height, 32,
+                                                         out.kept.width * 4, out.kept.format);
+        if (out.surface != nullptr) return;
+    }
+    out.surface = rasteriseSvg(text, w, h, stretch);
+    SDL_Surface* s = out.surface;
+    if (s == nullptr || !keepableFormat(s->format->format) || SDL_LockSurface(s) != 0) return;
+    PicturePixels shape;
+    shape.width = s->w;
+    shape.height = s->h;
+    shape.format = s->format->format;
+    cache.write(key, shape, static_cast<const std::uint8_t*>(s->pixels), static_cast<std::size_t>(s->pitch));
+    SDL_UnlockSurface(s);
+}
+
+/// The one pixel value (ARGB8888) of a picture whose every pixel is the same.
+std::optional<std::uint32_t> flatPixel(SDL_Surface* surface) {
+    if (surface == nullptr) return std::nullopt;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb == nullptr) return std::nullopt;
+    std::optional<std::uint32_t> flat;
+    if (SDL_LockSurface(argb) == 0) {
+        const auto* pixels = static_cast<const std::uint8_t*>(argb->pixels);
+        const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
+        bool same = argb->w > 0 && argb->h > 0;
+        for (int y = 0; same && y < argb->h; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            for (int x = 0; same && x < argb->w; ++x) same = row[x] == first;
+        }
+        if (same) flat = first;
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    return flat;
+}
+
 /// A PNG or other bitmap, refused (with `error` set) when its file is too large or,
 /// for a PNG, when its header declares a picture larger than the limit.
 SDL_Surface* loadBitmap(const std::string& file, std::string& error) {
@@ -156,50 +268,47 @@ Size Window::imageSize(const std::string& file) {
 
 std::optional<Color> Window::flatColour(const std::string& file) {
     // Rasterised at its own size (a flat sprite is a small square), then every
-    // pixel compared with the first.
+    // pixel compared with the first. For an SVG the verdict is kept, not the pixels.
     const Size own = imageSize(file);
     if (own.w <= 0 || own.h <= 0 || own.w > 256 || own.h > 256) return std::nullopt;
-    SDL_Surface* surface = nullptr;
+    auto colour = [](std::uint32_t argb) {
+        return Color{static_cast<float>((argb >> 16) & 0xff) / 255.0f, static_cast<float>((argb >> 8) & 0xff) / 255.0f,
+                     static_cast<float>(argb & 0xff) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
+    };
     const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
-    std::string error;
-    if (svg) {
-        std::string text;
-        if (!readFile(file, text)) return std::nullopt;
-        if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-            surface = IMG_LoadSizedSVG_RW(rw, own.w, own.h);
-            SDL_RWclose(rw);
-        }
-    } else {
-        surface = loadBitmap(file, error);
+    if (!svg) {
+        std::string error;
+        SDL_Surface* surface = loadBitmap(file, error);
+        const std::optional<std::uint32_t> pixel = flatPixel(surface);
+        if (surface != nullptr) SDL_FreeSurface(surface);
+        return pixel ? std::optional(colour(*pixel)) : std::nullopt;
     }
+    std::string text;
+    if (!readFile(file, text)) return std::nullopt;
+    PictureCache& cache = impl_->pictures;
+    const PictureKey key = svgKey(file, text, own.w, own.h, SvgEntry::FlatVerdict);
+    if (PicturePixels kept; cache.read(key, kept) && kept.width == 1 && kept.height == 1) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, kept.bytes.get(), sizeof pixel);
+        if (kept.format == SDL_PIXELFORMAT_ARGB8888) return colour(pixel);
+        if (kept.format == 0) return std::nullopt;
+    }
+    SDL_Surface* surface = rasteriseSvg(text, own.w, own.h, false);
     if (surface == nullptr) return std::nullopt;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    const std::optional<std::uint32_t> pixel = flatPixel(surface);
     SDL_FreeSurface(surface);
-    if (argb == nullptr) return std::nullopt;
-    std::optional<Color> flat;
-    if (SDL_LockSurface(argb) == 0) {
-        const auto* pixels = static_cast<const std::uint8_t*>(argb->pixels);
-        const std::uint32_t first = *reinterpret_cast<const std::uint32_t*>(pixels);
-        bool same = argb->w > 0 && argb->h > 0;
-        for (int y = 0; same && y < argb->h; ++y) {
-            const auto* row =
-                reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * argb->pitch);
-            for (int x = 0; same && x < argb->w; ++x) same = row[x] == first;
-        }
-        if (same)
-            flat = Color{static_cast<float>((first >> 16) & 0xff) / 255.0f,
-                         static_cast<float>((first >> 8) & 0xff) / 255.0f, static_cast<float>(first & 0xff) / 255.0f,
-                         static_cast<float>(first >> 24) / 255.0f};
-        SDL_UnlockSurface(argb);
-    }
-    SDL_FreeSurface(argb);
-    return flat;
+    PicturePixels verdict;
+    verdict.width = verdict.height = 1;
+    verdict.format = pixel ? SDL_PIXELFORMAT_ARGB8888 : 0;
+    const std::uint32_t value = pixel.value_or(0);
+    cache.write(key, verdict, reinterpret_cast<const std::uint8_t*>(&value), sizeof value);
+    return pixel ? std::optional(colour(*pixel)) : std::nullopt;
 }
 
 TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) {
     Impl& m = *impl_;
     if (!m.open) return 0;
-    SDL_Surface* surface = nullptr;
+    Raster raster;
     const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     if (svg) {
         std::string text;
@@ -218,24 +327,13 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
             w = fits ? 0 : kMaxPictureSide;
             h = fits ? 0 : kMaxPictureSide;
         }
-        std::string stretched = text;
-        if (w > 0 && h > 0 && pixelWidth > 0 && pixelHeight > 0 && stretchSvg(stretched, w, h)) {
-            if (SDL_RWops* rw = SDL_RWFromConstMem(stretched.data(), static_cast<int>(stretched.size()))) {
-                surface = IMG_LoadSVG_RW(rw);
-                SDL_RWclose(rw);
-            }
-        }
-        if (surface == nullptr) {
-            // Scaled to fit w x h, keeping its shape (its own size when both are 0).
-            if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
-                surface = IMG_LoadSizedSVG_RW(rw, w, h);
-                SDL_RWclose(rw);
-            }
-        }
+        const bool stretch = w > 0 && h > 0 && pixelWidth > 0 && pixelHeight > 0;
+        cachedSvg(m.pictures, file, text, w, h, stretch, raster);
     } else {
-        surface = loadBitmap(file, error);
-        if (surface == nullptr && !error.empty()) return 0;
+        raster.surface = loadBitmap(file, error);
+        if (raster.surface == nullptr && !error.empty()) return 0;
     }
+    SDL_Surface* surface = raster.surface;
     if (surface == nullptr) {
         error = IMG_GetError();
         return 0;
@@ -243,12 +341,10 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
     if (surface->w > kMaxPictureSide || surface->h > kMaxPictureSide) {
         error = "the picture is " + std::to_string(surface->w) + " x " + std::to_string(surface->h) +
                 " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
-        SDL_FreeSurface(surface);
         return 0;
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface);
     const Opacity opacity = texture != nullptr ? opacityOf(surface) : Opacity{};
-    SDL_FreeSurface(surface);
     if (texture == nullptr) {
         error = SDL_GetError();
         return 0;

@@ -4,6 +4,7 @@
 // the window's state behind the seam. Internal to the platform layer.
 #pragma once
 
+#include "engine/platform/picture_cache.hpp"
 #include "engine/platform/window.hpp"
 
 #include <SDL.h>
@@ -71,6 +72,7 @@ struct Window::Impl {
 
     std::string fontFile;
     std::string boldFontFile;
+    PictureCache pictures;
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     bool fontWarned = false;
 

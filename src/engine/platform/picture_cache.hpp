@@ -1,0 +1,84 @@
+// Rasterised pictures kept on disk between runs: parsing and rasterising the
+// SVGs of the first screen is most of what a start costs, and reading their
+// pixels back is a small part of that. Internal to the platform layer.
+//
+// One file per picture file and raster request, named after them; a changed
+// picture file is rasterised again and written over its old entry. An entry is written whole under a
+// temporary name and then renamed, so a reader sees an old entry or a new one,
+// never half of one (two game processes may share the folder). An entry is
+// used only when its header names the same source bytes, raster request and
+// rasteriser, its size is exactly what the header says and its pixels match
+// their checksum; anything else is a miss, rasterised again and written over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine::platform {
+
+/// What a picture was rasterised from and how: equal keys give equal pixels.
+struct PictureKey {
+    std::uint64_t path = 0;        ///< hash of the picture file's path: one entry per file and request
+    std::uint64_t source = 0;      ///< hash of the picture file's bytes: a changed file is a miss
+    std::uint64_t sourceSize = 0;  ///< the file's length in bytes
+    int askedWidth = 0;            ///< the size asked for (0: the picture's own)
+    int askedHeight = 0;
+    std::uint32_t kind = 0;        ///< the caller's way of rasterising (stretched, fitted, ...)
+    std::uint32_t rasteriser = 0;  ///< the rasterising library's version
+};
+
+/// Pixels of one picture, 4 bytes each, rows packed (pitch = width * 4), in the
+/// 32-bit layout `format` (the caller's pixel format code).
+struct PicturePixels {
+    int width = 0;
+    int height = 0;
+    std::uint32_t format = 0;
+    std::unique_ptr<std::uint8_t[]> bytes;
+    [[nodiscard]] std::size_t size() const { return static_cast<std::size_t>(width) * height * 4; }
+};
+
+/// A 64-bit hash of `size` bytes, fast enough to check megabytes of pixels as
+/// they are read (a check against damage, not against an adversary).
+std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed = 0);
+
+class PictureCache {
+public:
+    /// Pictures kept in `folder` (made when first written to); an empty folder keeps
+    /// nothing. `warn` hears one line, once, when the folder cannot be written.
+    explicit PictureCache(std::string folder = {}, std::function<void(const std::string&)> warn = {});
+
+    [[nodiscard]] bool enabled() const { return !folder_.empty(); }
+    /// The entry for `key` when there is a sound one.
+    [[nodiscard]] bool read(const PictureKey& key, PicturePixels& out);
+    /// Keeps `pixels` (`height` rows `pitch` bytes apart) under `key`, replacing any
+    /// entry there. A folder that cannot be written is given up on for the run.
+    void write(const PictureKey& key, const PicturePixels& pixels, const std::uint8_t* rows, std::size_t pitch);
+
+    /// The file holding `key`'s entry (for tests and the budget).
+    [[nodiscard]] std::string fileFor(const PictureKey& key) const;
+
+    /// Entries beyond this many bytes in all go, least recently used first (a window
+    /// resized through many sizes must not fill the disk).
+    std::uint64_t budgetBytes = std::uint64_t{64} << 20;
+
+    /// The largest side an entry may have (the rasteriser's own limit).
+    static constexpr int kMaxSide = 4096;
+
+private:
+    /// Counts the folder's entries once a run, clears stale temporary files, and
+    /// drops the least recently used entries while the total is over budget.
+    void keepWithinBudget(std::uint64_t adding);
+    void giveUp(const std::string& why);
+
+    std::string folder_;
+    std::function<void(const std::string&)> warn_;
+    bool writable_ = true;
+    bool counted_ = false;
+    std::uint64_t bytes_ = 0;  ///< what the folder's entries hold, once counted
+    unsigned written_ = 0;     ///< makes each temporary name of this process unique
+};
+
+}  // namespace engine::platform
