@@ -112,6 +112,8 @@ struct DrawStats {
     std::uint64_t texturesCreated = 0;
     std::uint64_t textsRasterised = 0;
     std::uint64_t imagesRasterised = 0;
+    /// Turned or rescaled draws made once into a finished copy (see Window::draw).
+    std::uint64_t copiesFinished = 0;
     std::uint64_t drawCalls = 0;
     std::uint64_t framesDrawn = 0;
 };
@@ -201,7 +203,9 @@ public:
     // ---- Drawing (between beginFrame and endFrame) --------------------------------
     void beginFrame(Color clear);
     /// Draws `src` (texture pixels; nullptr = all) of a texture into `dst`, rotated
-    /// `angleDegrees` clockwise about the centre of `dst`, tinted by `tint`.
+    /// `angleDegrees` clockwise about the centre of `dst`, tinted by `tint`. A
+    /// turned or rescaled draw repeated in two frames running is made once into a
+    /// finished copy with the same pixels, and from then on copied plainly.
     void draw(TextureHandle texture, const RectF* src, const RectF& dst, Color tint, float angleDegrees = 0);
     void fillRect(const RectF& dst, Color color);
     /// Triangles (three indices each) of a texture.

@@ -289,6 +289,7 @@ void Window::beginFrame(Color clear) {
         }
         std::erase_if(m.tintAsked, [&](const auto& e) { return e.second.last + 1 < m.frame; });
     }
+    m.sweepFinished();
     SDL_RenderSetClipRect(m.renderer, nullptr);
     const SDL_Color c = toSdl(clear);
     const SDL_FRect all =
@@ -312,31 +313,50 @@ void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Col
     Impl& m = *impl_;
     const Impl::Slot* slot = m.slot(texture);
     if (slot == nullptr || tint.a <= 0) return;
+    const SDL_FRect d = m.toSnappedPixels(dst);
+    if (d.w <= 0 || d.h <= 0) return;
     SDL_Texture* t = slot->texture;
     Opacity opacity = slot->opacity;
-    const SDL_Color c = toSdl(tint);
+    SDL_Color c = toSdl(tint);
+    Impl::CopyKey key{texture};
+    key.w = static_cast<int>(d.w);
+    key.h = static_cast<int>(d.h);
+    key.angle = angleDegrees;
     if (const Impl::TintedCopy* copy = m.tintedCopy(texture, *slot, c)) {
         t = copy->texture;
         opacity = copy->opacity;
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
-    } else {
-        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(t, c.a);
-        if (c.a != 255) opacity.core = {};
+        key.tint = (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+        c = {255, 255, 255, 255};
     }
-    const SDL_FRect d = m.toSnappedPixels(dst);
-    if (d.w <= 0 || d.h <= 0) return;
     SDL_Rect s{};
     if (src != nullptr) {
         s = {static_cast<int>(std::lround(src->x)), static_cast<int>(std::lround(src->y)),
              std::max(1, static_cast<int>(std::lround(src->w))), std::max(1, static_cast<int>(std::lround(src->h)))};
+        key.sx = s.x;
+        key.sy = s.y;
+        key.sw = s.w;
+        key.sh = s.h;
     }
-    const bool whole = src == nullptr && d.w == static_cast<float>(opacity.width) &&
-                       d.h == static_cast<float>(opacity.height);
-    if (angleDegrees == 0 && whole && opacity.core.w > 0) m.copyOpaqueApart(t, opacity, d);
-    else if (angleDegrees == 0) SDL_RenderCopyF(m.renderer, t, src != nullptr ? &s : nullptr, &d);
-    else SDL_RenderCopyExF(m.renderer, t, src != nullptr ? &s : nullptr, &d, angleDegrees, nullptr, SDL_FLIP_NONE);
+    const Impl::FinishedCopy* finished = m.finishedCopy(key, t, src != nullptr ? &s : nullptr, d);
+    if (finished != nullptr) t = finished->texture;
+    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(t, c.a);
+    // An opaque core needs no blending, unless the tint makes it see-through.
+    if (c.a != 255) opacity.core = {};
+    if (finished != nullptr) {
+        const SDL_Rect& a = finished->area;
+        const SDL_FRect at{d.x + static_cast<float>(a.x), d.y + static_cast<float>(a.y), static_cast<float>(a.w),
+                           static_cast<float>(a.h)};
+        if (c.a == 255 && finished->opacity.core.w > 0) m.copyOpaqueApart(t, finished->opacity, at);
+        else SDL_RenderCopyF(m.renderer, t, nullptr, &at);
+    } else if (angleDegrees == 0 && src == nullptr && d.w == static_cast<float>(opacity.width) &&
+               d.h == static_cast<float>(opacity.height) && opacity.core.w > 0) {
+        m.copyOpaqueApart(t, opacity, d);
+    } else if (angleDegrees == 0) {
+        SDL_RenderCopyF(m.renderer, t, src != nullptr ? &s : nullptr, &d);
+    } else {
+        SDL_RenderCopyExF(m.renderer, t, src != nullptr ? &s : nullptr, &d, angleDegrees, nullptr, SDL_FLIP_NONE);
+    }
     ++m.stats.drawCalls;
     if (m.recording) {
         DrawRecord r;

@@ -1,6 +1,7 @@
 // What the SDL window's files share (window_sdl.cpp: the window, drawing and
 // screenshots; window_sdl_events.cpp: events; window_sdl_pads.cpp: gamepads;
-// window_sdl_images.cpp: pictures):
+// window_sdl_images.cpp: pictures; window_sdl_copies.cpp: finished copies of
+// turned and rescaled draws):
 // the window's state behind the seam. Internal to the platform layer.
 #pragma once
 
@@ -110,6 +111,43 @@ struct Window::Impl {
     };
     std::unordered_map<std::uint64_t, Asked> tintAsked;
     std::uint64_t frame = 1;
+
+    // Finished copies of turned and rescaled draws (window_sdl_copies.cpp).
+    // SDL's software renderer turns or rescales a picture again on every call
+    // (player 2's turned score card cost four plain copies of it); a draw
+    // repeated in two frames running, with the same texture, source, size and
+    // angle, gets its finished pixels made once, as SDL makes them, and is then
+    // a plain copy. A draw whose angle or size changes every frame never settles
+    // and keeps SDL's own path.
+    struct CopyKey {
+        TextureHandle texture = 0;
+        std::uint32_t tint = 0;                  ///< RGBA already in the tinted copy drawn from; 0: the texture itself
+        int sx = -1, sy = -1, sw = -1, sh = -1;  ///< the source rectangle; all -1: the whole texture
+        int w = 0, h = 0;                        ///< the destination's size in pixels
+        float angle = 0;
+        bool operator==(const CopyKey&) const = default;
+    };
+    struct CopyKeyHash {
+        std::size_t operator()(const CopyKey& k) const;
+    };
+    struct FinishedCopy {
+        SDL_Texture* texture = nullptr;  ///< nullptr: it could not be made; SDL's path draws
+        SDL_Rect area{};                 ///< where it lands, from the destination's top-left corner
+        Opacity opacity;
+        std::uint64_t lastFrame = 0;
+    };
+    std::unordered_map<CopyKey, FinishedCopy, CopyKeyHash> finished;
+    std::unordered_map<CopyKey, std::uint64_t, CopyKeyHash> finishAsked;  // the last frame each was asked for
+    /// The finished copy for drawing `source` (handle `key.texture`, part
+    /// `src`, nullptr for all) into `dst` turned `key.angle`: nullptr for a
+    /// draw that is a plain copy already, one not yet settled, or one SDL would
+    /// not draw the same way from a copy.
+    const FinishedCopy* finishedCopy(const CopyKey& key, SDL_Texture* source, const SDL_Rect* src,
+                                     const SDL_FRect& dst);
+    void dropFinished(TextureHandle h);
+    /// Forgets copies and requests no longer drawn (a few frames on).
+    void sweepFinished();
+
     bool recording = false;
     std::vector<DrawRecord> records;
 
@@ -248,6 +286,7 @@ struct Window::Impl {
         SDL_Texture* t = lookup(h);
         if (t == nullptr) return;
         dropTinted(h);
+        dropFinished(h);
         const std::uint32_t index = (h & kIndexMask) - 1;
         SDL_DestroyTexture(t);
         slots[index].texture = nullptr;
@@ -317,6 +356,10 @@ struct Window::Impl {
         for (auto& [key, copy] : tinted) SDL_DestroyTexture(copy.texture);
         tinted.clear();
         tintAsked.clear();
+        for (auto& [key, copy] : finished)
+            if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
+        finished.clear();
+        finishAsked.clear();
         for (auto& s : slots)
             if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
         slots.clear();

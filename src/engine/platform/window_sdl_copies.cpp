@@ -1,0 +1,157 @@
+// Finished copies of turned and rescaled draws: made once by SDL itself, into a
+// texture, so they hold exactly the pixels SDL's software renderer would turn or
+// rescale again on every call, and are then drawn as plain unscaled copies.
+#include "engine/platform/window_sdl_impl.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace engine::platform {
+
+namespace {
+
+// No copy is made larger than this many pixels (16 MiB); a bigger draw keeps SDL's path.
+constexpr long long kMaxCopyPixels = 4LL << 20;
+// Requests and copies kept before unused ones are forgotten.
+constexpr std::size_t kKeptCopies = 64;
+constexpr std::size_t kKeptRequests = 1024;
+
+/// Where a `w` x `h` picture turned `degrees` about its centre lands, from the
+/// top-left corner of the unturned one, with a pixel or two to spare for
+/// SDL's rounding (the spare pixels stay clear, and a clear pixel draws nothing).
+SDL_Rect turnedArea(int w, int h, float degrees) {
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double c = std::fabs(std::cos(radians));
+    const double s = std::fabs(std::sin(radians));
+    const double halfW = (w * c + h * s) / 2;
+    const double halfH = (w * s + h * c) / 2;
+    constexpr int kSpare = 2;
+    const int x0 = static_cast<int>(std::floor(w / 2.0 - halfW)) - kSpare;
+    const int y0 = static_cast<int>(std::floor(h / 2.0 - halfH)) - kSpare;
+    const int x1 = static_cast<int>(std::ceil(w / 2.0 + halfW)) + kSpare;
+    const int y1 = static_cast<int>(std::ceil(h / 2.0 + halfH)) + kSpare;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+std::size_t Window::Impl::CopyKeyHash::operator()(const CopyKey& k) const {
+    std::uint32_t angleBits = 0;
+    std::memcpy(&angleBits, &k.angle, sizeof angleBits);
+    std::size_t h = k.texture;
+    for (const auto v : {k.tint, static_cast<std::uint32_t>(k.sx), static_cast<std::uint32_t>(k.sy),
+                         static_cast<std::uint32_t>(k.sw), static_cast<std::uint32_t>(k.sh),
+                         static_cast<std::uint32_t>(k.w), static_cast<std::uint32_t>(k.h), angleBits})
+        h = h * 0x9E3779B97F4A7C15ull + v;
+    return h ^ (h >> 29);
+}
+
+const Window::Impl::FinishedCopy* Window::Impl::finishedCopy(const CopyKey& key, SDL_Texture* source,
+                                                             const SDL_Rect* src, const SDL_FRect& dst) {
+    int tw = 0;
+    int th = 0;
+    Uint32 format = 0;
+    if (SDL_QueryTexture(source, &format, nullptr, &tw, &th) != 0) return nullptr;
+    const int sw = src != nullptr ? src->w : tw;
+    const int sh = src != nullptr ? src->h : th;
+    // Only pictures of 8-bit channels with alpha, as every picture we draw is:
+    // for those the copy is known to hold what SDL would draw.
+    if (SDL_BITSPERPIXEL(format) != 32 || SDL_PIXELLAYOUT(format) != SDL_PACKEDLAYOUT_8888 ||
+        !SDL_ISPIXELFORMAT_ALPHA(format))
+        return nullptr;
+    const bool turned = key.angle != 0;
+    if (!turned) {
+        if (sw == key.w && sh == key.h) return nullptr;  // a plain copy already
+        // SDL rescales only the visible part of a draw that a clip cuts inside the
+        // output, which can differ by a shade from the whole rescaled and then cut.
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), key.w, key.h};
+        const bool inOutput = d.x >= 0 && d.y >= 0 && d.x + d.w <= outputW && d.y + d.h <= outputH;
+        const bool inClip =
+            SDL_RenderIsClipEnabled(renderer) == SDL_FALSE ||
+            (d.x >= clip.x && d.y >= clip.y && d.x + d.w <= clip.x + clip.w && d.y + d.h <= clip.y + clip.h);
+        if (inOutput && !inClip) return nullptr;
+    }
+    if (auto it = finished.find(key); it != finished.end()) {
+        it->second.lastFrame = frame;
+        return it->second.texture != nullptr ? &it->second : nullptr;
+    }
+    std::uint64_t& asked = finishAsked[key];
+    const bool settled = asked + 1 >= frame;
+    asked = frame;
+    if (!settled) return nullptr;
+
+    FinishedCopy& copy = finished[key];
+    copy.lastFrame = frame;
+    copy.area = turned ? turnedArea(key.w, key.h, key.angle) : SDL_Rect{0, 0, key.w, key.h};
+    if (static_cast<long long>(copy.area.w) * copy.area.h > kMaxCopyPixels) return nullptr;
+    // In the pixel format of SDL's own rescaled or turned picture, so that the
+    // copy is blended by the same blitter, with the same rounding: SDL rescales
+    // in the texture's format, turns a whole texture drawn at its own size as it
+    // is, and anything else from a rescaled ARGB picture.
+    const bool asItIs = !turned || (src == nullptr && tw == key.w && th == key.h);
+    SDL_Texture* made = SDL_CreateTexture(renderer, asItIs ? format : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                                          SDL_TEXTUREACCESS_TARGET, copy.area.w, copy.area.h);
+    if (made == nullptr) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    if (SDL_SetRenderTarget(renderer, made) != 0) {
+        SDL_DestroyTexture(made);
+        return nullptr;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    // Unblended and untinted, so the copy holds the turned or rescaled pixels
+    // themselves, alpha and all; the tint and the blend come when it is drawn.
+    SDL_BlendMode mode{};
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    const SDL_FRect into{static_cast<float>(-copy.area.x), static_cast<float>(-copy.area.y), static_cast<float>(key.w),
+                         static_cast<float>(key.h)};
+    if (turned) SDL_RenderCopyExF(renderer, source, src, &into, key.angle, nullptr, SDL_FLIP_NONE);
+    else SDL_RenderCopyF(renderer, source, src, &into);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetRenderTarget(renderer, previous);
+    if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(made, mode);
+    copy.texture = made;
+    copy.opacity = opacityOf(renderer, made);
+    ++stats.copiesFinished;
+    return &copy;
+}
+
+void Window::Impl::dropFinished(TextureHandle h) {
+    std::erase_if(finishAsked, [h](const auto& e) { return e.first.texture == h; });
+    for (auto it = finished.begin(); it != finished.end();) {
+        if (it->first.texture == h) {
+            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            it = finished.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Window::Impl::sweepFinished() {
+    if (finished.size() > kKeptCopies) {
+        for (auto it = finished.begin(); it != finished.end();) {
+            if (it->second.lastFrame + 3 < frame) {
+                if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+                it = finished.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (finishAsked.size() > kKeptRequests)
+        std::erase_if(finishAsked, [this](const auto& e) { return e.second + 1 < frame; });
+}
+
+}  // namespace engine::platform

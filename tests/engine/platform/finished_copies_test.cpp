@@ -1,0 +1,194 @@
+// Turned and rescaled draws repeated frame after frame are drawn from a finished
+// copy: the pixels must be exactly those SDL's own path draws, whatever the angle,
+// size or tint, and a copy must never outlive what it was made from (an angle
+// that changes, a texture destroyed and another loaded in its place).
+#include "engine/platform/window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using engine::Color;
+using engine::platform::RectF;
+using engine::platform::TextureHandle;
+using engine::platform::Window;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the pictures are drawn, and the area read back around them.
+constexpr RectF kAt{100, 100, 90, 50};
+constexpr SDL_Rect kRead{60, 40, 170, 170};
+
+/// One draw as the game makes it.
+struct Draw {
+    Draw(float angleDegrees, RectF where = kAt, Color tinted = {1, 1, 1, 1}, std::optional<RectF> of = std::nullopt)
+        : angle(angleDegrees), at(where), tint(tinted), part(of) {}
+    float angle;
+    RectF at;
+    Color tint;
+    std::optional<RectF> part;  ///< of the texture; nullopt: all of it
+};
+
+class FinishedCopies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("mazebags-copies-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        // Lopsided and partly see-through, so that a wrong turn, a stale picture
+        // or a blend done twice all show.
+        picture("arrow", "#d02020", "#2040e0");
+        picture("other", "#20a040", "#f0c000");
+        ASSERT_TRUE(open(window_));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void picture(const std::string& name, const char* left, const char* right) const {
+        std::ofstream(dir_ / (name + ".svg"))
+            << R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40" viewBox="0 0 80 40">)"
+            << R"(<rect width="50" height="40" fill=")" << left << R"("/><polygon points="50,0 80,20 50,40" fill=")"
+            << right << R"(" fill-opacity="0.6"/></svg>)";
+    }
+    static bool open(Window& window) {
+        engine::platform::WindowOptions o;
+        o.headless = true;
+        std::string error;
+        const bool ok = window.open(o, error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }
+    TextureHandle load(Window& window, const std::string& name) const {
+        std::string error;
+        const TextureHandle t = window.loadImage((dir_ / (name + ".svg")).string(), 80, 40, error);
+        EXPECT_NE(t, 0u) << error;
+        return t;
+    }
+
+    /// One frame of `draw` on a grey backdrop, read back.
+    static std::vector<std::uint32_t> frame(Window& window, TextureHandle t, const Draw& draw) {
+        window.beginFrame({0.5f, 0.5f, 0.5f, 1});
+        window.draw(t, draw.part ? &*draw.part : nullptr, draw.at, draw.tint, draw.angle);
+        window.endFrame();
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kRead.w) * kRead.h);
+        auto* renderer = static_cast<SDL_Renderer*>(window.nativeRenderer());
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, &kRead, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kRead.w * 4), 0);
+        return pixels;
+    }
+    /// What SDL's own path draws, in a window of its own: the last frame of the
+    /// draw before its copy is made (a tinted draw is drawn from its tinted copy
+    /// by then, as it will be from the finished copy).
+    std::vector<std::uint32_t> sdlDraws(const std::string& name, const Draw& draw) const {
+        Window fresh;
+        if (!open(fresh)) return {};
+        const TextureHandle t = load(fresh, name);
+        std::vector<std::uint32_t> last;
+        for (int f = 0; f < 5; ++f) {
+            const auto made = fresh.stats().copiesFinished;
+            auto pixels = frame(fresh, t, draw);
+            if (fresh.stats().copiesFinished != made) break;
+            last = std::move(pixels);
+        }
+        return last;
+    }
+
+    fs::path dir_;
+    Window window_;
+};
+
+/// "" when the two pictures are the same, else how many pixels differ and the first one.
+std::string differences(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& expected) {
+    if (got.size() != expected.size()) return "the pictures differ in size";
+    std::size_t count = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (got[i] != expected[i] && count++ == 0) first = i;
+    if (count == 0) return "";
+    char at[96];
+    std::snprintf(at, sizeof at, "first at (%zu, %zu): %08x, SDL drew %08x", first % kRead.w + kRead.x,
+                  first / kRead.w + kRead.y, got[first], expected[first]);
+    return std::to_string(count) + " pixels differ, " + at;
+}
+
+}  // namespace
+
+TEST_F(FinishedCopies, ARepeatedDrawIsMadeOnceAndDrawsWhatSdlDraws) {
+    const struct {
+        const char* what;
+        Draw draw;
+    } cases[] = {
+        {"half a turn", {180}},
+        {"a quarter turn", {90}},
+        {"turned 30 degrees", {30}},
+        {"turned back 135 degrees", {-135}},
+        {"half a turn, tinted see-through red", {180, kAt, {1, 0.4f, 0.3f, 0.8f}}},
+        {"rescaled larger", {0, {100, 100, 120, 61}}},
+        {"rescaled smaller and tinted", {0, {100, 100, 57, 31}, {0.2f, 0.9f, 0.5f, 0.9f}}},
+        {"rescaled and turned", {90, {100, 100, 67, 35}}},
+        {"part of it, half a turn", {180, {100, 100, 40, 30}, {1, 1, 1, 1}, RectF{30, 5, 40, 30}}},
+        {"part of it, rescaled", {0, {100, 100, 60, 45}, {1, 1, 1, 1}, RectF{30, 5, 40, 30}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto expected = sdlDraws("arrow", c.draw);
+        const TextureHandle t = load(window_, "arrow");
+        const auto before = window_.stats().copiesFinished;
+        // From the third frame on the copy draws (a tint settles in the second).
+        for (int f = 0; f < 6; ++f) {
+            const auto drawn = frame(window_, t, c.draw);
+            if (f >= 2) {
+                ASSERT_EQ(differences(drawn, expected), "") << "frame " << f;
+            }
+        }
+        EXPECT_EQ(window_.stats().copiesFinished - before, 1u);
+        window_.destroyTexture(t);
+    }
+}
+
+TEST_F(FinishedCopies, ADrawAtItsOwnSizeUnturnedNeedsNoCopy) {
+    const TextureHandle t = load(window_, "arrow");
+    for (int f = 0; f < 4; ++f) frame(window_, t, {0, {100, 100, 80, 40}});
+    EXPECT_EQ(window_.stats().copiesFinished, 0u);
+}
+
+TEST_F(FinishedCopies, AnAngleThatChangesEveryFrameIsTurnedByEachCall) {
+    const TextureHandle t = load(window_, "arrow");
+    for (int f = 0; f < 12; ++f) {
+        const Draw draw{7.5f * static_cast<float>(f + 1)};
+        ASSERT_EQ(differences(frame(window_, t, draw), sdlDraws("arrow", draw)), "") << "frame " << f;
+    }
+    EXPECT_EQ(window_.stats().copiesFinished, 0u);
+}
+
+TEST_F(FinishedCopies, ANewAngleDrawsTheNewAngleFromItsFirstFrame) {
+    const TextureHandle t = load(window_, "arrow");
+    for (int f = 0; f < 3; ++f) frame(window_, t, {180});
+    ASSERT_EQ(window_.stats().copiesFinished, 1u);
+    const auto quarter = sdlDraws("arrow", {90});
+    for (int f = 0; f < 3; ++f) ASSERT_EQ(differences(frame(window_, t, {90}), quarter), "") << "frame " << f;
+    // And back: the half turn's copy is still right.
+    EXPECT_EQ(differences(frame(window_, t, {180}), sdlDraws("arrow", {180})), "");
+}
+
+TEST_F(FinishedCopies, ATextureDestroyedTakesItsCopiesAlong) {
+    const Draw turned{180};
+    const TextureHandle first = load(window_, "arrow");
+    for (int f = 0; f < 3; ++f) frame(window_, first, turned);
+    ASSERT_EQ(window_.stats().copiesFinished, 1u);
+    window_.destroyTexture(first);
+    // Another picture of the same size in the freed slot, drawn the same way.
+    const TextureHandle second = load(window_, "other");
+    const auto expected = sdlDraws("other", turned);
+    for (int f = 0; f < 4; ++f) ASSERT_EQ(differences(frame(window_, second, turned), expected), "") << "frame " << f;
+    EXPECT_EQ(window_.stats().copiesFinished, 2u);
+    // The first one's handle draws nothing now, copy or not.
+    EXPECT_EQ(differences(frame(window_, first, turned), frame(window_, 0, turned)), "");
+}
