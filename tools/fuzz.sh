@@ -5,7 +5,7 @@
 # Inputs may be large enough to nest JSON past the loaders' limits and to declare
 # huge maps; a single allocation over 1 GB (-malloc_limit_mb) or a process over
 # 2 GB counts as a failure, so a blow-up is found even when it does not crash.
-# Targets: scene, tiled, command_line, prefs (the list is build/fuzz/fuzz_targets.txt).
+# Targets: scene, tiled, script, command_line, prefs (the list is build/fuzz/fuzz_targets.txt).
 # Seeds are read from fuzz/corpus/TARGET/ (never written); inputs that found new
 # paths go to build/fuzz/corpus/TARGET/, crash inputs to build/fuzz/crashes/TARGET/.
 # Replay one input:  build/fuzz/fuzz/fuzz_TARGET FILE
