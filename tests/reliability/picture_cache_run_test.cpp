@@ -81,12 +81,13 @@ protected:
         const fs::path err = dir_ / "game.err";
         fs::remove(shot);
         fs::remove(prefs);
-        const auto child = reliability::spawnChild(
-            MAZEBAGS_GAME_BINARY,
-            {"--headless", "--frames", "1", "--seed", "1", "--screenshot", shot.string(), "--prefs", prefs.string(),
-             "--data", data().string()},
-            err.string(),
-            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + userFolder.string()});
+        const auto child =
+            reliability::spawnChild(MAZEBAGS_GAME_BINARY,
+                                    {"--headless", "--frames", "1", "--seed", "1", "--screenshot", shot.string(),
+                                     "--prefs", prefs.string(), "--data", data().string()},
+                                    err.string(),
+                                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                     "XDG_DATA_HOME=" + userFolder.string()});
         if (child.pid < 0) {
             ADD_FAILURE() << "the game did not start";
             return {};

@@ -99,9 +99,69 @@ std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed) 
     return h;
 }
 
-PictureCache::PictureCache(std::string folder, std::function<void(const std::string&)> warn)
-    : folder_(std::move(folder)), warn_(std::move(warn)) {
+PictureCache::PictureCache(std::string folder, std::function<void(const std::string&)> warn) {
+    open(std::move(folder), std::move(warn));
+}
+
+PictureCache::~PictureCache() {
+    {
+        std::lock_guard lock(queue_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
+void PictureCache::open(std::string folder, std::function<void(const std::string&)> warn) {
+    finishWrites();
+    std::lock_guard lock(writing_);
+    folder_ = std::move(folder);
     while (folder_.size() > 1 && (folder_.back() == '/' || folder_.back() == '\\')) folder_.pop_back();
+    warn_ = std::move(warn);
+    writable_ = true;
+    counted_ = false;
+    bytes_ = 0;
+}
+
+void PictureCache::writeLater(const PictureKey& key, const PicturePixels& pixels, std::shared_ptr<const void> owner,
+                              const std::uint8_t* rows, std::size_t pitch) {
+    if (!enabled() || !writable_ || rows == nullptr) return;
+    {
+        std::lock_guard lock(queue_);
+        if (waitingBytes_ + pixels.size() > kMaxWaitingBytes) return;
+        waitingBytes_ += pixels.size();
+        Job job{key, {}, std::move(owner), rows, pitch};
+        job.shape.width = pixels.width;
+        job.shape.height = pixels.height;
+        job.shape.format = pixels.format;
+        jobs_.push_back(std::move(job));
+        if (!writer_.joinable()) writer_ = std::thread([this] { writerLoop(); });
+    }
+    changed_.notify_all();
+}
+
+void PictureCache::finishWrites() {
+    std::unique_lock lock(queue_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void PictureCache::writerLoop() {
+    std::unique_lock lock(queue_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;  // stopping, with every job written
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        write(job.key, job.shape, job.rows, job.pitch);
+        const std::size_t size = job.shape.size();
+        job.owner.reset();
+        lock.lock();
+        waitingBytes_ -= size;
+        busy_ = false;
+        changed_.notify_all();
+    }
 }
 
 std::string PictureCache::fileFor(const PictureKey& key) const {
@@ -147,6 +207,7 @@ bool PictureCache::read(const PictureKey& key, PicturePixels& out) {
 
 void PictureCache::write(const PictureKey& key, const PicturePixels& pixels, const std::uint8_t* rows,
                          std::size_t pitch) {
+    std::lock_guard lock(writing_);
     if (!enabled() || !writable_ || rows == nullptr) return;
     if (pixels.width < 1 || pixels.height < 1 || pixels.width > kMaxSide || pixels.height > kMaxSide) return;
     const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
@@ -164,8 +225,7 @@ void PictureCache::write(const PictureKey& key, const PicturePixels& pixels, con
     const std::uint8_t* data = rows;
     if (pitch != rowBytes) {
         packed.resize(pixels.size());
-        for (int y = 0; y < pixels.height; ++y)
-            std::memcpy(packed.data() + y * rowBytes, rows + y * pitch, rowBytes);
+        for (int y = 0; y < pixels.height; ++y) std::memcpy(packed.data() + y * rowBytes, rows + y * pitch, rowBytes);
         data = packed.data();
     }
     Header h = headerFor(key, pixels);
@@ -234,7 +294,8 @@ void PictureCache::keepWithinBudget(std::uint64_t adding) {
 
 void PictureCache::giveUp(const std::string& why) {
     writable_ = false;
-    if (warn_) warn_("PICTURES: cannot keep pictures in " + folder_ + " (" + why + "); each start rasterises them anew");
+    if (warn_)
+        warn_("PICTURES: cannot keep pictures in " + folder_ + " (" + why + "); each start rasterises them anew");
 }
 
 }  // namespace engine::platform

@@ -2,7 +2,9 @@
 // SVGs of the first screen is most of what a start costs, and reading their
 // pixels back is a small part of that. Internal to the platform layer.
 //
-// One file per picture file and raster request, named after them; a changed
+// Entries are written on a thread of the cache's own, so a frame that rasterises
+// a picture does not also wait for the disk. One file per picture file and raster
+// request, named after them; a changed
 // picture file is rasterised again and written over its old entry. An entry is written whole under a
 // temporary name and then renamed, so a reader sees an old entry or a new one,
 // never half of one (two game processes may share the folder). An entry is
@@ -11,11 +13,16 @@
 // their checksum; anything else is a miss, rasterised again and written over.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace engine::platform {
 
@@ -47,15 +54,29 @@ std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed =
 class PictureCache {
 public:
     /// Pictures kept in `folder` (made when first written to); an empty folder keeps
-    /// nothing. `warn` hears one line, once, when the folder cannot be written.
+    /// nothing. `warn` hears one line, once, when the folder cannot be written (on
+    /// the writer thread: it must be safe to call from any thread).
     explicit PictureCache(std::string folder = {}, std::function<void(const std::string&)> warn = {});
+    /// Finishes the writes still waiting.
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
 
+    /// Finishes the writes still waiting, then keeps pictures in `folder` instead.
+    void open(std::string folder, std::function<void(const std::string&)> warn = {});
     [[nodiscard]] bool enabled() const { return !folder_.empty(); }
     /// The entry for `key` when there is a sound one.
     [[nodiscard]] bool read(const PictureKey& key, PicturePixels& out);
     /// Keeps `pixels` (`height` rows `pitch` bytes apart) under `key`, replacing any
     /// entry there. A folder that cannot be written is given up on for the run.
     void write(const PictureKey& key, const PicturePixels& pixels, const std::uint8_t* rows, std::size_t pitch);
+    /// write() on the cache's own thread, so that a frame does not wait for the
+    /// disk; `owner` keeps the rows alive until then. Dropped (it is only a cache)
+    /// while more than kMaxWaitingBytes wait.
+    void writeLater(const PictureKey& key, const PicturePixels& pixels, std::shared_ptr<const void> owner,
+                    const std::uint8_t* rows, std::size_t pitch);
+    /// Returns once every write asked for so far is done.
+    void finishWrites();
 
     /// The file holding `key`'s entry (for tests and the budget).
     [[nodiscard]] std::string fileFor(const PictureKey& key) const;
@@ -66,8 +87,17 @@ public:
 
     /// The largest side an entry may have (the rasteriser's own limit).
     static constexpr int kMaxSide = 4096;
+    static constexpr std::size_t kMaxWaitingBytes = std::size_t{32} << 20;
 
 private:
+    struct Job {
+        PictureKey key;
+        PicturePixels shape;  // without bytes: they are the owner's
+        std::shared_ptr<const void> owner;
+        const std::uint8_t* rows = nullptr;
+        std::size_t pitch = 0;
+    };
+    void writerLoop();
     /// Counts the folder's entries once a run, clears stale temporary files, and
     /// drops the least recently used entries while the total is over budget.
     void keepWithinBudget(std::uint64_t adding);
@@ -75,10 +105,22 @@ private:
 
     std::string folder_;
     std::function<void(const std::string&)> warn_;
-    bool writable_ = true;
+
+    // What write() keeps, under `writing_`.
+    std::mutex writing_;
+    std::atomic<bool> writable_ = true;
     bool counted_ = false;
     std::uint64_t bytes_ = 0;  ///< what the folder's entries hold, once counted
     unsigned written_ = 0;     ///< makes each temporary name of this process unique
+
+    // The writer thread and what waits for it, under `queue_`.
+    std::mutex queue_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    std::size_t waitingBytes_ = 0;
+    bool busy_ = false;  ///< the writer is writing a job it took
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 }  // namespace engine::platform

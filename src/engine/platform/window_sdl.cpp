@@ -102,7 +102,7 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     m.ttfInit = true;
     m.fontFile = findFont(options.fontFile, "MAZEBAGS_FONT", "DejaVuSans.ttf");
     m.boldFontFile = findFont(options.boldFontFile, "MAZEBAGS_FONT_BOLD", "DejaVuSans-Bold.ttf");
-    m.pictures = PictureCache(options.pictureCacheFolder, [](const std::string& line) { SDL_Log("%s", line.c_str()); });
+    m.pictures.open(options.pictureCacheFolder, [](const std::string& line) { SDL_Log("%s", line.c_str()); });
 
     if (options.headless) {
         m.offscreen = SDL_CreateRGBSurfaceWithFormat(0, m.options.canvasWidth, m.options.canvasHeight, 32,

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -102,18 +103,27 @@ std::optional<Size> svgOwnSize(const std::string& text) {
 /// or format 0 for a picture that is not flat).
 enum class SvgEntry : std::uint32_t { Stretched = 1, Fitted = 2, FlatVerdict = 3 };
 
-/// A rasterised picture; its pixels are owned by `kept` when they were read back
-/// from the picture cache.
-struct Raster {
-    SDL_Surface* surface = nullptr;
-    PicturePixels kept;
-    Raster() = default;
-    Raster(const Raster&) = delete;
-    Raster& operator=(const Raster&) = delete;
-    ~Raster() {
-        if (surface != nullptr) SDL_FreeSurface(surface);
-    }
-};
+/// A rasterised picture, shared with the picture cache's writer until it is kept.
+using Surface = std::shared_ptr<SDL_Surface>;
+
+Surface adoptSurface(SDL_Surface* surface) {
+    return {surface, [](SDL_Surface* s) {
+                if (s != nullptr) SDL_FreeSurface(s);
+            }};
+}
+
+/// A surface over pixels read back from the picture cache, which it then owns.
+Surface surfaceOver(PicturePixels& kept) {
+    std::uint8_t* bytes = kept.bytes.get();
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(bytes, kept.width, kept.height, 32, kept.width * 4, kept.format);
+    if (s == nullptr) return {};
+    kept.bytes.release();
+    return {s, [bytes](SDL_Surface* p) {
+                SDL_FreeSurface(p);
+                delete[] bytes;
+            }};
+}
 
 /// `text` rasterised at `w` x `h`: stretched to it when `stretch`, otherwise
 /// scaled to fit it keeping its shape (its own size when both are 0).
@@ -161,27 +171,20 @@ PictureKey svgKey(const std::string& file, const std::string& text, int w, int h
 
 /// rasteriseSvg() through the picture cache: the kept pixels of the same file
 /// bytes and request when there are sound ones, otherwise rasterised and kept.
-void cachedSvg(PictureCache& cache, const std::string& file, const std::string& text, int w, int h, bool stretch,
-               Raster& out) {
-    if (!cache.enabled()) {
-        out.surface = rasteriseSvg(text, w, h, stretch);
-        return;
-    }
+Surface cachedSvg(PictureCache& cache, const std::string& file, const std::string& text, int w, int h, bool stretch) {
+    if (!cache.enabled()) return adoptSurface(rasteriseSvg(text, w, h, stretch));
     const PictureKey key = svgKey(file, text, w, h, stretch ? SvgEntry::Stretched : SvgEntry::Fitted);
-    if (cache.read(key, out.kept) && keepableFormat(out.kept.format)) {
-        out.surface = SDL_CreateRGBSurfaceWithFormatFrom(out.kept.bytes.get(), out.kept.width, out.kept.height, 32,
-                                                         out.kept.width * 4, out.kept.format);
-        if (out.surface != nullptr) return;
-    }
-    out.surface = rasteriseSvg(text, w, h, stretch);
-    SDL_Surface* s = out.surface;
-    if (s == nullptr || !keepableFormat(s->format->format) || SDL_LockSurface(s) != 0) return;
+    if (PicturePixels kept; cache.read(key, kept) && keepableFormat(kept.format))
+        if (Surface s = surfaceOver(kept)) return s;
+    Surface s = adoptSurface(rasteriseSvg(text, w, h, stretch));
+    // Surfaces that must be locked (run-length coded) are never what SDL_image makes.
+    if (s == nullptr || !keepableFormat(s->format->format) || SDL_MUSTLOCK(s.get())) return s;
     PicturePixels shape;
     shape.width = s->w;
     shape.height = s->h;
     shape.format = s->format->format;
-    cache.write(key, shape, static_cast<const std::uint8_t*>(s->pixels), static_cast<std::size_t>(s->pitch));
-    SDL_UnlockSurface(s);
+    cache.writeLater(key, shape, s, static_cast<const std::uint8_t*>(s->pixels), static_cast<std::size_t>(s->pitch));
+    return s;
 }
 
 /// The one pixel value (ARGB8888) of a picture whose every pixel is the same.
@@ -300,15 +303,15 @@ std::optional<Color> Window::flatColour(const std::string& file) {
     PicturePixels verdict;
     verdict.width = verdict.height = 1;
     verdict.format = pixel ? SDL_PIXELFORMAT_ARGB8888 : 0;
-    const std::uint32_t value = pixel.value_or(0);
-    cache.write(key, verdict, reinterpret_cast<const std::uint8_t*>(&value), sizeof value);
+    const auto value = std::make_shared<std::uint32_t>(pixel.value_or(0));
+    cache.writeLater(key, verdict, value, reinterpret_cast<const std::uint8_t*>(value.get()), sizeof *value);
     return pixel ? std::optional(colour(*pixel)) : std::nullopt;
 }
 
 TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) {
     Impl& m = *impl_;
     if (!m.open) return 0;
-    Raster raster;
+    Surface surface;
     const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
     if (svg) {
         std::string text;
@@ -328,12 +331,11 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
             h = fits ? 0 : kMaxPictureSide;
         }
         const bool stretch = w > 0 && h > 0 && pixelWidth > 0 && pixelHeight > 0;
-        cachedSvg(m.pictures, file, text, w, h, stretch, raster);
+        surface = cachedSvg(m.pictures, file, text, w, h, stretch);
     } else {
-        raster.surface = loadBitmap(file, error);
-        if (raster.surface == nullptr && !error.empty()) return 0;
+        surface = adoptSurface(loadBitmap(file, error));
+        if (surface == nullptr && !error.empty()) return 0;
     }
-    SDL_Surface* surface = raster.surface;
     if (surface == nullptr) {
         error = IMG_GetError();
         return 0;
@@ -343,8 +345,8 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
                 " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
         return 0;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface);
-    const Opacity opacity = texture != nullptr ? opacityOf(surface) : Opacity{};
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface.get());
+    const Opacity opacity = texture != nullptr ? opacityOf(surface.get()) : Opacity{};
     if (texture == nullptr) {
         error = SDL_GetError();
         return 0;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,4 +169,22 @@ TEST_F(PictureCacheTest, TheFolderKeepsToItsBudgetDroppingTheEntriesUsedLongestA
     EXPECT_TRUE(holds(cache, key(4), picture(4)));
     EXPECT_FALSE(fs::exists(leftOver));
     EXPECT_TRUE(fs::exists(inProgress));
+}
+
+TEST_F(PictureCacheTest, PicturesWrittenLaterAreKeptByTheTimeTheCacheCloses) {
+    std::vector<std::shared_ptr<PicturePixels>> pictures;
+    {
+        PictureCache cache(dir_.string());
+        for (int i = 1; i <= 3; ++i) {
+            auto p = std::make_shared<PicturePixels>(picture(i));
+            cache.writeLater(key(i), *p, p, p->bytes.get(), static_cast<std::size_t>(p->width) * 4);
+            pictures.push_back(std::move(p));
+        }
+    }
+    PictureCache reopened(dir_.string());
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(holds(reopened, key(i), *pictures[i - 1]));
+        EXPECT_EQ(pictures[i - 1].use_count(), 1) << "the writer let go of the pixels";
+    }
 }
