@@ -345,8 +345,17 @@ TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pix
                 " pixels, larger than the limit of " + std::to_string(kMaxPictureSide) + " on a side";
         return 0;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface.get());
-    const Opacity opacity = texture != nullptr ? opacityOf(surface.get()) : Opacity{};
+    const Opacity opacity = opacityOf(surface.get());
+    // A picture opaque all over (a floor or wall tile) is kept in the renderer's
+    // own ARGB format: copied unblended it is then a memory copy a row, not a
+    // conversion of every pixel, and the match draws some 900 of them a frame.
+    // Opaque pixels come out the same through every blitter (only the edges of
+    // a turn other than by quarters are blended, with another blitter's rounding).
+    SDL_Surface* converted = nullptr;
+    if (opacity.whole() && surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        converted = SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, converted != nullptr ? converted : surface.get());
+    if (converted != nullptr) SDL_FreeSurface(converted);
     if (texture == nullptr) {
         error = SDL_GetError();
         return 0;
