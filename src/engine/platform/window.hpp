@@ -63,6 +63,10 @@ struct WindowOptions {
     /// A folder where rasterised pictures are kept between runs, so a start reads
     /// the first screen's pictures instead of rasterising them again; empty keeps none.
     std::string pictureCacheFolder;
+    /// Draw again only the parts of the picture that changed since the last
+    /// frame, where the renderer keeps its last picture (SDL's software renderer);
+    /// off, every frame is drawn whole. The pictures are the same either way.
+    bool redrawChangesOnly = true;
 };
 
 /// A gamepad's controls as the game uses them. A direction is held while the d-pad
@@ -213,7 +217,8 @@ public:
     /// Limits drawing to `area` within the canvas (nullopt: the whole canvas).
     /// Nothing is ever drawn on the bars beside or above a letterboxed canvas.
     void setClip(const std::optional<RectF>& area);
-    /// Shows the frame (windowed runs).
+    /// Shows the frame (windowed runs). The draws are kept until here (or a
+    /// screenshot) and then drawn where the picture changed.
     void endFrame();
     /// Saves the frame just drawn as a PNG at canvas size. False with `error` set.
     bool saveScreenshot(const std::string& path, std::string& error);

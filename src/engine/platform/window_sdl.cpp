@@ -147,6 +147,10 @@ bool Window::open(const WindowOptions& options, std::string& error) {
         }
     }
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m.keepsPicture = options.redrawChangesOnly && SDL_GetRendererInfo(m.renderer, &info) == 0 &&
+                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m.damage.invalidate();
     if (m.videoInit) SDL_StopTextInput();
     m.updateViewport();
     m.open = true;
@@ -273,7 +277,19 @@ Size Window::textureSize(TextureHandle texture) const {
 void Window::beginFrame(Color clear) {
     Impl& m = *impl_;
     if (!m.open) return;
+    // A frame begun and never finished was never drawn: its draws go.
+    m.commands.clear();
+    m.vertices.clear();
+    m.indices.clear();
+    for (SDL_Texture* t : m.doomed) SDL_DestroyTexture(t);
+    m.doomed.clear();
+    const int lastW = m.outputW;
+    const int lastH = m.outputH;
     m.updateViewport();
+    if (m.outputW != lastW || m.outputH != lastH) m.damage.invalidate();
+    m.damage.beginFrame(m.outputW, m.outputH);
+    m.frameOpen = true;
+    m.flushed = false;
     m.records.clear();
     ++m.frame;
     // Copies for tints no longer drawn go after a few frames (a fading picture
@@ -290,21 +306,25 @@ void Window::beginFrame(Color clear) {
         std::erase_if(m.tintAsked, [&](const auto& e) { return e.second.last + 1 < m.frame; });
     }
     m.sweepFinished();
-    SDL_RenderSetClipRect(m.renderer, nullptr);
     const SDL_Color c = toSdl(clear);
     const SDL_FRect all =
         m.toPixels({0, 0, static_cast<float>(m.options.canvasWidth), static_cast<float>(m.options.canvasHeight)});
-    // A canvas that covers the whole output (headless, or a window of its aspect)
-    // needs one clear; otherwise the letterbox bars are black around it.
+    // The whole output in the clear colour; outside a canvas of another shape the
+    // letterbox bars are black. Both are opaque fills.
+    m.clip = {0, 0, m.outputW, m.outputH};
+    Impl::Command output;
+    output.destination = {0, 0, static_cast<float>(m.outputW), static_cast<float>(m.outputH)};
+    output.color = {c.r, c.g, c.b, 255};
     if (all.x <= 0 && all.y <= 0 && all.x + all.w >= static_cast<float>(m.outputW) &&
         all.y + all.h >= static_cast<float>(m.outputH)) {
-        SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
-        SDL_RenderClear(m.renderer);
+        m.submit(output);
     } else {
-        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m.renderer);
-        SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
-        SDL_RenderFillRectF(m.renderer, &all);
+        output.color = {0, 0, 0, 255};
+        m.submit(output);
+        Impl::Command canvas;
+        canvas.destination = all;
+        canvas.color = {c.r, c.g, c.b, 255};
+        m.submit(canvas);
     }
     setClip(std::nullopt);
 }
@@ -315,18 +335,23 @@ void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Col
     if (slot == nullptr || tint.a <= 0) return;
     const SDL_FRect d = m.toSnappedPixels(dst);
     if (d.w <= 0 || d.h <= 0) return;
-    SDL_Texture* t = slot->texture;
-    Opacity opacity = slot->opacity;
-    SDL_Color c = toSdl(tint);
+    Impl::Command command;
+    command.kind = Impl::Command::Kind::Copy;
+    command.texture = slot->texture;
+    command.serial = slot->serial;
+    command.opacity = slot->opacity;
+    const SDL_Color c = toSdl(tint);
+    command.color = c;
     Impl::CopyKey key{texture};
     key.w = static_cast<int>(d.w);
     key.h = static_cast<int>(d.h);
     key.angle = angleDegrees;
     if (const Impl::TintedCopy* copy = m.tintedCopy(texture, *slot, c)) {
-        t = copy->texture;
-        opacity = copy->opacity;
+        command.texture = copy->texture;
+        command.serial = copy->serial;
+        command.opacity = copy->opacity;
+        command.color = {255, 255, 255, 255};
         key.tint = (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
-        c = {255, 255, 255, 255};
     }
     SDL_Rect s{};
     if (src != nullptr) {
@@ -336,27 +361,25 @@ void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Col
         key.sy = s.y;
         key.sw = s.w;
         key.sh = s.h;
+        command.hasSource = true;
+        command.source = s;
     }
-    const Impl::FinishedCopy* finished = m.finishedCopy(key, t, src != nullptr ? &s : nullptr, d);
-    if (finished != nullptr) t = finished->texture;
-    SDL_SetTextureColorMod(t, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t, c.a);
-    // An opaque core needs no blending, unless the tint makes it see-through.
-    if (c.a != 255) opacity.core = {};
-    if (finished != nullptr) {
+    command.destination = d;
+    command.angle = angleDegrees;
+    if (const Impl::FinishedCopy* finished = m.finishedCopy(key, command.texture, src != nullptr ? &s : nullptr, d)) {
+        // The turned or rescaled pixels made once: a plain copy where they land.
         const SDL_Rect& a = finished->area;
-        const SDL_FRect at{d.x + static_cast<float>(a.x), d.y + static_cast<float>(a.y), static_cast<float>(a.w),
-                           static_cast<float>(a.h)};
-        if (c.a == 255 && finished->opacity.core.w > 0) m.copyOpaqueApart(t, finished->opacity, at);
-        else SDL_RenderCopyF(m.renderer, t, nullptr, &at);
-    } else if (angleDegrees == 0 && src == nullptr && d.w == static_cast<float>(opacity.width) &&
-               d.h == static_cast<float>(opacity.height) && opacity.core.w > 0) {
-        m.copyOpaqueApart(t, opacity, d);
-    } else if (angleDegrees == 0) {
-        SDL_RenderCopyF(m.renderer, t, src != nullptr ? &s : nullptr, &d);
-    } else {
-        SDL_RenderCopyExF(m.renderer, t, src != nullptr ? &s : nullptr, &d, angleDegrees, nullptr, SDL_FLIP_NONE);
+        command.texture = finished->texture;
+        command.serial = finished->serial;
+        command.opacity = finished->opacity;
+        command.hasSource = false;
+        command.destination = {d.x + static_cast<float>(a.x), d.y + static_cast<float>(a.y), static_cast<float>(a.w),
+                               static_cast<float>(a.h)};
+        command.angle = 0;
     }
+    // An opaque core needs no blending, unless the tint makes it see-through.
+    if (command.color.a != 255) command.opacity.core = {};
+    m.submit(command);
     ++m.stats.drawCalls;
     if (m.recording) {
         DrawRecord r;
@@ -373,32 +396,35 @@ void Window::draw(TextureHandle texture, const RectF* src, const RectF& dst, Col
 void Window::fillRect(const RectF& dst, Color color) {
     Impl& m = *impl_;
     if (!m.open || color.a <= 0) return;
-    const SDL_Color c = toSdl(color);
-    SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
-    const SDL_FRect d = m.toPixels(dst);
-    // An opaque fill needs no blending: the same pixels, many times faster.
-    if (c.a == 255) SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(m.renderer, &d);
-    if (c.a == 255) SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    Impl::Command command;
+    command.color = toSdl(color);
+    command.destination = m.toPixels(dst);
+    m.submit(command);
     ++m.stats.drawCalls;
 }
 
 void Window::drawGeometry(TextureHandle texture, const std::vector<Vertex>& vertices, const std::vector<int>& indices) {
     Impl& m = *impl_;
     if (!m.open || vertices.empty() || indices.size() < 3) return;
-    SDL_Texture* t = m.lookup(texture);
-    std::vector<SDL_Vertex> v(vertices.size());
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        v[i].position = {m.offsetX + vertices[i].position.x * m.scale, m.offsetY + vertices[i].position.y * m.scale};
-        v[i].color = toSdl(vertices[i].color);
-        v[i].tex_coord = {vertices[i].uv.x, vertices[i].uv.y};
+    Impl::Command command;
+    command.kind = Impl::Command::Kind::Geometry;
+    if (const Impl::Slot* slot = m.slot(texture)) {
+        command.texture = slot->texture;
+        command.serial = slot->serial;
     }
-    if (t != nullptr) {
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
+    command.firstVertex = static_cast<std::uint32_t>(m.vertices.size());
+    command.vertexCount = static_cast<std::uint32_t>(vertices.size());
+    for (const Vertex& vertex : vertices) {
+        SDL_Vertex v{};
+        v.position = {m.offsetX + vertex.position.x * m.scale, m.offsetY + vertex.position.y * m.scale};
+        v.color = toSdl(vertex.color);
+        v.tex_coord = {vertex.uv.x, vertex.uv.y};
+        m.vertices.push_back(v);
     }
-    SDL_RenderGeometry(m.renderer, t, v.data(), static_cast<int>(v.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    command.firstIndex = static_cast<std::uint32_t>(m.indices.size());
+    command.indexCount = static_cast<std::uint32_t>(indices.size());
+    m.indices.insert(m.indices.end(), indices.begin(), indices.end());
+    m.submit(command);
     ++m.stats.drawCalls;
 }
 
@@ -419,14 +445,15 @@ void Window::setClip(const std::optional<RectF>& area) {
     const SDL_FRect p = m.toPixels(limit);
     const int x = static_cast<int>(std::floor(p.x));
     const int y = static_cast<int>(std::floor(p.y));
-    SDL_Rect r{x, y, std::max(0, static_cast<int>(std::ceil(p.x + p.w)) - x),
-               std::max(0, static_cast<int>(std::ceil(p.y + p.h)) - y)};
-    SDL_RenderSetClipRect(m.renderer, &r);
+    m.clip = {x, y, std::max(0, static_cast<int>(std::ceil(p.x + p.w)) - x),
+              std::max(0, static_cast<int>(std::ceil(p.y + p.h)) - y)};
 }
 
 void Window::endFrame() {
     Impl& m = *impl_;
     if (!m.open) return;
+    m.flushFrame();
+    m.frameOpen = false;
     ++m.stats.framesDrawn;
     if (m.window != nullptr) SDL_RenderPresent(m.renderer);
     else SDL_RenderFlush(m.renderer);  // an off-screen canvas is complete here
@@ -438,6 +465,7 @@ bool Window::saveScreenshot(const std::string& path, std::string& error) {
         error = "no picture: the window is not open";
         return false;
     }
+    m.flushFrame();
     const int cw = m.options.canvasWidth;
     const int ch = m.options.canvasHeight;
     SDL_Rect area{static_cast<int>(m.offsetX), static_cast<int>(m.offsetY),
@@ -483,7 +511,12 @@ bool Window::saveScreenshot(const std::string& path, std::string& error) {
 const DrawStats& Window::stats() const { return impl_->stats; }
 void Window::setRecording(bool on) { impl_->recording = on; }
 const std::vector<DrawRecord>& Window::recorded() const { return impl_->records; }
-void* Window::nativeRenderer() const { return impl_->renderer; }
+void* Window::nativeRenderer() const {
+    // What was drawn so far is on it; what its user draws is not in the damage record.
+    impl_->flushFrame();
+    impl_->damage.invalidate();
+    return impl_->renderer;
+}
 void* Window::nativeTexture(TextureHandle texture) const { return impl_->lookup(texture); }
 
 }  // namespace engine::platform

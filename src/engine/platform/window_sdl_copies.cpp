@@ -65,14 +65,10 @@ const Window::Impl::FinishedCopy* Window::Impl::finishedCopy(const CopyKey& key,
         if (sw == key.w && sh == key.h) return nullptr;  // a plain copy already
         // SDL rescales only the visible part of a draw that a clip cuts inside the
         // output, which can differ by a shade from the whole rescaled and then cut.
-        SDL_Rect clip{};
-        SDL_RenderGetClipRect(renderer, &clip);
-        const SDL_Rect d{static_cast<int>(dst.x), static_cast<int>(dst.y), key.w, key.h};
+        // (The clip the draw will be drawn with: the frame's draws are kept.)
+        const PixelRect d{static_cast<int>(dst.x), static_cast<int>(dst.y), key.w, key.h};
         const bool inOutput = d.x >= 0 && d.y >= 0 && d.x + d.w <= outputW && d.y + d.h <= outputH;
-        const bool inClip =
-            SDL_RenderIsClipEnabled(renderer) == SDL_FALSE ||
-            (d.x >= clip.x && d.y >= clip.y && d.x + d.w <= clip.x + clip.w && d.y + d.h <= clip.y + clip.h);
-        if (inOutput && !inClip) return nullptr;
+        if (inOutput && d.intersect(clip) != d) return nullptr;
     }
     if (auto it = finished.find(key); it != finished.end()) {
         it->second.lastFrame = frame;
@@ -122,6 +118,7 @@ const Window::Impl::FinishedCopy* Window::Impl::finishedCopy(const CopyKey& key,
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(made, mode);
     copy.texture = made;
+    copy.serial = nextSerial++;
     copy.opacity = opacityOf(renderer, made);
     ++stats.copiesFinished;
     return &copy;
@@ -131,7 +128,7 @@ void Window::Impl::dropFinished(TextureHandle h) {
     std::erase_if(finishAsked, [h](const auto& e) { return e.first.texture == h; });
     for (auto it = finished.begin(); it != finished.end();) {
         if (it->first.texture == h) {
-            if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture != nullptr) destroyLater(it->second.texture);
             it = finished.erase(it);
         } else {
             ++it;

@@ -56,7 +56,15 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
                 ev.type = PlatformEvent::Type::Restored;
                 out.push_back(ev);
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: m.damage.invalidate(); continue;
             case SDL_WINDOWEVENT:
+                // The picture on the output may not be the last frame's any more.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                    m.damage.invalidate();
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = PlatformEvent::Type::FocusLost; break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = PlatformEvent::Type::FocusGained; break;

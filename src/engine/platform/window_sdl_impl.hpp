@@ -1,10 +1,12 @@
 // What the SDL window's files share (window_sdl.cpp: the window, drawing and
-// screenshots; window_sdl_events.cpp: events; window_sdl_pads.cpp: gamepads;
-// window_sdl_images.cpp: pictures; window_sdl_copies.cpp: finished copies of
-// turned and rescaled draws):
+// screenshots; window_sdl_frame.cpp: the frame's draws and what is drawn again;
+// window_sdl_opacity.cpp: where pictures are opaque; window_sdl_events.cpp:
+// events; window_sdl_pads.cpp: gamepads; window_sdl_images.cpp: pictures;
+// window_sdl_copies.cpp: finished copies of turned and rescaled draws):
 // the window's state behind the seam. Internal to the platform layer.
 #pragma once
 
+#include "engine/platform/damage_grid.hpp"
 #include "engine/platform/picture_cache.hpp"
 #include "engine/platform/window.hpp"
 
@@ -39,6 +41,25 @@ Opacity opacityOf(SDL_Surface* surface);
 /// The same for a texture the renderer can draw into, read back once.
 Opacity opacityOf(SDL_Renderer* renderer, SDL_Texture* texture);
 
+/// One draw of the frame, with everything that decides its pixels.
+struct FrameCommand {
+    enum class Kind : std::uint8_t { Fill, Copy, Geometry };
+    Kind kind = Kind::Fill;
+    SDL_Texture* texture = nullptr;  // a copy or geometry's texture (perhaps a tinted copy)
+    std::uint64_t serial = 0;        // ... and its serial
+    Opacity opacity;                 // ... and where it is opaque
+    bool hasSource = false;
+    SDL_Rect source{};
+    SDL_FRect destination{};
+    SDL_Color color{};  // the fill's colour, the copy's colour and alpha mods
+    float angle = 0;
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    PixelRect clip;    // the clip in force
+    PixelRect bounds;  // every pixel it can touch: within clip
+    // Scaled, turned or geometry: drawn whole or not at all (SDL samples a cut one differently).
+    bool uncut = false;
+};
+
 inline SDL_Color toSdl(Color c) {
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
@@ -66,6 +87,7 @@ struct Window::Impl {
         SDL_Texture* texture = nullptr;
         std::uint32_t generation = 1;
         Opacity opacity;
+        std::uint64_t serial = 0;  // one per texture ever made: its pixels, for the damage hash
     };
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
@@ -101,6 +123,7 @@ struct Window::Impl {
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
         Opacity opacity;
+        std::uint64_t serial = 0;
     };
     std::unordered_map<std::uint64_t, TintedCopy> tinted;  // (handle << 32) | RGBA
     /// The frames a tint was asked for: the first and the last of its latest run
@@ -135,6 +158,7 @@ struct Window::Impl {
         SDL_Rect area{};                 ///< where it lands, from the destination's top-left corner
         Opacity opacity;
         std::uint64_t lastFrame = 0;
+        std::uint64_t serial = 0;
     };
     std::unordered_map<CopyKey, FinishedCopy, CopyKeyHash> finished;
     std::unordered_map<CopyKey, std::uint64_t, CopyKeyHash> finishAsked;  // the last frame each was asked for
@@ -150,6 +174,35 @@ struct Window::Impl {
 
     bool recording = false;
     std::vector<DrawRecord> records;
+
+    // ---- The frame (window_sdl_frame.cpp) -----------------------------------------
+    // Draws are kept until the frame is complete, then only the parts of the
+    // output that changed since the last frame are drawn again (the software
+    // renderer keeps the last picture in its surface; other renderers draw all).
+
+    using Command = FrameCommand;
+    bool keepsPicture = false;  // SDL's software renderer, asked to redraw changes only
+    bool frameOpen = false;
+    bool flushed = false;
+    std::vector<Command> commands;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<SDL_Texture*> doomed;  // released while the frame's draws may still use them
+    DamageGrid damage;
+    PixelRect clip;  // the clip setClip last gave, in output pixels
+    std::uint64_t nextSerial = 1;
+
+    /// Keeps `c` for the frame, or draws it at once outside a kept frame.
+    void submit(Command c);
+    /// Draws the frame's changed parts (once per frame; later draws go at once).
+    void flushFrame();
+    /// Draws one command limited to `within`.
+    void execute(const Command& c, const PixelRect& within);
+    /// Destroys `t` now, or after the frame's draws when they may still use it.
+    void destroyLater(SDL_Texture* t) {
+        if (frameOpen && !flushed && !commands.empty()) doomed.push_back(t);
+        else SDL_DestroyTexture(t);
+    }
 
     static constexpr std::uint32_t kIndexBits = 20;
     static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
@@ -174,6 +227,7 @@ struct Window::Impl {
         }
         slots[index].texture = texture;
         slots[index].opacity = opacity;
+        slots[index].serial = nextSerial++;
         ++stats.texturesCreated;
         return ((slots[index].generation & 0xfff) << kIndexBits) | (index + 1);
     }
@@ -238,7 +292,7 @@ struct Window::Impl {
         SDL_SetTextureBlendMode(copy, mode);
         // An opaque tint keeps the opaque texels opaque.
         const Opacity opacity = tint.a == 255 ? source.opacity : Opacity{w, h2, {}};
-        return &(tinted[key] = {copy, frame, opacity});
+        return &(tinted[key] = {copy, frame, opacity, nextSerial++});
     }
 
     /// Copies the whole of `t`, unscaled, to `d`: its opaque core unblended and
@@ -274,7 +328,7 @@ struct Window::Impl {
     void dropTinted(TextureHandle h) {
         for (auto it = tinted.begin(); it != tinted.end();) {
             if (static_cast<TextureHandle>(it->first >> 32) == h) {
-                SDL_DestroyTexture(it->second.texture);
+                destroyLater(it->second.texture);
                 it = tinted.erase(it);
             } else {
                 ++it;
@@ -288,7 +342,7 @@ struct Window::Impl {
         dropTinted(h);
         dropFinished(h);
         const std::uint32_t index = (h & kIndexMask) - 1;
-        SDL_DestroyTexture(t);
+        destroyLater(t);
         slots[index].texture = nullptr;
         slots[index].opacity = {};
         slots[index].generation = (slots[index].generation + 1) & 0xfff;
@@ -353,6 +407,10 @@ struct Window::Impl {
 
     void close() {
         closePads();
+        commands.clear();
+        frameOpen = false;
+        for (SDL_Texture* t : doomed) SDL_DestroyTexture(t);
+        doomed.clear();
         for (auto& [key, copy] : tinted) SDL_DestroyTexture(copy.texture);
         tinted.clear();
         tintAsked.clear();

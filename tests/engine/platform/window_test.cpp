@@ -251,9 +251,9 @@ TEST_F(SeamTest, NothingIsDrawnOnTheBarsOfALandscapeWindow) {
         }
         window_.fillRect(wide, {1, 1, 1, 1});
         window_.draw(window_.whiteTexture(), nullptr, wide, {1, 0, 0, 1});
+        window_.endFrame();  // the frame's draws are done here
         EXPECT_EQ(pixel(640, 360), 0xff0000u) << "the canvas is drawn";
         EXPECT_EQ(pixel(100, 360), 0u) << "the left bar stays black";
         EXPECT_EQ(pixel(1200, 10), 0u) << "the right bar stays black";
-        window_.endFrame();
     }
 }

@@ -1,0 +1,182 @@
+// The frame's draws, kept until it is complete and then drawn where the picture
+// changed. A draw's pixels depend only on the pixels under it and on what the
+// draw is, so a cell of the output that sees the same draws in the same order as
+// in the frame before already shows them: only the other cells are drawn again,
+// each draw clipped to them. A scaled or turned copy is sampled differently when
+// SDL clips it, so such a draw is never cut: once it touches a changed cell all
+// of it is drawn again, with the clip it was given.
+#include "engine/platform/window_sdl_impl.hpp"
+
+#include <cmath>
+#include <cstring>
+
+namespace engine::platform {
+
+namespace {
+
+/// A hash of a draw's parts, in order.
+class Hash {
+public:
+    template <typename T>
+    Hash& add(const T& value) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes) h_ = (h_ ^ b) * 0x100000001b3ull;
+        return *this;
+    }
+    Hash& addRect(const PixelRect& r) { return add(r.x).add(r.y).add(r.w).add(r.h); }
+    [[nodiscard]] std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+/// The whole pixels a float box can reach, with a pixel to spare on each side.
+PixelRect around(float x0, float y0, float x1, float y1) {
+    const int l = static_cast<int>(std::floor(x0)) - 1;
+    const int t = static_cast<int>(std::floor(y0)) - 1;
+    const int r = static_cast<int>(std::ceil(x1)) + 1;
+    const int b = static_cast<int>(std::ceil(y1)) + 1;
+    return {l, t, r - l, b - t};
+}
+
+PixelRect boundsOf(const FrameCommand& c, const std::vector<SDL_Vertex>& vertices) {
+    using Kind = FrameCommand::Kind;
+    const SDL_FRect& d = c.destination;
+    if (c.kind == Kind::Geometry) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (std::uint32_t i = 0; i < c.vertexCount; ++i) {
+            const SDL_FPoint p = vertices[c.firstVertex + i].position;
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        return around(x0, y0, x1, y1);
+    }
+    if (c.angle != 0) {
+        // Turned about the centre: the circle through the corners holds it.
+        const float r = std::sqrt(d.w * d.w + d.h * d.h) / 2;
+        const float cx = d.x + d.w / 2;
+        const float cy = d.y + d.h / 2;
+        return around(cx - r, cy - r, cx + r, cy + r);
+    }
+    return around(d.x, d.y, d.x + d.w, d.y + d.h);
+}
+
+std::uint64_t hashOf(const FrameCommand& c, const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices) {
+    Hash h;
+    h.add(c.kind).add(c.serial).add(c.hasSource).add(c.destination.x).add(c.destination.y);
+    h.add(c.destination.w).add(c.destination.h).add(c.color.r).add(c.color.g).add(c.color.b).add(c.color.a);
+    h.add(c.angle).addRect(c.clip);
+    if (c.hasSource) h.add(c.source.x).add(c.source.y).add(c.source.w).add(c.source.h);
+    for (std::uint32_t i = 0; i < c.vertexCount; ++i) {
+        const SDL_Vertex& v = vertices[c.firstVertex + i];
+        h.add(v.position.x).add(v.position.y).add(v.tex_coord.x).add(v.tex_coord.y);
+        h.add(v.color.r).add(v.color.g).add(v.color.b).add(v.color.a);
+    }
+    for (std::uint32_t i = 0; i < c.indexCount; ++i) h.add(indices[c.firstIndex + i]);
+    return h.value();
+}
+
+}  // namespace
+
+void Window::Impl::submit(Command c) {
+    using Kind = Command::Kind;
+    c.clip = clip;
+    if (c.kind == Kind::Copy) {
+        const float sw = c.hasSource ? static_cast<float>(c.source.w) : static_cast<float>(c.opacity.width);
+        const float sh = c.hasSource ? static_cast<float>(c.source.h) : static_cast<float>(c.opacity.height);
+        c.uncut = c.angle != 0 || c.destination.w != sw || c.destination.h != sh;
+    } else if (c.kind == Kind::Geometry) {
+        c.uncut = true;
+    }
+    c.bounds = boundsOf(c, vertices).intersect(c.clip);
+    if (!frameOpen || flushed) {
+        // Outside the kept frame (a draw after the screenshot, a test's own):
+        // drawn at once, and the next frame is drawn whole.
+        execute(c, c.clip);
+        damage.invalidate();
+        if (commands.empty()) {
+            vertices.clear();
+            indices.clear();
+        }
+        return;
+    }
+    if (keepsPicture) damage.add(c.bounds, hashOf(c, vertices, indices));
+    commands.push_back(c);
+}
+
+void Window::Impl::flushFrame() {
+    if (!frameOpen || flushed) return;
+    flushed = true;
+    bool all = !keepsPicture || damage.allDirty();
+    if (!all && damage.findDirty()) {
+        // Draws redrawn whole take their cells along, which may reach more such draws.
+        bool grew = true;
+        for (int pass = 0; grew && pass < 16; ++pass) {
+            grew = false;
+            for (const Command& c : commands)
+                if (c.uncut) grew = damage.spread(c.bounds) || grew;
+        }
+        // Past about half of the output, one pass over everything costs less.
+        all = grew || damage.dirtyShare() > 0.5f;
+        if (!all) {
+            const std::vector<PixelRect> rects = damage.dirtyRects();
+            for (const Command& c : commands) {
+                if (c.uncut) {
+                    if (damage.touches(c.bounds)) execute(c, c.clip);
+                    continue;
+                }
+                for (const PixelRect& r : rects)
+                    if (!c.bounds.intersect(r).empty()) execute(c, c.clip.intersect(r));
+            }
+        }
+    }
+    if (all)
+        for (const Command& c : commands) execute(c, c.clip);
+    if (keepsPicture) damage.commit();
+    else damage.invalidate();
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+    for (SDL_Texture* t : doomed) SDL_DestroyTexture(t);
+    doomed.clear();
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Window::Impl::execute(const Command& c, const PixelRect& within) {
+    if (within.empty()) return;
+    const SDL_Rect r{within.x, within.y, within.w, within.h};
+    SDL_RenderSetClipRect(renderer, &r);
+    switch (c.kind) {
+        case Command::Kind::Fill:
+            SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+            // An opaque fill needs no blending: the same pixels, many times faster.
+            if (c.color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRectF(renderer, &c.destination);
+            if (c.color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            break;
+        case Command::Kind::Copy:
+            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            if (!c.uncut && !c.hasSource && c.color.a == 255 && c.opacity.core.w > 0)
+                copyOpaqueApart(c.texture, c.opacity, c.destination);
+            else if (c.angle == 0)
+                SDL_RenderCopyF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.destination);
+            else
+                SDL_RenderCopyExF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.destination, c.angle,
+                                  nullptr, SDL_FLIP_NONE);
+            break;
+        case Command::Kind::Geometry:
+            if (c.texture != nullptr) {
+                SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+                SDL_SetTextureAlphaMod(c.texture, 255);
+            }
+            SDL_RenderGeometry(renderer, c.texture, vertices.data() + c.firstVertex, static_cast<int>(c.vertexCount),
+                               indices.data() + c.firstIndex, static_cast<int>(c.indexCount));
+            break;
+    }
+}
+
+}  // namespace engine::platform
