@@ -71,16 +71,20 @@ protected:
         return pixels;
     }
 
-    /// The window's third frame of the draw (by then from its finished copy).
+    /// The window's third frame of the draw (by then from its finished copy), on
+    /// the same stripes filled through the window (its draws are kept until the
+    /// frame ends, so SDL's own calls in between would land under its clear).
     std::vector<Uint32> ours(const Draw& d) {
-        auto* r = static_cast<SDL_Renderer*>(window_.nativeRenderer());
         for (int f = 0; f < 3; ++f) {
             window_.beginFrame({0, 0, 0, 1});
-            stripes(r);
+            for (int i = 0; i < 8; ++i)
+                window_.fillRect({static_cast<float>(i * 50), 0, 50, 400},
+                                 {static_cast<float>(30 * i) / 255, static_cast<float>(200 - 20 * i) / 255,
+                                  120.0f / 255, i % 2 == 0 ? 1.0f : 150.0f / 255});
             window_.draw(picture_, nullptr, d.at, Color{1, 1, 1, 1}, d.angle);
             window_.endFrame();
         }
-        return read(r);
+        return read(static_cast<SDL_Renderer*>(window_.nativeRenderer()));
     }
     /// SDL's own draw of the picture as its file gives it.
     std::vector<Uint32> plain(const Draw& d) const {
