@@ -192,11 +192,14 @@ bool PictureCache::read(const PictureKey& key, PicturePixels& out) {
     // A header for another picture (or another version) under this name is a miss.
     const Header expected = headerFor(key, p);
     if (!std::equal(h.begin(), h.begin() + kChecksumAt, expected.begin())) return false;
+    // Exactly as long as the header says, before making room for its pixels.
+    in.seekg(0, std::ios::end);
+    if (in.tellg() != static_cast<std::streamoff>(kHeaderBytes + p.size())) return false;
+    in.seekg(static_cast<std::streamoff>(kHeaderBytes));
     p.bytes.reset(new (std::nothrow) std::uint8_t[p.size()]);
     if (!p.bytes) return false;
     in.read(reinterpret_cast<char*>(p.bytes.get()), static_cast<std::streamsize>(p.size()));
-    if (in.gcount() != static_cast<std::streamsize>(p.size()) || in.peek() != std::ifstream::traits_type::eof())
-        return false;
+    if (in.gcount() != static_cast<std::streamsize>(p.size())) return false;
     if (checksum(h, p.bytes.get(), p.size()) != get<std::uint64_t>(h, kChecksumAt)) return false;
     // Used now: the budget drops the entries used longest ago.
     std::error_code ec;
