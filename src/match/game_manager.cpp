@@ -6,6 +6,7 @@
 #include "engine/physics/physics.hpp"
 #include "match/ai_player.hpp"
 #include "match/gameplay_ui.hpp"
+#include "match/map_pace.hpp"
 #include "match/player_control.hpp"
 
 #include <algorithm>
@@ -169,6 +170,9 @@ void GameManager::MapSettings(int levelNo) {
     log.line("Pipes Count: " + std::to_string(pipesList.size()));
 
     if (engine::GameObject* chosen = mapsList[static_cast<std::size_t>(levelNo)].get()) chosen->setActive(true);
+    if (const auto* pace = map->getComponent<MapPace>(); pace != nullptr && pace->pawnSpeed > 0)
+        for (playerControl* pawn : {player1Access.get(), player2Access.get()})
+            if (pawn != nullptr) pawn->speed = pace->pawnSpeed;
     if (kind == core::keys::kBotMatch) engine::nav::scanAll(engine());
 
     // Drawing from an empty pipe list has nothing to land on: everything keeps its scene place.

@@ -5,6 +5,7 @@
 #include "match/camera_view_setup.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
+#include "match/map_pace.hpp"
 #include "match/pickup_burst.hpp"
 #include "match/player_control.hpp"
 #include "match/target_indicator.hpp"
@@ -30,6 +31,7 @@ void registerMatchComponents(engine::Registry& registry) {
     registry.add<CameraViewSetup>("CameraViewSetup");
     registry.add<targetIndicator>("targetIndicator");
     registry.add<PickupBurst>("PickupBurst");
+    registry.add<MapPace>("MapPace");
 }
 
 }  // namespace match

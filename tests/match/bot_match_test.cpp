@@ -1,11 +1,14 @@
 // Whole bot matches on the game's own bot scene, headless and seeded: the bot
 // alone collects every bag of a long match on each map (so every instantiation
-// point is reachable along the scanned graph), a match against a scripted
-// player ends with a winner, and the same seed and script give the same run,
-// in this process and in the game binary driven by its --script.
+// point is reachable along the scanned graph), so does the casual player model
+// alone, the pawns run at the map's pace, a match against a scripted player
+// ends with a winner, and the same seed and script give the same run, in this
+// process and in the game binary driven by its --script.
 #include "app/sim/bag_chaser.hpp"
+#include "app/sim/casual_player.hpp"
 #include "engine/objects/dump.hpp"
 #include "match/game_manager.hpp"
+#include "match/map_pace.hpp"
 #include "match/pawns_fixture.hpp"
 #include "reliability/child_process.hpp"
 
@@ -63,6 +66,47 @@ TEST_P(EveryMap, TheBotAloneCollectsEveryBagOfALongMatch) {
     EXPECT_EQ(m.gm->bagsCollected2, kThreshold);
     EXPECT_EQ(m.gm->bagsCollected1, 0);
     EXPECT_EQ(pointsUsed.size(), m.gm->instPointsList.size()) << "a bag stood at every point once at least";
+}
+
+TEST_P(EveryMap, TheCasualPlayerAloneCollectsEveryBagEvenAfterMissingATurn) {
+    // The model misses a turn now and then; it must get another go at that turn
+    // when it comes back to it, not miss it on every pass. With no bot to end
+    // the match, a turn missed for good would leave it running to and fro.
+    constexpr int kThreshold = 15;
+    BotMatch m(GetParam(), 0, kThreshold, 3000 + static_cast<std::uint64_t>(GetParam()), true);
+    ASSERT_NE(m.gm, nullptr);
+    m.e.object("AIplayer").setActive(false);
+    sim::CasualPlayer casual(77 + static_cast<std::uint64_t>(GetParam()));
+    const engine::GameObject& pawn = m.e.object("Player1");
+    // Well under a minute a bag on the largest map.
+    const int maxFrames = static_cast<int>(kThreshold * 60 / kFrame);
+    int frames = 0;
+    for (; frames < maxFrames && !m.gm->gameFinished; ++frames) {
+        casual.steer(*m.gm, pawn, kFrame);
+        m.e.runFrame(kFrame);
+    }
+    EXPECT_TRUE(m.gm->gameFinished) << "after " << frames * kFrame << " s the player had " << m.gm->bagsCollected1;
+    EXPECT_EQ(m.gm->bagsCollected1, kThreshold);
+}
+
+TEST_P(EveryMap, ThePawnsRunAtTheMapsPace) {
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "bot match" : "duel");
+        PawnEngine e;
+        e.prefs.setInt("BotHumanIndexNo", kind);
+        e.prefs.setInt("MapIndexNo", GetParam());
+        ASSERT_TRUE(e.loadSceneNow(kind == 0 ? kBotScene : 3));
+        e.runFrame(kFrame);
+        const auto& gm = e.component<match::GameManager>("GameManager");
+        ASSERT_NE(gm.currMapHolder.get(), nullptr);
+        const auto* pace = gm.currMapHolder->getComponent<match::MapPace>();
+        ASSERT_NE(pace, nullptr) << "every map of the game sets its pace";
+        EXPECT_GT(pace->pawnSpeed, 0.0f);
+        for (const char* name : {"Player1", "Player2"}) {
+            if (e.findByPath(name) == nullptr) continue;
+            EXPECT_EQ(e.component<match::playerControl>(name).speed, pace->pawnSpeed) << name;
+        }
+    }
 }
 
 TEST_P(EveryMap, AMatchAgainstAPlayerHeadingForTheBagEndsWithAWinner) {

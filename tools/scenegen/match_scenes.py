@@ -32,6 +32,11 @@ from ui_kit import comp, fill, obj, rect, write_scenes  # noqa: E402  the plain 
 
 MAP_SIZES = [(11, 13), (17, 19), (19, 21), (13, 15), (15, 17), (17, 19)]  # tiles, see tools/mapgen
 ZOOM = [6, 8, 9, 6.5, 7.5, 8]  # the match camera's orthographic size per map (CameraViewSetup::zoomFor)
+# How fast the human pawns run on each map (MapPace), tuned with `mazebags simulate`
+# (README, "Bot balance"): the bot brakes for every turn while a pawn turns at full
+# speed, so the maps of short winding corridors (4 to 6) run a little slower.
+PAWN_PACE = [1.36, 1.4, 1.4, 1.29, 1.29, 1.25]
+PAWN_SPEED = 1.4  # a pawn's own speed, for a map that sets no pace
 TILE = 0.5
 BAG_TAG = "moneyBag-collectible"
 COMPETITORS = -1  # the physics collision group of the pawns and the bot
@@ -144,7 +149,8 @@ def map_container():
         cells = [1 if mx <= c < mx + w and my <= r < my + h else 2 for r in range(rows) for c in range(cols)]
         floor = comp("TilemapRenderer", columns=cols, rows=rows, tileSize=TILE, cells=cells,
                      sprites=["Maze/floor", "Maze/ground"], sortingOrder=-1)
-        maps.append(obj(f"map{i + 1}", [floor], active=False, map=f"maps/map{i + 1}.json"))
+        pace = comp("MapPace", pawnSpeed=PAWN_PACE[i])
+        maps.append(obj(f"map{i + 1}", [floor, pace], active=False, map=f"maps/map{i + 1}.json"))
     return obj("maps", children=maps)
 
 
@@ -200,15 +206,18 @@ CORNER_SLIDE = 0.3
 
 def human_pawn(name, player_id, color, position):
     return obj(name, pawn_body(color, CORNER_SLIDE) + [
-        comp("playerControl", gmAccess="GameManager", gpuiAccess="Canvas", PlayerId=player_id, speed=2.5),
+        comp("playerControl", gmAccess="GameManager", gpuiAccess="Canvas", PlayerId=player_id, speed=PAWN_SPEED),
     ], children=[pointer()], tag="Player", position=position)
 
 
 def bot_pawn():
     return obj("AIplayer", pawn_body(RED) + [
         comp("aiPlayer", gmAccess="GameManager", gpuiAccess="Canvas"),
-        # Turning at the waypoints themselves, the bot keeps to corridor centres as a pawn must.
-        comp("PathAgent", maxSpeed=1.6, graph="PathGraph", pickNextWaypointDistance=0),
+        # Turning at the waypoints themselves, the bot keeps to corridor centres as a pawn must,
+        # so it brakes to take each right-angle turn from standing. It takes up a new bag at
+        # its next re-plan, a moment after the bag appears, as a player sees it a moment late.
+        comp("PathAgent", maxSpeed=1.6, graph="PathGraph", pickNextWaypointDistance=0, repathInterval=0.5,
+             acceleration=3.5),
         comp("PathDestination"),
     ], tag="Player", position=[1, 0, 0])
 

@@ -67,6 +67,9 @@ public:
                 tap(*control, way);
                 wrongFor_ = 0;
                 correctIn_ = std::max(0.1f, std::normal_distribution<float>(kCorrection, 0.06f)(random_));
+                // Turned back to a junction it ran past: a new try at its turn,
+                // not the same slip again on every pass.
+                junction_ = {-1, -1};
             }
             return;
         }

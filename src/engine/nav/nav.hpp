@@ -9,12 +9,19 @@
 //   PathDestination  the object to reach ("target").
 //   PathAgent        moves its object, every frame in the engine's agents phase,
 //                    along the smoothed path toward the target's current
-//                    position, never faster than maxSpeed. It plans again when
-//                    the target enters another cell or is replaced, when the
-//                    graph is scanned again, and every repathInterval seconds
-//                    (which also recovers after a push off its line). It stands
-//                    still while the target is missing, destroyed or inactive,
-//                    or cannot be reached.
+//                    position, never faster than maxSpeed. It plans at once for
+//                    its first target and after the graph is scanned again, and
+//                    then every repathInterval seconds (which also recovers after
+//                    a push off its line): a replaced target, or one that moved to
+//                    another cell, is taken up at the next re-plan, and till then
+//                    it runs on along the path it has. With repathInterval 0 it
+//                    plans whenever the target is replaced or changes cell. With
+//                    an acceleration it gains speed at that rate and brakes in
+//                    time to round each turn at the speed the turn allows: none
+//                    at a right angle or sharper, so on a grid of corridors it
+//                    takes every turn from standing; it runs onto its end without
+//                    braking. It stands still while the target is missing,
+//                    destroyed or inactive, or cannot be reached.
 //
 // The agent only sets its object's position. When the object has a dynamic
 // Rigidbody2D, the physics world takes that as a move to sweep (see
@@ -121,6 +128,11 @@ public:
     void setPickNextWaypointDistance(float d) { pickNextWaypointDistance_ = d > 0 ? d : 0; }
     [[nodiscard]] float repathInterval() const { return repathInterval_; }
     void setRepathInterval(float seconds) { repathInterval_ = seconds > 0 ? seconds : 0; }
+    /// How fast it gains and sheds speed, units per second squared (0: at once).
+    [[nodiscard]] float acceleration() const { return acceleration_; }
+    void setAcceleration(float a) { acceleration_ = a > 0 ? a : 0; }
+    /// How fast it runs now.
+    [[nodiscard]] float speed() const { return speed_; }
 
     /// The points still to run through, in order (world space).
     [[nodiscard]] const std::vector<Vec2>& path() const { return path_; }
@@ -138,10 +150,13 @@ private:
     void clearPath();
     void plan(GridGraph& graph, GameObject& target, Vec2 from, Vec2 goal);
     void follow(float dt);
+    /// The highest speed at `at` from which it can still brake for the turns ahead.
+    [[nodiscard]] float speedLimit(Vec2 at) const;
 
     float maxSpeed_ = 1.0f;
     float pickNextWaypointDistance_ = 0.05f;
     float repathInterval_ = 0.5f;
+    float acceleration_ = 0;
     ComponentRef<GridGraph> graph_;
 
     std::vector<Vec2> path_;
@@ -152,8 +167,11 @@ private:
     int plannedNode_ = -1;
     const GridGraph* plannedGraph_ = nullptr;
     std::uint32_t plannedVersion_ = 0;
+    bool planned_ = false;
     float sincePlan_ = 0;
     int plans_ = 0;
+    float speed_ = 0;
+    Vec2 heading_{};
 };
 
 /// Runs the agents and owns the list of graphs.

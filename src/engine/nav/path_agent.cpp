@@ -3,6 +3,9 @@
 
 #include "engine/objects/object.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -18,12 +21,24 @@ void nonNegative(Reflector& r, std::string_view name, float& value) {
     else value = v;
 }
 
+/// The unit vector from `a` to `b`, or zero where they meet.
+Vec2 direction(Vec2 a, Vec2 b) {
+    const Vec2 d = b - a;
+    const float length = d.length();
+    return length > 0 ? d * (1.0f / length) : Vec2{};
+}
+
+/// The share of its speed a runner keeps turning from `in` to `out`: all of it
+/// running straight on, none at a right angle or sharper.
+float keptThroughTurn(Vec2 in, Vec2 out) { return std::max(0.0f, in.x * out.x + in.y * out.y); }
+
 }  // namespace
 
 void PathAgent::reflect(Reflector& r) {
     nonNegative(r, "maxSpeed", maxSpeed_);
     nonNegative(r, "pickNextWaypointDistance", pickNextWaypointDistance_);
     nonNegative(r, "repathInterval", repathInterval_);
+    nonNegative(r, "acceleration", acceleration_);
     r.field("graph", graph_);
 }
 
@@ -44,6 +59,8 @@ void PathAgent::clearPath() {
     plannedTarget_ = {};
     plannedNode_ = -1;
     plannedGraph_ = nullptr;
+    planned_ = false;
+    speed_ = 0;
 }
 
 void PathAgent::tick(float dt, NavSystem& nav) {
@@ -64,11 +81,15 @@ void PathAgent::tick(float dt, NavSystem& nav) {
 
     sincePlan_ += dt;
     const int goalNode = graph->nodeAt(goal);
-    const bool stale = target->id() != plannedTarget_ || goalNode != plannedNode_ || graph != plannedGraph_ ||
-                       graph->version() != plannedVersion_ || (repathInterval_ > 0 && sincePlan_ >= repathInterval_);
-    if (stale) {
+    const bool sameTarget = target->id() == plannedTarget_ && goalNode == plannedNode_;
+    // A first plan, or one on a graph that changed under the path, cannot wait.
+    // Otherwise a new target, or the target in another cell, is taken up at the
+    // next re-plan; till then the agent runs on along the path it has.
+    const bool fresh = !planned_ || graph != plannedGraph_ || graph->version() != plannedVersion_;
+    const bool due = repathInterval_ > 0 ? sincePlan_ >= repathInterval_ : !sameTarget;
+    if (fresh || due) {
         plan(*graph, *target, from, goal);
-    } else if (hasPath_ && endsAtTarget_ && !path_.empty()) {
+    } else if (sameTarget && hasPath_ && endsAtTarget_ && !path_.empty()) {
         // Still in the same cell: keep running to where the target is now.
         path_.back() = goal;
         if (next_ >= path_.size() && (goal - from).length() > 0) next_ = path_.size() - 1;
@@ -78,6 +99,7 @@ void PathAgent::tick(float dt, NavSystem& nav) {
 
 void PathAgent::plan(GridGraph& graph, GameObject& target, Vec2 from, Vec2 goal) {
     ++plans_;
+    planned_ = true;
     sincePlan_ = 0;
     plannedTarget_ = target.id();
     plannedNode_ = graph.nodeAt(goal);
@@ -87,32 +109,60 @@ void PathAgent::plan(GridGraph& graph, GameObject& target, Vec2 from, Vec2 goal)
     hasPath_ = result.found;
     endsAtTarget_ = result.endsAtGoal;
     next_ = 0;
+    // A new path that leads off another way starts with a turn.
+    const auto leg = std::find_if(path_.begin(), path_.end(), [&](Vec2 p) { return p.x != from.x || p.y != from.y; });
+    speed_ = hasPath_ && leg != path_.end() ? speed_ * keptThroughTurn(heading_, direction(from, *leg)) : 0;
+}
+
+float PathAgent::speedLimit(Vec2 at) const {
+    // Fast enough to run on, slow enough to brake for every turn ahead in time.
+    float limit = maxSpeed_;
+    const float brakingRange = maxSpeed_ * maxSpeed_ / (2 * acceleration_);
+    Vec2 from = at;
+    float ahead = 0;
+    for (std::size_t i = next_; i + 1 < path_.size() && ahead <= brakingRange; ++i) {
+        ahead += (path_[i] - from).length();
+        const float turnSpeed = maxSpeed_ *
+                                keptThroughTurn(direction(from, path_[i]), direction(path_[i], path_[i + 1]));
+        limit = std::min(limit, std::sqrt(turnSpeed * turnSpeed + 2 * acceleration_ * ahead));
+        from = path_[i];
+    }
+    return limit;
 }
 
 void PathAgent::follow(float dt) {
-    // The distance this frame allows, spent along the legs in order: the agent
-    // never covers more than maxSpeed * dt, however many waypoints it passes.
-    float budget = maxSpeed_ * dt;
     const Vec3 start = gameObject().position();
     Vec2 at = start.xy();
+    if (acceleration_ > 0) speed_ = std::min({speed_ + acceleration_ * dt, speedLimit(at)});
+    else speed_ = maxSpeed_;
+    // The distance this frame allows, spent along the legs in order: the agent
+    // never covers more than its speed * dt, however many waypoints it passes.
+    float budget = speed_ * dt;
     while (budget > 0 && next_ < path_.size()) {
         const Vec2 to = path_[next_];
         const Vec2 d = to - at;
         const float distance = d.length();
         // Turning a little before a corner, as a runner does; never before the end.
-        if (next_ + 1 < path_.size() && distance <= pickNextWaypointDistance_) {
-            ++next_;
-            continue;
+        const bool turnEarly = next_ + 1 < path_.size() && distance <= pickNextWaypointDistance_;
+        if (!turnEarly && distance > budget) {
+            at = at + d * (budget / distance);
+            heading_ = d * (1.0f / distance);
+            break;
         }
-        if (distance <= budget) {
+        if (!turnEarly) {
             at = to;
             budget -= distance;
-            ++next_;
-            continue;
         }
-        at = at + d * (budget / distance);
-        budget = 0;
+        ++next_;
+        if (distance > 0) heading_ = d * (1.0f / distance);
+        if (acceleration_ > 0 && next_ < path_.size()) {
+            // Round the turn at the speed it allows; the rest of the frame's run shrinks with it.
+            const float kept = keptThroughTurn(heading_, direction(at, path_[next_]));
+            budget *= kept;
+            speed_ *= kept;
+        }
     }
+    if (next_ >= path_.size()) speed_ = 0;
     if (at.x != start.x || at.y != start.y) gameObject().setPosition({at.x, at.y, start.z});
 }
 

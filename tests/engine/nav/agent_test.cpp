@@ -1,7 +1,8 @@
 // The path agent in a small maze with walls, run frame by frame like the game:
 // it catches a moving target, never runs faster than its maximum speed, keeps
-// out of walls, runs straight where it can, and stands still when the target is
-// unreachable, gone or inactive.
+// out of walls, runs straight where it can, takes up a new target at its next
+// re-plan, gains speed at its acceleration and brakes for each turn, and stands
+// still when the target is unreachable, gone or inactive.
 #include "engine/physics/world_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -124,7 +125,7 @@ TEST(PathAgent, CatchesATargetThatMovesAlongTheMaze) {
     w.run(150, 2.0f);  // 2.5 s: the bag covers 1.5 units, to column 6
     bag.getComponent<TestMover>()->velocity = {0, 0};
     const int plansWhileMoving = agent.plans();
-    EXPECT_GE(plansWhileMoving, 3);  // a new plan for each cell the bag entered
+    EXPECT_GE(plansWhileMoving, 3);  // re-planned on its interval as the bag moved on
     float nearest = distance(*w.bot, bag);
     for (int i = 0; i < 300 && nearest > 0.01f; ++i) {
         w.run(1, 2.0f);
@@ -176,6 +177,87 @@ TEST(PathAgent, RunsStraightAcrossOpenGroundAndTurnsAtCorridorBends) {
     }
     w.run(400, 2.0f);
     EXPECT_LT(distance(*w.bot, far), 0.01f);
+}
+
+TEST(PathAgent, TakesUpAReplacedTargetAtItsNextReplan) {
+    // The bot runs right along the corridor of row 5; ten frames on, its target
+    // is replaced by one behind it. Planned at its first frame, it re-plans half a
+    // second later; with no interval it turns in the very next frame.
+    struct Case {
+        float repathInterval;
+        int firstFrameBack, lastFrameBack;  // frames after the swap in which it turns round
+    };
+    for (const Case& c : {Case{0.0f, 1, 1}, Case{0.5f, 20, 22}}) {
+        SCOPED_TRACE("repathInterval " + std::to_string(c.repathInterval));
+        MazeWorld w;
+        PathAgent& agent = w.makeBot(tile(5, 5), 2.0f);
+        agent.setRepathInterval(c.repathInterval);
+        GameObject& ahead = w.bag("Ahead", tile(9, 5));
+        GameObject& behind = w.bag("Behind", tile(1, 5));
+        w.target(&ahead);
+        w.run(10, 2.0f);
+        w.target(&behind);
+        int turnedAt = 0;
+        for (int frame = 1; frame <= 40 && turnedAt == 0; ++frame) {
+            const float x = w.bot->position().x;
+            w.run(1, 2.0f);
+            if (w.bot->position().x < x) turnedAt = frame;
+        }
+        EXPECT_GE(turnedAt, c.firstFrameBack);
+        EXPECT_LE(turnedAt, c.lastFrameBack);
+        w.run(200, 2.0f);
+        EXPECT_LT(distance(*w.bot, behind), 0.01f);
+    }
+}
+
+TEST(PathAgent, GainsSpeedAtItsAccelerationAndTakesRightAngleTurnsFromStanding) {
+    MazeWorld w;
+    constexpr float kAcceleration = 4.0f;
+    PathAgent& agent = w.makeBot(tile(1, 1), 2.0f);
+    agent.setAcceleration(kAcceleration);
+    GameObject& far = w.bag("Far", tile(9, 7));
+    w.target(&far);
+    // The way of RunsStraightAcrossOpenGroundAndTurnsAtCorridorBends: four right-angle turns.
+    // (A re-plan made just before a turn may round it by a few hundredths.)
+    const std::vector<Vec2> corners{tile(1, 3), tile(3, 3), tile(3, 5), tile(9, 5)};
+    constexpr float kNear = 0.06f;
+    std::vector<float> slowestAt(corners.size(), 2.0f);
+    float fastest = 0;
+    int frame = 0;
+    for (; frame < 600 && distance(*w.bot, far) > 0.01f; ++frame) {
+        const float before = agent.speed();
+        const Vec2 at = w.bot->position().xy();
+        w.run(1, 2.0f);
+        ASSERT_LE(agent.speed(), before + kAcceleration * kFrame + 1e-5f) << "sped up too fast at frame " << frame;
+        // What it covers in a frame is what its speed allows (and the physics world's
+        // nudge off a wall's skin).
+        ASSERT_LE((w.bot->position().xy() - at).length(), (before + kAcceleration * kFrame) * kFrame + 0.005f)
+            << "frame " << frame;
+        fastest = std::max(fastest, agent.speed());
+        bool atCorner = false;
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            if ((w.bot->position().xy() - corners[i]).length() > kNear) continue;
+            atCorner = true;
+            slowestAt[i] = std::min(slowestAt[i], agent.speed());
+        }
+        // Re-planning on the way keeps its speed: it slows down only for a turn.
+        const bool arrived = distance(*w.bot, far) <= 0.01f;
+        if (frame > 0 && !arrived && agent.speed() < 0.1f)
+            EXPECT_TRUE(atCorner) << "slowed between turns, frame " << frame;
+    }
+    EXPECT_LT(distance(*w.bot, far), 0.01f) << "arrived";
+    for (std::size_t i = 0; i < corners.size(); ++i) EXPECT_LT(slowestAt[i], 0.1f) << "turn " << i << " taken at speed";
+    // Three units along row 5 give room to reach the top speed and brake again.
+    EXPECT_FLOAT_EQ(fastest, 2.0f);
+
+    // Without an acceleration the same way takes less time.
+    MazeWorld quick;
+    quick.makeBot(tile(1, 1), 2.0f);
+    GameObject& same = quick.bag("Far", tile(9, 7));
+    quick.target(&same);
+    int quickFrames = 0;
+    for (; quickFrames < 600 && distance(*quick.bot, same) > 0.01f; ++quickFrames) quick.run(1, 2.0f);
+    EXPECT_LT(quickFrames, frame);
 }
 
 TEST(PathAgent, StandsStillWhenTheTargetCannotBeReached) {
