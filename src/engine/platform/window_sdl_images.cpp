@@ -7,9 +7,12 @@
 
 #include <SDL_image.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -26,8 +29,10 @@ constexpr std::size_t kMaxPictureFileBytes = std::size_t{8} << 20;
 /// Rewrites the root element of an SVG so that it rasterises at exactly `w` x `h`
 /// pixels, stretched on one axis when that differs from the picture's own shape
 /// (SDL_image alone keeps the aspect, and a panel drawn wide would be a small
-/// square picture blurred across). False when the root is not understood.
-bool stretchSvg(std::string& text, int w, int h) {
+/// square picture blurred across). `reframe`, when given, may change the view box
+/// (to rasterise a part of the picture); false from it, or a root that is not
+/// understood, leaves `text` as it was and returns false.
+bool stretchSvg(std::string& text, int w, int h, const std::function<bool(std::string& viewBox)>& reframe = {}) {
     const std::size_t open = text.find("<svg");
     if (open == std::string::npos) return false;
     const std::size_t close = text.find('>', open);
@@ -56,6 +61,7 @@ bool stretchSvg(std::string& text, int w, int h) {
             if (v->empty() || v->find_first_not_of("0123456789.") != std::string::npos) return false;
         viewBox = "0 0 " + width + " " + height;
     }
+    if (reframe && !reframe(viewBox)) return false;
     tag += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" viewBox=\"" + viewBox +
            "\" preserveAspectRatio=\"none\"";
     text.replace(open, close - open, tag);
@@ -209,6 +215,56 @@ std::optional<std::uint32_t> flatPixel(SDL_Surface* surface) {
     return flat;
 }
 
+/// Whether an SVG, rasterised at its own size `own`, is certainly not one flat
+/// colour, found from two of its pixels (the top-left one and the middle one),
+/// each rasterised alone through a view box one pixel wide: far cheaper than the
+/// whole picture, and enough for almost every picture that is not flat. False when
+/// it cannot tell; the whole picture then says.
+bool surelyNotFlat(const std::string& text, Size own) {
+    auto pixelAt = [&](int x, int y) -> std::optional<std::uint32_t> {
+        std::string part = text;
+        const bool framed = stretchSvg(part, 1, 1, [&](std::string& viewBox) {
+            double v[4];
+            const char* at = viewBox.c_str();
+            for (double& n : v) {
+                while (*at == ' ' || *at == ',' || *at == '\t' || *at == '\n' || *at == '\r') ++at;
+                char* end = nullptr;
+                n = std::strtod(at, &end);
+                if (end == at) return false;
+                at = end;
+            }
+            // Only where the own size is a plain scale of the view box do its pixels
+            // fall on the same grid as the whole picture's.
+            if (!(v[2] > 0 && v[3] > 0) || std::fabs(v[2] * own.h - v[3] * own.w) > 1e-6 * v[2] * own.h) return false;
+            const double pw = v[2] / own.w;
+            const double ph = v[3] / own.h;
+            char box[128];
+            std::snprintf(box, sizeof box, "%.17g %.17g %.17g %.17g", v[0] + x * pw, v[1] + y * ph, pw, ph);
+            viewBox = box;
+            return true;
+        });
+        SDL_RWops* rw = framed ? SDL_RWFromConstMem(part.data(), static_cast<int>(part.size())) : nullptr;
+        if (rw == nullptr) return std::nullopt;
+        SDL_Surface* one = IMG_LoadSVG_RW(rw);
+        SDL_RWclose(rw);
+        const std::optional<std::uint32_t> pixel = flatPixel(one);
+        if (one != nullptr) SDL_FreeSurface(one);
+        return pixel;
+    };
+    const auto corner = pixelAt(0, 0);
+    const auto middle = corner ? pixelAt(own.w / 2, own.h / 2) : std::nullopt;
+    if (!corner || !middle) return false;
+    // Beyond what rounding in a rasteriser that meets the same edges at another
+    // offset could make of one colour.
+    constexpr int kTolerance = 8;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((*corner >> shift) & 0xff);
+        const int b = static_cast<int>((*middle >> shift) & 0xff);
+        if (std::abs(a - b) > kTolerance) return true;
+    }
+    return false;
+}
+
 /// A PNG or other bitmap, refused (with `error` set) when its file is too large or,
 /// for a PNG, when its header declares a picture larger than the limit.
 SDL_Surface* loadBitmap(const std::string& file, std::string& error) {
@@ -296,10 +352,13 @@ std::optional<Color> Window::flatColour(const std::string& file) {
         if (kept.format == SDL_PIXELFORMAT_ARGB8888) return colour(pixel);
         if (kept.format == 0) return std::nullopt;
     }
-    SDL_Surface* surface = rasteriseSvg(text, own.w, own.h, false);
-    if (surface == nullptr) return std::nullopt;
-    const std::optional<std::uint32_t> pixel = flatPixel(surface);
-    SDL_FreeSurface(surface);
+    std::optional<std::uint32_t> pixel;
+    if (!surelyNotFlat(text, own)) {
+        SDL_Surface* surface = rasteriseSvg(text, own.w, own.h, false);
+        if (surface == nullptr) return std::nullopt;
+        pixel = flatPixel(surface);
+        SDL_FreeSurface(surface);
+    }
     PicturePixels verdict;
     verdict.width = verdict.height = 1;
     verdict.format = pixel ? SDL_PIXELFORMAT_ARGB8888 : 0;
