@@ -9,8 +9,9 @@ namespace engine::platform {
 
 namespace {
 
-/// The largest rectangle of texels with alpha 255 in an ARGB8888 surface, row by
-/// row as the largest rectangle under a histogram of opaque run heights.
+/// The largest rectangle of texels with alpha 255 in a 32-bit surface whose alpha
+/// is its top byte (ARGB8888, ABGR8888), row by row as the largest rectangle under
+/// a histogram of opaque run heights.
 SDL_Rect largestOpaqueRect(const SDL_Surface& s) {
     const int w = s.w;
     std::vector<int> heights(static_cast<std::size_t>(w) + 1, 0);  // a sentinel column of 0
@@ -47,15 +48,16 @@ Opacity opacityOf(SDL_Surface* surface) {
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return o;
     o.width = surface->w;
     o.height = surface->h;
-    SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
-                            ? surface
-                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (argb == nullptr) return o;
-    if (SDL_LockSurface(argb) == 0) {
-        o.core = largestOpaqueRect(*argb);
-        SDL_UnlockSurface(argb);
+    // SDL_image's pictures are ABGR8888: their alpha is where ARGB8888 has it, and
+    // converting every picture only to read it cost more than the search itself.
+    const bool alphaOnTop = surface->format->BytesPerPixel == 4 && surface->format->Amask == 0xff000000u;
+    SDL_Surface* scanned = alphaOnTop ? surface : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (scanned == nullptr) return o;
+    if (SDL_LockSurface(scanned) == 0) {
+        o.core = largestOpaqueRect(*scanned);
+        SDL_UnlockSurface(scanned);
     }
-    if (argb != surface) SDL_FreeSurface(argb);
+    if (scanned != surface) SDL_FreeSurface(scanned);
     return o;
 }
 
