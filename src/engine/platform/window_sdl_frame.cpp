@@ -151,6 +151,7 @@ void Window::Impl::execute(const Command& c, const PixelRect& within) {
     SDL_RenderSetClipRect(renderer, &r);
     switch (c.kind) {
         case Command::Kind::Fill:
+            if (c.color.a != 255 && blendFill(c, within)) break;
             SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
             // An opaque fill needs no blending: the same pixels, many times faster.
             if (c.color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);

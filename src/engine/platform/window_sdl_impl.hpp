@@ -1,6 +1,7 @@
 // What the SDL window's files share (window_sdl.cpp: the window, drawing and
 // screenshots; window_sdl_frame.cpp: the frame's draws and what is drawn again;
-// window_sdl_opacity.cpp: where pictures are opaque; window_sdl_events.cpp:
+// window_sdl_opacity.cpp: where pictures are opaque; window_sdl_fill.cpp:
+// see-through fills; window_sdl_events.cpp:
 // events; window_sdl_pads.cpp: gamepads; window_sdl_images.cpp: pictures;
 // window_sdl_copies.cpp: finished copies of turned and rescaled draws):
 // the window's state behind the seam. Internal to the platform layer.
@@ -198,6 +199,10 @@ struct Window::Impl {
     void flushFrame();
     /// Draws one command limited to `within`.
     void execute(const Command& c, const PixelRect& within);
+    /// A see-through fill of the output blended by our own loop (window_sdl_fill.cpp),
+    /// for the colours shown to blend exactly as SDL does; false: left to SDL.
+    bool blendFill(const Command& c, const PixelRect& within);
+    std::unordered_map<std::uint64_t, bool> fillAgrees;  // (format, RGBA): the loop blends as SDL does
     /// Destroys `t` now, or after the frame's draws when they may still use it.
     void destroyLater(SDL_Texture* t) {
         if (frameOpen && !flushed && !commands.empty()) doomed.push_back(t);

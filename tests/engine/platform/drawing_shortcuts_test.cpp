@@ -174,6 +174,12 @@ TEST_F(DrawingShortcuts, GiveThePixelsOfAPlainBlendedDraw) {
     const Case cases[] = {
         {"an opaque fill", {{true, {30, 40, 300, 200}, {0.9f, 0.2f, 0.1f, 1}, std::nullopt}}},
         {"a see-through fill", {{true, {30, 40, 300, 200}, {0.9f, 0.2f, 0.1f, 0.4f}, std::nullopt}}},
+        {"see-through fills from barely there to nearly opaque, over a picture",
+         {{false, {50, 60, kSide, kSide}, white, std::nullopt},
+          {true, {0, 0, 480, 680}, {0.02f, 0.02f, 0.06f, 158.0f / 255}, std::nullopt},
+          {true, {20, 50, 400, 300}, {1, 1, 1, 1.0f / 255}, std::nullopt},
+          {true, {60, 30, 200, 500}, {0.3f, 0.9f, 0.5f, 254.0f / 255}, std::nullopt},
+          {true, {10, 10, 300, 300}, {0.5f, 0.5f, 0.5f, 0.5f}, RectF{40, 40, 100, 100}}}},
         {"a picture with an opaque core, untinted", {{false, {50, 60, kSide, kSide}, white, std::nullopt}}},
         {"the same picture tinted opaque (a tinted copy once settled)",
          {{false, {50, 60, kSide, kSide}, {0.5f, 0.8f, 0.3f, 1}, std::nullopt}}},
