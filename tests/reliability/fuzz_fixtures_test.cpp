@@ -4,15 +4,15 @@
 // back is a sanitizer report; in any build a broken promise (an error that points
 // nowhere, a save set aside altered, a value lost) is a failure naming the file.
 #include "harness.hpp"
+#include "support/file_bytes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
+using testing_support::bytesOf;
 
 namespace {
 
@@ -33,13 +33,6 @@ std::vector<fs::path> filesIn(const fs::path& dir) {
         if (entry.is_regular_file()) out.push_back(entry.path());
     std::sort(out.begin(), out.end());
     return out;
-}
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 }  // namespace

@@ -5,29 +5,19 @@
 // damaged, and one whose pictures are stale because a picture file changed:
 // each frame must be that run's picture of record, byte for byte.
 #include "reliability/child_process.hpp"
+#include "support/file_bytes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 namespace fs = std::filesystem;
+using testing_support::bytesOf;
+using testing_support::replaceBytes;
 
 namespace {
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void replace(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 /// Whether two frames (or two entries) are byte for byte the same, said briefly:
 /// a frame is megabytes.
@@ -60,7 +50,7 @@ protected:
             fs::copy(fs::path(MAZEBAGS_SOURCE_DIR) / folder, data() / folder, fs::copy_options::recursive);
         // A file where the per-user folder's cache should be: nothing can be kept there.
         fs::create_directories(blockedHome() / "MazeBags/MazeBags");
-        replace(blockedHome() / "MazeBags/MazeBags/cache", "not a folder");
+        replaceBytes(blockedHome() / "MazeBags/MazeBags/cache", "not a folder");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -131,7 +121,7 @@ TEST_F(KeptPictures, TheFirstFrameIsTheSameWithColdWarmDamagedAndUnwritableFolde
         [](std::string b) { return std::string(b.size(), '\x7f'); },
     };
     std::size_t i = 0;
-    for (const auto& [name, bytes] : written) replace(kept() / name, damages[i++ % std::size(damages)](bytes));
+    for (const auto& [name, bytes] : written) replaceBytes(kept() / name, damages[i++ % std::size(damages)](bytes));
     EXPECT_TRUE(same(firstFrame(home()).frame, record.frame)) << "damaged entries are never drawn";
     EXPECT_TRUE(same(entries(), written)) << "damaged entries are rasterised again and kept whole";
 }
@@ -143,7 +133,7 @@ TEST_F(KeptPictures, APictureFileThatChangedIsRasterisedAgain) {
     std::string svg = bytesOf(button);
     const std::size_t at = svg.find("#f5f7fa");
     ASSERT_NE(at, std::string::npos);
-    replace(button, svg.replace(at, 7, "#ff0000"));
+    replaceBytes(button, svg.replace(at, 7, "#ff0000"));
 
     const Run changed = firstFrame(blockedHome());
     ASSERT_FALSE(same(changed.frame, before.frame)) << "the change shows on the first frame";

@@ -6,6 +6,7 @@
 // where it went, a save it can still read keeps every value, and one it can read
 // but not write is loaded and left exactly as it was.
 #include "reliability/child_process.hpp"
+#include "support/file_bytes.hpp"
 
 #include "engine/base/log.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -19,15 +20,9 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using testing_support::bytesOf;
 
 namespace {
-
-std::string bytesOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void overwrite(const fs::path& path, std::streamoff at, const std::string& bytes) {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);

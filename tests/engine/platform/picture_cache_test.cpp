@@ -3,13 +3,13 @@
 // the picture again mends it. A folder that cannot be written costs one warning
 // and nothing else, and the folder keeps to its budget.
 #include "engine/platform/picture_cache.hpp"
+#include "support/file_bytes.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 using engine::platform::PictureCache;
 using engine::platform::PictureKey;
 using engine::platform::PicturePixels;
+using testing_support::bytesOf;
+using testing_support::replaceBytes;
 
 namespace {
 
@@ -55,13 +57,6 @@ protected:
         return got.width == expected.width && got.height == expected.height && got.format == expected.format &&
                std::memcmp(got.bytes.get(), expected.bytes.get(), expected.size()) == 0;
     }
-    static std::string bytesOf(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    static void replace(const fs::path& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
 
     fs::path dir_;
 };
@@ -90,7 +85,7 @@ TEST_F(PictureCacheTest, ADamagedEntryIsAMissAndWritingThePictureAgainMendsIt) {
     const std::string sound = bytesOf(cache.fileFor(k));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        replace(cache.fileFor(k), c.damage(sound));
+        replaceBytes(cache.fileFor(k), c.damage(sound));
         EXPECT_FALSE(holds(cache, k, p)) << "a damaged entry is never used";
         write(cache, k, p);
         EXPECT_TRUE(holds(cache, k, p));
@@ -128,7 +123,7 @@ TEST_F(PictureCacheTest, AFolderThatCannotBeWrittenCostsOneWarningAndNothingElse
     // A file where the folder should be: no folder can be made, whoever runs the test.
     fs::create_directories(dir_);
     const fs::path blocked = dir_ / "cache";
-    replace(blocked, "not a folder");
+    replaceBytes(blocked, "not a folder");
     std::vector<std::string> warnings;
     PictureCache cache(blocked.string(), [&](const std::string& line) { warnings.push_back(line); });
     write(cache, key(1), picture(1));
@@ -145,8 +140,8 @@ TEST_F(PictureCacheTest, TheFolderKeepsToItsBudgetDroppingTheEntriesUsedLongestA
     // A temporary file left by a run that stopped while writing goes; a fresh one may be another run's.
     const fs::path leftOver = dir_ / "0123.pic.tmp-77";
     const fs::path inProgress = dir_ / "4567.pic.tmp-78";
-    replace(leftOver, "half");
-    replace(inProgress, "half");
+    replaceBytes(leftOver, "half");
+    replaceBytes(inProgress, "half");
     fs::last_write_time(leftOver, fs::file_time_type::clock::now() - std::chrono::hours(1));
 
     PictureCache cache(dir_.string());
