@@ -1,8 +1,8 @@
-// The window's cheap ways of drawing (opaque fills unblended, a picture's opaque
-// core copied apart from its blended ring, tinted copies) must give exactly the
-// pixels of SDL's plain blended draw of the same thing. Each case draws on a
-// patterned background through the window and through a bare SDL software
-// renderer, and compares every pixel.
+// The window's cheap ways of drawing (opaque fills unblended, see-through fills
+// blended by our own loop, a picture's opaque core copied apart from its blended
+// ring, tinted copies) must give exactly the pixels of SDL's plain blended draw
+// of the same thing. Each case draws on a patterned background through the
+// window and through a bare SDL software renderer, and compares every pixel.
 #include "engine/platform/window.hpp"
 
 #include <gtest/gtest.h>
@@ -180,6 +180,10 @@ TEST_F(DrawingShortcuts, GiveThePixelsOfAPlainBlendedDraw) {
           {true, {20, 50, 400, 300}, {1, 1, 1, 1.0f / 255}, std::nullopt},
           {true, {60, 30, 200, 500}, {0.3f, 0.9f, 0.5f, 254.0f / 255}, std::nullopt},
           {true, {10, 10, 300, 300}, {0.5f, 0.5f, 0.5f, 0.5f}, RectF{40, 40, 100, 100}}}},
+        {"a see-through fill at fractional places, under a clip",
+         {{true, {30.6f, 40.4f, 300.7f, 200.2f}, {0.2f, 0.7f, 0.9f, 0.62f}, RectF{100, 100, 120, 400}}}},
+        {"a faint fill past the canvas's edges",
+         {{true, {-20.5f, -30, 1200, 2000}, {0.05f, 0.05f, 0.1f, 0.02f}, std::nullopt}}},
         {"a picture with an opaque core, untinted", {{false, {50, 60, kSide, kSide}, white, std::nullopt}}},
         {"the same picture tinted opaque (a tinted copy once settled)",
          {{false, {50, 60, kSide, kSide}, {0.5f, 0.8f, 0.3f, 1}, std::nullopt}}},
