@@ -148,8 +148,8 @@ bool Window::open(const WindowOptions& options, std::string& error) {
     }
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
-    m.keepsPicture = options.redrawChangesOnly && SDL_GetRendererInfo(m.renderer, &info) == 0 &&
-                     (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m.software = SDL_GetRendererInfo(m.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    m.keepsPicture = options.redrawChangesOnly && m.software;
     m.damage.invalidate();
     if (m.videoInit) SDL_StopTextInput();
     m.updateViewport();

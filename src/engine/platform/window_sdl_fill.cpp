@@ -94,7 +94,7 @@ bool whole(float v) { return v == static_cast<float>(static_cast<int>(v)); }
 }  // namespace
 
 bool Window::Impl::blendFill(const Command& c, const PixelRect& within) {
-    if (!keepsPicture || c.color.a == 0 || c.color.a == 255 || SDL_GetRenderTarget(renderer) != nullptr) return false;
+    if (!software || c.color.a == 0 || c.color.a == 255 || SDL_GetRenderTarget(renderer) != nullptr) return false;
     const SDL_FRect& d = c.destination;
     if (!whole(d.x) || !whole(d.y) || !whole(d.w) || !whole(d.h) || d.w < 1 || d.h < 1) return false;
     SDL_Surface* surface = offscreen != nullptr ? offscreen : SDL_GetWindowSurface(window);

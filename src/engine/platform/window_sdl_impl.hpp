@@ -182,6 +182,7 @@ struct Window::Impl {
     // renderer keeps the last picture in its surface; other renderers draw all).
 
     using Command = FrameCommand;
+    bool software = false;      // SDL's software renderer, drawing into a surface we can reach
     bool keepsPicture = false;  // SDL's software renderer, asked to redraw changes only
     bool frameOpen = false;
     bool flushed = false;
