@@ -11,7 +11,9 @@
 //   and each frame one plain SDL_RenderCopy per sprite and text. A costly drawing
 //   choice of the engine (scaling, tinting or turning on every frame) shows here.
 //
-// "texts_rasterised" counts texts rasterised per steady-state frame (should be 0).
+// The engine draws every frame whole here (the window could otherwise skip the
+// unchanged scene). "texts_rasterised" counts texts rasterised per steady-state
+// frame (should be 0).
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
 #include "app/modules.hpp"
@@ -105,6 +107,9 @@ struct Rig {
         std::string error;
         engine::platform::WindowOptions w;
         w.headless = true;
+        // Every frame drawn whole, as the bare loops draw theirs: what is timed is
+        // the cost of drawing the scene, not of finding that nothing moved.
+        w.redrawChangesOnly = false;
         if (!window.open(w, error)) return;
         engine::registerPresentationComponents(engine.registry);
         app::SystemOptions p;

@@ -5,8 +5,13 @@
 // second before frames are timed; the bot match runs on, the end panel is the
 // bot match decided (player 1's score set to the threshold).
 //
-// Names: "screen/NAME_540x960" and "screen/NAME_1080x1920"; goals (time per
-// frame) in tools/bench_goals.json.
+// The window draws again only what changed since the frame before, so a still
+// screen costs little; "screen/NAME_1080x1920_whole" draws every frame whole on
+// the full canvas, as a frame in which everything moves (the match camera
+// panning) must.
+//
+// Names: "screen/NAME_540x960", "screen/NAME_1080x1920" and
+// "screen/NAME_1080x1920_whole"; goals (time per frame) in tools/bench_goals.json.
 #include "app/modules.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/window.hpp"
@@ -36,10 +41,11 @@ constexpr Screen kScreens[] = {
 
 class DrawnScreen {
 public:
-    DrawnScreen(const Screen& screen, bool windowed) {
+    DrawnScreen(const Screen& screen, bool windowed, bool whole) {
         engine_.log.setEcho(false);
         engine::platform::WindowOptions w;
         w.headless = !windowed;
+        w.redrawChangesOnly = !whole;
         w.width = 540;
         w.height = 960;
         std::string error;
@@ -86,8 +92,8 @@ private:
     std::string problem_;
 };
 
-void DrawScreen(benchmark::State& state, Screen screen, bool windowed) {
-    DrawnScreen s(screen, windowed);
+void DrawScreen(benchmark::State& state, Screen screen, bool windowed, bool whole) {
+    DrawnScreen s(screen, windowed, whole);
     if (!s.problem().empty()) {
         state.SkipWithError(s.problem().c_str());
         return;
@@ -96,11 +102,15 @@ void DrawScreen(benchmark::State& state, Screen screen, bool windowed) {
 }
 
 const bool registered = [] {
-    for (const Screen& screen : kScreens)
+    for (const Screen& screen : kScreens) {
         for (bool windowed : {true, false}) {
             const std::string name = std::string("screen/") + screen.name + (windowed ? "_540x960" : "_1080x1920");
-            benchmark::RegisterBenchmark(name.c_str(), DrawScreen, screen, windowed)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(), DrawScreen, screen, windowed, false)
+                ->Unit(benchmark::kMillisecond);
         }
+        const std::string whole = std::string("screen/") + screen.name + "_1080x1920_whole";
+        benchmark::RegisterBenchmark(whole.c_str(), DrawScreen, screen, false, true)->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 
