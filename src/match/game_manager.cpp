@@ -170,9 +170,7 @@ void GameManager::MapSettings(int levelNo) {
     log.line("Pipes Count: " + std::to_string(pipesList.size()));
 
     if (engine::GameObject* chosen = mapsList[static_cast<std::size_t>(levelNo)].get()) chosen->setActive(true);
-    if (const auto* pace = map->getComponent<MapPace>(); pace != nullptr && pace->pawnSpeed > 0)
-        for (playerControl* pawn : {player1Access.get(), player2Access.get()})
-            if (pawn != nullptr) pawn->speed = pace->pawnSpeed;
+    if (const auto* pace = map->getComponent<MapPace>()) applyPace(*pace);
     if (kind == core::keys::kBotMatch) engine::nav::scanAll(engine());
 
     // Drawing from an empty pipe list has nothing to land on: everything keeps its scene place.
@@ -207,6 +205,15 @@ void GameManager::MapSettings(int levelNo) {
         }
         log.line("Used List Count: " + std::to_string(usedLocPipes.size()));
     }
+}
+
+void GameManager::applyPace(const MapPace& pace) {
+    if (pace.pawnSpeed > 0)
+        for (playerControl* pawn : {player1Access.get(), player2Access.get()})
+            if (pawn != nullptr) pawn->speed = pace.pawnSpeed;
+    if (pace.botAcceleration > 0)
+        if (engine::GameObject* bot = aiPlayerAccess.object().get())
+            if (auto* agent = bot->getComponent<engine::PathAgent>()) agent->setAcceleration(pace.botAcceleration);
 }
 
 void GameManager::InstantiateCollectible() {

@@ -6,6 +6,7 @@
 // process and in the game binary driven by its --script.
 #include "app/sim/bag_chaser.hpp"
 #include "app/sim/casual_player.hpp"
+#include "engine/nav/nav.hpp"
 #include "engine/objects/dump.hpp"
 #include "match/game_manager.hpp"
 #include "match/map_pace.hpp"
@@ -106,6 +107,8 @@ TEST_P(EveryMap, ThePawnsRunAtTheMapsPace) {
             if (e.findByPath(name) == nullptr) continue;
             EXPECT_EQ(e.component<match::playerControl>(name).speed, pace->pawnSpeed) << name;
         }
+        if (kind == 0 && pace->botAcceleration > 0)
+            EXPECT_EQ(e.component<engine::PathAgent>("AIplayer").acceleration(), pace->botAcceleration);
     }
 }
 

@@ -35,7 +35,11 @@ ZOOM = [6, 8, 9, 6.5, 7.5, 8]  # the match camera's orthographic size per map (C
 # How fast the human pawns run on each map (MapPace), tuned with `mazebags simulate`
 # (README, "Bot balance"): the bot brakes for every turn while a pawn turns at full
 # speed, so the maps of short winding corridors (4 to 6) run a little slower.
-PAWN_PACE = [1.36, 1.4, 1.4, 1.29, 1.29, 1.25]
+PAWN_PACE = [1.36, 1.23, 1.4, 1.29, 1.29, 1.25]
+# How briskly the bot gets up to speed on each map (MapPace; 0: the agent's own).
+# Map 2's long races let the bot speeds' gap decide nearly every match; a gentler
+# acceleration costs the fast bot more at each turn than the slow one.
+BOT_ACCELERATION = [0, 2.3, 0, 0, 0, 0]
 PAWN_SPEED = 1.4  # a pawn's own speed, for a map that sets no pace
 TILE = 0.5
 BAG_TAG = "moneyBag-collectible"
@@ -149,7 +153,7 @@ def map_container():
         cells = [1 if mx <= c < mx + w and my <= r < my + h else 2 for r in range(rows) for c in range(cols)]
         floor = comp("TilemapRenderer", columns=cols, rows=rows, tileSize=TILE, cells=cells,
                      sprites=["Maze/floor", "Maze/ground"], sortingOrder=-1)
-        pace = comp("MapPace", pawnSpeed=PAWN_PACE[i])
+        pace = comp("MapPace", pawnSpeed=PAWN_PACE[i], botAcceleration=BOT_ACCELERATION[i])
         maps.append(obj(f"map{i + 1}", [floor, pace], active=False, map=f"maps/map{i + 1}.json"))
     return obj("maps", children=maps)
 
