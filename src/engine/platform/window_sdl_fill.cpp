@@ -4,10 +4,13 @@
 // frame. The loop below does SDL's arithmetic two channels at a time; before a
 // colour is trusted to it, SDL and the loop each blend a strip holding every
 // channel value, and only a colour for which the two agree on every pixel takes
-// the loop. Anything else (another pixel format, a fractional edge, a picture
-// being drawn into a texture) is left to SDL.
+// the loop (and SDL is asked once how it cuts fractional edges to pixels).
+// Anything else (another pixel format, a picture being drawn into a texture) is
+// left to SDL.
 #include "engine/platform/window_sdl_impl.hpp"
 
+#include <algorithm>
+#include <vector>
 
 namespace engine::platform {
 
@@ -19,8 +22,8 @@ namespace {
 /// exact for every product of two bytes.
 struct Blend {
     Uint32 inva = 0;
-    Uint32 sourceRb = 0;  // premultiplied red and blue, in their lanes
-    Uint32 sourceAg = 0;  // alpha and premultiplied green
+    Uint32 sourceRb = 0;      // premultiplied red and blue, in their lanes
+    Uint32 sourceAg = 0;      // alpha and premultiplied green
     bool keepsAlpha = false;  // the format has an alpha byte that the blend writes
 
     Blend(SDL_Color colour, bool alpha) : inva(255u - colour.a), keepsAlpha(alpha) {
@@ -64,8 +67,9 @@ bool agreesWithSdl(SDL_Color colour, Uint32 format, const Blend& blend) {
             for (int x = 0; x < kW; ++x) {
                 const Uint32 v = static_cast<Uint32>(x);
                 const Uint32 w = static_cast<Uint32>((x * 7 + 13 * y) & 0xff);
-                const Uint32 p = y == 0 ? (v << 16 | w << 8 | (255 - v)) : y == 1 ? (w << 16 | v << 8 | (v ^ 0x5a))
-                                                                                  : ((255 - v) << 16 | v << 8 | v);
+                const Uint32 p = y == 0   ? (v << 16 | w << 8 | (255 - v))
+                                 : y == 1 ? (w << 16 | v << 8 | (v ^ 0x5a))
+                                          : ((255 - v) << 16 | v << 8 | v);
                 const Uint32 alpha = blend.keepsAlpha ? ((x * 5 + y) & 0xff) << 24 : 0;
                 static_cast<Uint32*>(theirs->pixels)[y * theirs->pitch / 4 + x] = p | alpha;
                 static_cast<Uint32*>(ours->pixels)[y * ours->pitch / 4 + x] = p | alpha;
@@ -89,6 +93,46 @@ bool agreesWithSdl(SDL_Color colour, Uint32 format, const Blend& blend) {
     return same;
 }
 
+/// The pixels SDL fills for `d`: each of x, y, w and h cut to a whole number
+/// (at least one pixel wide and high), as SDL 2's software renderer does.
+SDL_Rect cutToPixels(const SDL_FRect& d) {
+    return {static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
+            std::max(static_cast<int>(d.h), 1)};
+}
+
+/// Whether this SDL fills a rectangle with fractional edges as cutToPixels says:
+/// asked once, on a few rectangles whose edges fall on either side of a pixel.
+bool fillsAsCut() {
+    static const bool agrees = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = s != nullptr ? SDL_CreateSoftwareRenderer(s) : nullptr;
+        bool same = r != nullptr;
+        const float parts[] = {0.0f, 0.25f, 0.5f, 0.75f, 0.99f};
+        std::vector<SDL_FRect> probes{{2.3f, 2.6f, 0.5f, 0.4f}};  // thinner than a pixel
+        for (float a : parts)
+            for (float b : parts)
+                for (float at : {-1.0f, 2.0f}) probes.push_back({at - a, 3 + b, 5 + b, 4 - a});
+        for (const SDL_FRect& d : probes) {
+            if (!same) break;
+            SDL_FillRect(s, nullptr, 0);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, 255, 255, 255, 128);
+            SDL_RenderFillRectF(r, &d);
+            SDL_RenderFlush(r);
+            const SDL_Rect cut = cutToPixels(d);
+            for (int y = 0; same && y < 16; ++y)
+                for (int x = 0; same && x < 16; ++x) {
+                    const bool filled = static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] != 0;
+                    same = filled == (x >= cut.x && x < cut.x + cut.w && y >= cut.y && y < cut.y + cut.h);
+                }
+        }
+        if (r != nullptr) SDL_DestroyRenderer(r);
+        SDL_FreeSurface(s);
+        return same;
+    }();
+    return agrees;
+}
+
 bool whole(float v) { return v == static_cast<float>(static_cast<int>(v)); }
 
 }  // namespace
@@ -96,7 +140,7 @@ bool whole(float v) { return v == static_cast<float>(static_cast<int>(v)); }
 bool Window::Impl::blendFill(const Command& c, const PixelRect& within) {
     if (!software || c.color.a == 0 || c.color.a == 255 || SDL_GetRenderTarget(renderer) != nullptr) return false;
     const SDL_FRect& d = c.destination;
-    if (!whole(d.x) || !whole(d.y) || !whole(d.w) || !whole(d.h) || d.w < 1 || d.h < 1) return false;
+    if (!(whole(d.x) && whole(d.y) && whole(d.w) && whole(d.h)) && !fillsAsCut()) return false;
     SDL_Surface* surface = offscreen != nullptr ? offscreen : SDL_GetWindowSurface(window);
     if (surface == nullptr || SDL_MUSTLOCK(surface)) return false;
     const Uint32 format = surface->format->format;
@@ -107,10 +151,9 @@ bool Window::Impl::blendFill(const Command& c, const PixelRect& within) {
     auto known = fillAgrees.find(key);
     if (known == fillAgrees.end()) known = fillAgrees.emplace(key, agreesWithSdl(c.color, format, blend)).first;
     if (!known->second) return false;
-    const PixelRect area = PixelRect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w),
-                                     static_cast<int>(d.h)}
-                               .intersect(within)
-                               .intersect({0, 0, surface->w, surface->h});
+    const SDL_Rect cut = cutToPixels(d);
+    const PixelRect area =
+        PixelRect{cut.x, cut.y, cut.w, cut.h}.intersect(within).intersect({0, 0, surface->w, surface->h});
     // SDL's own draws queued so far land first.
     SDL_RenderFlush(renderer);
     if (!area.empty()) blend.fill(*surface, {area.x, area.y, area.w, area.h});
