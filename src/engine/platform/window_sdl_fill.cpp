@@ -16,6 +16,28 @@ namespace engine::platform {
 
 namespace {
 
+// Where the compiler can, the row loop is also built for AVX2 and the processor
+// picks at start-up (eight pixels a step instead of four).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+#define MAZEBAGS_ROW_LOOP __attribute__((target_clones("avx2", "default"), optimize("O3")))
+#else
+#define MAZEBAGS_ROW_LOOP
+#endif
+
+/// One row of SDL's blend (see Blend), `mask` clearing the alpha byte of a format without one.
+MAZEBAGS_ROW_LOOP void blendRow(Uint32* __restrict row, int n, Uint32 inva, Uint32 sourceRb, Uint32 sourceAg,
+                                Uint32 mask) {
+    constexpr Uint32 kLanes = 0x00ff00ff;
+    for (int x = 0; x < n; ++x) {
+        const Uint32 p = row[x];
+        Uint32 rb = (p & kLanes) * inva;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+        Uint32 ag = ((p >> 8) & kLanes) * inva;
+        ag = ((ag + 0x00010001u + ((ag >> 8) & kLanes)) >> 8) & kLanes;
+        row[x] = ((rb + sourceRb) | (ag + sourceAg) << 8) & mask;
+    }
+}
+
 /// SDL's blend of `colour` over a pixel: each channel d becomes
 /// inva * d / 255 + c * a / 255 (alpha: inva * d / 255 + a), in whole numbers.
 /// Two channels at a time in 16-bit lanes, with x / 255 as (x + 1 + (x >> 8)) >> 8,
@@ -32,23 +54,11 @@ struct Blend {
         sourceAg = a << 16 | (colour.g * a / 255);
     }
 
-    [[nodiscard]] Uint32 over(Uint32 p) const {
-        constexpr Uint32 kLanes = 0x00ff00ff;
-        auto scale = [this](Uint32 pair) {
-            const Uint32 x = pair * inva;
-            return ((x + 0x00010001u + ((x >> 8) & kLanes)) >> 8) & kLanes;
-        };
-        const Uint32 rb = scale(p & kLanes) + sourceRb;
-        const Uint32 ag = scale((p >> 8) & kLanes) + sourceAg;
-        const Uint32 out = rb | ag << 8;
-        return keepsAlpha ? out : out & 0x00ffffffu;
-    }
-
     void fill(SDL_Surface& s, const SDL_Rect& r) const {
         for (int y = r.y; y < r.y + r.h; ++y) {
             auto* row =
                 reinterpret_cast<Uint32*>(static_cast<Uint8*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch);
-            for (int x = r.x; x < r.x + r.w; ++x) row[x] = over(row[x]);
+            blendRow(row + r.x, r.w, inva, sourceRb, sourceAg, keepsAlpha ? 0xffffffffu : 0x00ffffffu);
         }
     }
 };
