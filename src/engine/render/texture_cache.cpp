@@ -31,6 +31,7 @@ void TextureCache::attach(platform::Window* window, std::string assetsFolder) {
     missing_.clear();
     natural_.clear();
     flat_.clear();
+    loaded_.clear();
 }
 
 void TextureCache::clear() {
@@ -87,7 +88,12 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
         it->second.lastUse = clock_;
         return it->second.texture;
     }
-    if (settle(settledKey)) return load(path, exact(pixelWidth), exact(pixelHeight), std::move(settledKey));
+    // A sprite's first size is taken as it is: most pictures never change size, so
+    // the first frame (start-up above all) rasterises each once, not a rounded size
+    // now and the exact one a frame later.
+    const bool firstSize = loaded_.insert(path).second;
+    if (settle(settledKey) || firstSize)
+        return load(path, exact(pixelWidth), exact(pixelHeight), std::move(settledKey));
     const int w = bucket(pixelWidth);
     const int h = bucket(pixelHeight);
     std::string key = path;

@@ -2,9 +2,10 @@
 // the renderer's native format. A sprite asked for at the same pixel size in two
 // frames running has settled and is rasterised at exactly that size, so a still
 // picture is copied unscaled (scaling, above all with blending, is what costs in
-// a software renderer). Until then, and for a sprite that keeps changing size,
-// sizes are rounded up to a few steps per octave, so a sprite that grows smoothly
-// does not rasterise every frame. The least recently used textures go when the
+// a software renderer). The first size a sprite is asked for is rasterised
+// exactly too. After that, for a sprite that keeps changing size, sizes are
+// rounded up to a few steps per octave, so a sprite that grows smoothly does not
+// rasterise every frame. The least recently used textures go when the
 // cache is full.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine::render {
 
@@ -71,6 +73,8 @@ private:
     std::unordered_map<std::string, bool> missing_;
     std::unordered_map<std::string, platform::Size> natural_;
     std::unordered_map<std::string, std::optional<Color>> flat_;
+    /// Sprites rasterised at some size already.
+    std::unordered_set<std::string> loaded_;
     /// The last frame each exact size of a sprite was asked for in.
     std::unordered_map<std::string, std::uint64_t> asked_;
     std::uint64_t clock_ = 0;
