@@ -231,35 +231,31 @@ TextureHandle Window::compose(TextureHandle texture, const std::vector<Piece>& p
     if (!m.open || from == nullptr || width <= 0 || height <= 0 || width > 4096 || height > 4096) return 0;
     SDL_Texture* to = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (to == nullptr) return 0;
-    SDL_Texture* previous = SDL_GetRenderTarget(m.renderer);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(m.renderer) == SDL_TRUE;
-    if (clipped) SDL_RenderGetClipRect(m.renderer, &clip);
-    if (SDL_SetRenderTarget(m.renderer, to) != 0) {
-        SDL_DestroyTexture(to);
-        return 0;
-    }
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 0);
-    SDL_RenderClear(m.renderer);
-    // Copied, not blended, so the pieces keep their own alpha; untinted.
     SDL_BlendMode mode{};
     SDL_GetTextureBlendMode(from, &mode);
-    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(from, 255, 255, 255);
-    SDL_SetTextureAlphaMod(from, 255);
-    for (const Piece& p : pieces) {
-        const SDL_Rect s{static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
-                         static_cast<int>(std::lround(p.source.w)), static_cast<int>(std::lround(p.source.h))};
-        const SDL_Rect d{static_cast<int>(std::lround(p.destination.x)), static_cast<int>(std::lround(p.destination.y)),
-                         static_cast<int>(std::lround(p.destination.x + p.destination.w)) -
-                             static_cast<int>(std::lround(p.destination.x)),
-                         static_cast<int>(std::lround(p.destination.y + p.destination.h)) -
-                             static_cast<int>(std::lround(p.destination.y))};
-        if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(m.renderer, from, &s, &d);
+    {
+        const DrawingInto into(m.renderer, to, true);
+        if (!into.ok()) {
+            SDL_DestroyTexture(to);
+            return 0;
+        }
+        // Copied, not blended, so the pieces keep their own alpha; untinted.
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        for (const Piece& p : pieces) {
+            const SDL_Rect s{static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
+                             static_cast<int>(std::lround(p.source.w)), static_cast<int>(std::lround(p.source.h))};
+            const SDL_Rect d{static_cast<int>(std::lround(p.destination.x)),
+                             static_cast<int>(std::lround(p.destination.y)),
+                             static_cast<int>(std::lround(p.destination.x + p.destination.w)) -
+                                 static_cast<int>(std::lround(p.destination.x)),
+                             static_cast<int>(std::lround(p.destination.y + p.destination.h)) -
+                                 static_cast<int>(std::lround(p.destination.y))};
+            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(m.renderer, from, &s, &d);
+        }
+        SDL_SetTextureBlendMode(from, mode);
     }
-    SDL_SetTextureBlendMode(from, mode);
-    SDL_SetRenderTarget(m.renderer, previous);
-    if (clipped) SDL_RenderSetClipRect(m.renderer, &clip);
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(to, SDL_BLENDMODE_BLEND);
     ++m.stats.texturesCreated;

@@ -91,30 +91,25 @@ const Window::Impl::FinishedCopy* Window::Impl::finishedCopy(const CopyKey& key,
     SDL_Texture* made = SDL_CreateTexture(renderer, asItIs ? format : Uint32{SDL_PIXELFORMAT_ARGB8888},
                                           SDL_TEXTUREACCESS_TARGET, copy.area.w, copy.area.h);
     if (made == nullptr) return nullptr;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
-    if (SDL_SetRenderTarget(renderer, made) != 0) {
-        SDL_DestroyTexture(made);
-        return nullptr;
-    }
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    // Unblended and untinted, so the copy holds the turned or rescaled pixels
-    // themselves, alpha and all; the tint and the blend come when it is drawn.
     SDL_BlendMode mode{};
     SDL_GetTextureBlendMode(source, &mode);
-    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(source, 255, 255, 255);
-    SDL_SetTextureAlphaMod(source, 255);
-    const SDL_FRect into{static_cast<float>(-copy.area.x), static_cast<float>(-copy.area.y), static_cast<float>(key.w),
-                         static_cast<float>(key.h)};
-    if (turned) SDL_RenderCopyExF(renderer, source, src, &into, key.angle, nullptr, SDL_FLIP_NONE);
-    else SDL_RenderCopyF(renderer, source, src, &into);
-    SDL_SetTextureBlendMode(source, mode);
-    SDL_SetRenderTarget(renderer, previous);
-    if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+    {
+        const DrawingInto drawing(renderer, made, true);
+        if (!drawing.ok()) {
+            SDL_DestroyTexture(made);
+            return nullptr;
+        }
+        // Unblended and untinted, so the copy holds the turned or rescaled pixels
+        // themselves, alpha and all; the tint and the blend come when it is drawn.
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const SDL_FRect into{static_cast<float>(-copy.area.x), static_cast<float>(-copy.area.y),
+                             static_cast<float>(key.w), static_cast<float>(key.h)};
+        if (turned) SDL_RenderCopyExF(renderer, source, src, &into, key.angle, nullptr, SDL_FLIP_NONE);
+        else SDL_RenderCopyF(renderer, source, src, &into);
+        SDL_SetTextureBlendMode(source, mode);
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(made, mode);
     copy.texture = made;

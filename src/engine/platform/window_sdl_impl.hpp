@@ -37,6 +37,41 @@ struct Opacity {
     [[nodiscard]] bool whole() const { return core.w == width && core.h == height && width > 0 && height > 0; }
 };
 
+/// Draws go into `target` while this lives; then the renderer's own target and
+/// clip come back. Every picture the window makes for itself (a composed panel,
+/// a tinted or turned copy, an opacity read-back) is drawn this way.
+class DrawingInto {
+public:
+    /// `clear`: start from transparent black, for a texture made to be drawn into.
+    DrawingInto(SDL_Renderer* renderer, SDL_Texture* target, bool clear)
+        : renderer_(renderer),
+          previous_(SDL_GetRenderTarget(renderer)),
+          clipped_(SDL_RenderIsClipEnabled(renderer) == SDL_TRUE) {
+        if (clipped_) SDL_RenderGetClipRect(renderer, &clip_);
+        ok_ = SDL_SetRenderTarget(renderer, target) == 0;
+        if (ok_ && clear) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+        }
+    }
+    ~DrawingInto() {
+        if (!ok_) return;
+        SDL_SetRenderTarget(renderer_, previous_);
+        if (clipped_) SDL_RenderSetClipRect(renderer_, &clip_);
+    }
+    DrawingInto(const DrawingInto&) = delete;
+    DrawingInto& operator=(const DrawingInto&) = delete;
+    /// False when the renderer cannot draw into `target` (nothing was changed).
+    [[nodiscard]] bool ok() const { return ok_; }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* previous_;
+    SDL_Rect clip_{};
+    bool clipped_;
+    bool ok_ = false;
+};
+
 /// The opaque core of `surface` (any format).
 Opacity opacityOf(SDL_Surface* surface);
 /// The same for a texture the renderer can draw into, read back once.
@@ -274,26 +309,21 @@ struct Window::Impl {
         if (w <= 0 || h2 <= 0) return nullptr;
         SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h2);
         if (copy == nullptr) return nullptr;
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        SDL_Rect clip{};
-        const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-        if (clipped) SDL_RenderGetClipRect(renderer, &clip);
-        if (SDL_SetRenderTarget(renderer, copy) != 0) {
-            SDL_DestroyTexture(copy);
-            return nullptr;
-        }
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        SDL_RenderClear(renderer);
         SDL_BlendMode mode{};
         SDL_GetTextureBlendMode(source.texture, &mode);
-        // Copied unblended with the tint, so colour and alpha both carry it.
-        SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source.texture, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(source.texture, tint.a);
-        SDL_RenderCopy(renderer, source.texture, nullptr, nullptr);
-        SDL_SetTextureBlendMode(source.texture, mode);
-        SDL_SetRenderTarget(renderer, previous);
-        if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+        {
+            const DrawingInto into(renderer, copy, true);
+            if (!into.ok()) {
+                SDL_DestroyTexture(copy);
+                return nullptr;
+            }
+            // Copied unblended with the tint, so colour and alpha both carry it.
+            SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(source.texture, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(source.texture, tint.a);
+            SDL_RenderCopy(renderer, source.texture, nullptr, nullptr);
+            SDL_SetTextureBlendMode(source.texture, mode);
+        }
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(copy, mode);
         // An opaque tint keeps the opaque texels opaque.

@@ -67,15 +67,12 @@ Opacity opacityOf(SDL_Renderer* renderer, SDL_Texture* texture) {
         return o;
     SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (read == nullptr) return o;
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
-    if (SDL_SetRenderTarget(renderer, texture) == 0 &&
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) == 0)
-        o = opacityOf(read);
-    SDL_SetRenderTarget(renderer, previous);
-    if (clipped) SDL_RenderSetClipRect(renderer, &clip);
+    {
+        const DrawingInto from(renderer, texture, false);
+        if (from.ok() &&
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) == 0)
+            o = opacityOf(read);
+    }
     SDL_FreeSurface(read);
     return o;
 }
