@@ -5,6 +5,8 @@
 // window and through a bare SDL software renderer, and compares every pixel.
 #include "engine/platform/window.hpp"
 
+#include "support/sdl_pixels.hpp"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -27,6 +29,7 @@ namespace {
 
 constexpr int kSide = 200;
 constexpr int kRing = 20;  // the translucent edge around the opaque middle
+constexpr SDL_Rect kRead{0, 0, 500, 700};
 
 /// A picture opaque inside, translucent (and varying) in a ring, clear in the corners.
 SDL_Surface* ringedPicture() {
@@ -100,13 +103,13 @@ protected:
             window_.setClip(std::nullopt);
             window_.endFrame();
         }
-        return read(static_cast<SDL_Renderer*>(window_.nativeRenderer()));
+        return testing_support::readPixels(static_cast<SDL_Renderer*>(window_.nativeRenderer()), kRead);
     }
 
     /// The same with SDL's plain calls: every draw blended, a tint through a tinted copy.
     std::vector<Uint32> plain(const std::vector<Draw>& draws) {
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        const testing_support::PlainCanvas canvas;
+        SDL_Renderer* r = canvas.renderer();
         // The picture read back from its file, as the window reads it (the file's
         // pixel format decides SDL's blitter).
         SDL_Surface* s = IMG_Load(file_.c_str());
@@ -146,19 +149,8 @@ protected:
                 SDL_DestroyTexture(tinted);
             }
         }
-        SDL_RenderFlush(r);
-        std::vector<Uint32> pixels = read(r);
+        std::vector<Uint32> pixels = canvas.read(kRead);
         SDL_DestroyTexture(t);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(target);
-        return pixels;
-    }
-
-    static std::vector<Uint32> read(SDL_Renderer* r) {
-        std::vector<Uint32> pixels(500 * 700);
-        const SDL_Rect area{0, 0, 500, 700};
-        EXPECT_EQ(SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 500 * 4), 0)
-            << SDL_GetError();
         return pixels;
     }
 
@@ -197,11 +189,7 @@ TEST_F(DrawingShortcuts, GiveThePixelsOfAPlainBlendedDraw) {
         SCOPED_TRACE(c.what);
         std::vector<Draw> draws = background();
         draws.insert(draws.end(), c.draws.begin(), c.draws.end());
-        const std::vector<Uint32> expected = plain(draws);
         // Three frames: a tint asked for in two frames running is drawn from its copy by the third.
-        const std::vector<Uint32> got = ours(draws, 3);
-        int differing = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != got[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0) << "pixels differ from SDL's plain draw";
+        EXPECT_EQ(testing_support::pixelDifferences(ours(draws, 3), plain(draws), kRead), "");
     }
 }

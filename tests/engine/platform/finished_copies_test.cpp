@@ -4,13 +4,14 @@
 // that changes, a texture destroyed and another loaded in its place).
 #include "engine/platform/window.hpp"
 
+#include "support/sdl_pixels.hpp"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <unistd.h>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -78,10 +79,7 @@ protected:
         window.beginFrame({0.5f, 0.5f, 0.5f, 1});
         window.draw(t, draw.part ? &*draw.part : nullptr, draw.at, draw.tint, draw.angle);
         window.endFrame();
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kRead.w) * kRead.h);
-        auto* renderer = static_cast<SDL_Renderer*>(window.nativeRenderer());
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, &kRead, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kRead.w * 4), 0);
-        return pixels;
+        return testing_support::readPixels(static_cast<SDL_Renderer*>(window.nativeRenderer()), kRead);
     }
     /// What SDL's own path draws, in a window of its own: the last frame of the
     /// draw before its copy is made (a tinted draw is drawn from its tinted copy
@@ -104,18 +102,8 @@ protected:
     Window window_;
 };
 
-/// "" when the two pictures are the same, else how many pixels differ and the first one.
 std::string differences(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& expected) {
-    if (got.size() != expected.size()) return "the pictures differ in size";
-    std::size_t count = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < got.size(); ++i)
-        if (got[i] != expected[i] && count++ == 0) first = i;
-    if (count == 0) return "";
-    char at[96];
-    std::snprintf(at, sizeof at, "first at (%zu, %zu): %08x, SDL drew %08x", first % kRead.w + kRead.x,
-                  first / kRead.w + kRead.y, got[first], expected[first]);
-    return std::to_string(count) + " pixels differ, " + at;
+    return testing_support::pixelDifferences(got, expected, kRead);
 }
 
 }  // namespace

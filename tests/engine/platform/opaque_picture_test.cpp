@@ -4,6 +4,8 @@
 // turned by quarters, on a background with see-through stripes.
 #include "engine/platform/window.hpp"
 
+#include "support/sdl_pixels.hpp"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -65,11 +67,6 @@ protected:
             SDL_RenderFillRect(r, &stripe);
         }
     }
-    static std::vector<Uint32> read(SDL_Renderer* r) {
-        std::vector<Uint32> pixels(static_cast<std::size_t>(kRead.w) * kRead.h);
-        EXPECT_EQ(SDL_RenderReadPixels(r, &kRead, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kRead.w * 4), 0);
-        return pixels;
-    }
 
     /// The window's third frame of the draw (by then from its finished copy), on
     /// the same stripes filled through the window (its draws are kept until the
@@ -84,12 +81,12 @@ protected:
             window_.draw(picture_, nullptr, d.at, Color{1, 1, 1, 1}, d.angle);
             window_.endFrame();
         }
-        return read(static_cast<SDL_Renderer*>(window_.nativeRenderer()));
+        return testing_support::readPixels(static_cast<SDL_Renderer*>(window_.nativeRenderer()), kRead);
     }
     /// SDL's own draw of the picture as its file gives it.
     std::vector<Uint32> plain(const Draw& d) const {
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1080, 1920, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        const testing_support::PlainCanvas canvas;
+        SDL_Renderer* r = canvas.renderer();
         SDL_Surface* s = IMG_Load(file_.c_str());
         SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
         SDL_FreeSurface(s);
@@ -99,11 +96,8 @@ protected:
         stripes(r);
         const SDL_FRect at{d.at.x, d.at.y, d.at.w, d.at.h};
         SDL_RenderCopyExF(r, t, nullptr, &at, d.angle, nullptr, SDL_FLIP_NONE);
-        SDL_RenderFlush(r);
-        auto pixels = read(r);
+        auto pixels = canvas.read(kRead);
         SDL_DestroyTexture(t);
-        SDL_DestroyRenderer(r);
-        SDL_FreeSurface(target);
         return pixels;
     }
 
@@ -127,10 +121,6 @@ TEST_F(OpaquePicture, DrawsWhatSdlDrawsFromItsOwnFormat) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto expected = plain(c.draw);
-        const auto got = ours(c.draw);
-        int differing = 0;
-        for (std::size_t i = 0; i < expected.size(); ++i) differing += expected[i] != got[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0) << "pixels differ from SDL's draw";
+        EXPECT_EQ(testing_support::pixelDifferences(ours(c.draw), plain(c.draw), kRead), "");
     }
 }
