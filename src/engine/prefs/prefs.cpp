@@ -85,6 +85,14 @@ int exec(sqlite3* db, const char* sql, std::string& problem) {
     return rc;
 }
 
+/// Runs a prepared statement that returns no rows and makes it ready again.
+int run(sqlite3* db, sqlite3_stmt* statement, std::string& problem) {
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) problem = oneLine(sqlite3_errmsg(db));
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 std::string_view columnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     if (text == nullptr) return {};
@@ -108,10 +116,10 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::closeDatabase() {
-    if (upsert_ != nullptr) sqlite3_finalize(upsert_);
-    upsert_ = nullptr;
-    if (recordUpsert_ != nullptr) sqlite3_finalize(recordUpsert_);
-    recordUpsert_ = nullptr;
+    for (sqlite3_stmt** statement : {&begin_, &upsert_, &recordUpsert_, &commit_}) {
+        if (*statement != nullptr) sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
     if (db_ != nullptr) sqlite3_close(db_);
     db_ = nullptr;
     writable_ = false;
@@ -146,11 +154,17 @@ bool PrefStore::prepareForWriting(std::string& problem) {
         exec(db_, "PRAGMA synchronous=NORMAL", problem) != SQLITE_OK || exec(db_, kSchema, problem) != SQLITE_OK ||
         exec(db_, kRecordsSchema, problem) != SQLITE_OK)
         return false;
-    if ((upsert_ == nullptr && sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr) != SQLITE_OK) ||
-        (recordUpsert_ == nullptr &&
-         sqlite3_prepare_v2(db_, kRecordUpsert, -1, &recordUpsert_, nullptr) != SQLITE_OK)) {
-        problem = oneLine(sqlite3_errmsg(db_));
-        return false;
+    // A commit is four prepared statements: each would otherwise be compiled
+    // again at the end of every frame that changed something.
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {{&begin_, "BEGIN IMMEDIATE"},
+                                                                 {&upsert_, kUpsert},
+                                                                 {&recordUpsert_, kRecordUpsert},
+                                                                 {&commit_, "COMMIT"}};
+    for (const auto& [statement, sql] : statements) {
+        if (*statement == nullptr && sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) {
+            problem = oneLine(sqlite3_errmsg(db_));
+            return false;
+        }
     }
     writable_ = true;
     return true;
@@ -500,7 +514,7 @@ bool PrefStore::reopenDeleted() {
 
 bool PrefStore::writeDirty(std::string& problem) {
     if (!writable_ && !prepareForWriting(problem)) return false;
-    if (exec(db_, "BEGIN IMMEDIATE", problem) != SQLITE_OK) return false;
+    if (run(db_, begin_, problem) != SQLITE_OK) return false;
     bool ok = true;
     for (const auto& key : dirty_) {
         auto it = values_.find(key);
@@ -526,7 +540,7 @@ bool PrefStore::writeDirty(std::string& problem) {
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     ok = ok && writeDirtyRecords(problem);
-    if (ok && exec(db_, "COMMIT", problem) == SQLITE_OK) return true;
+    if (ok && run(db_, commit_, problem) == SQLITE_OK) return true;
     // SQLite may have rolled back already (a full disk does); the reason reported
     // stays the one that stopped the commit, whatever the rollback says.
     if (sqlite3_get_autocommit(db_) == 0) {

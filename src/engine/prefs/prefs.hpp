@@ -138,8 +138,10 @@ private:
     std::string setAside_;
     Backing backing_ = Backing::Memory;
     sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
-    bool writable_ = false;  // the journal mode, schema and statement are in place
+    sqlite3_stmt* commit_ = nullptr;
+    bool writable_ = false;  // the journal mode, schema and statements are in place
     int lockFd_ = -1;
     dev_t device_ = 0;  // which file the save is, to notice it being deleted or replaced
     ino_t inode_ = 0;
