@@ -85,7 +85,8 @@ int exec(sqlite3* db, const char* sql, std::string& problem) {
     return rc;
 }
 
-/// Runs a prepared statement that returns no rows and makes it ready again.
+/// Runs a prepared statement that returns no rows and makes it ready again
+/// (its bindings stay until cleared).
 int run(sqlite3* db, sqlite3_stmt* statement, std::string& problem) {
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE) problem = oneLine(sqlite3_errmsg(db));
@@ -478,17 +479,14 @@ bool PrefStore::writeDirtyRecords(std::string& problem) {
     for (const auto& at : dirtyRecords_) {
         auto it = records_.find(at);
         if (it == records_.end()) continue;
-        sqlite3_reset(recordUpsert_);
         sqlite3_bind_text(recordUpsert_, 1, at.first.data(), static_cast<int>(at.first.size()), SQLITE_STATIC);
         sqlite3_bind_text(recordUpsert_, 2, at.second.data(), static_cast<int>(at.second.size()), SQLITE_STATIC);
         sqlite3_bind_text(recordUpsert_, 3, it->second.data(), static_cast<int>(it->second.size()), SQLITE_STATIC);
-        if (sqlite3_step(recordUpsert_) != SQLITE_DONE) {
-            problem = oneLine(sqlite3_errmsg(db_));
+        if (run(db_, recordUpsert_, problem) != SQLITE_OK) {
             ok = false;
             break;
         }
     }
-    sqlite3_reset(recordUpsert_);
     sqlite3_clear_bindings(recordUpsert_);
     return ok;
 }
@@ -519,7 +517,6 @@ bool PrefStore::writeDirty(std::string& problem) {
     for (const auto& key : dirty_) {
         auto it = values_.find(key);
         if (it == values_.end()) continue;
-        sqlite3_reset(upsert_);
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (const auto* i = std::get_if<std::int32_t>(&it->second)) {
             sqlite3_bind_int(upsert_, 2, 0);
@@ -531,13 +528,11 @@ bool PrefStore::writeDirty(std::string& problem) {
             sqlite3_bind_null(upsert_, 3);
             sqlite3_bind_text(upsert_, 4, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
         }
-        if (sqlite3_step(upsert_) != SQLITE_DONE) {
-            problem = oneLine(sqlite3_errmsg(db_));
+        if (run(db_, upsert_, problem) != SQLITE_OK) {
             ok = false;
             break;
         }
     }
-    sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
     ok = ok && writeDirtyRecords(problem);
     if (ok && run(db_, commit_, problem) == SQLITE_OK) return true;

@@ -133,13 +133,13 @@ private:
     std::unordered_set<std::string, Hash, std::equal_to<>> dirty_;
     std::map<RecordKey, std::string, std::less<>> records_;
     std::set<RecordKey> dirtyRecords_;
-    sqlite3_stmt* recordUpsert_ = nullptr;
     std::string path_;
     std::string setAside_;
     Backing backing_ = Backing::Memory;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* recordUpsert_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     bool writable_ = false;  // the journal mode, schema and statements are in place
     int lockFd_ = -1;
