@@ -19,7 +19,7 @@
 #include "app/modules.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
 
@@ -98,7 +98,7 @@ json benchScene() {
 
 /// A headless window and an engine drawing the bench scene every frame.
 struct Rig {
-    engine::platform::Window window;
+    engine::platform::Video video;
     engine::Engine engine;
     bool ok = false;
 
@@ -110,10 +110,11 @@ struct Rig {
         // Every frame drawn whole, as the bare loops draw theirs: what is timed is
         // the cost of drawing the scene, not of finding that nothing moved.
         w.redrawChangesOnly = false;
-        if (!window.open(w, error)) return;
+        if (!video.open(w, error)) return;
         engine::registerPresentationComponents(engine.registry);
         app::SystemOptions p;
-        p.window = &window;
+        p.renderer = &video.renderer();
+        p.events = &video.events();
         app::installSystems(engine, p);
         engine.installed<engine::render::RenderSystem>().setDrawEveryFrame(true);
         std::vector<engine::LoadError> errors;
@@ -121,7 +122,7 @@ struct Rig {
         if (!def || !engine.loadSceneDef(*def, 0, &errors)) return;
         // The first frames rasterise every picture and text; steady state follows.
         for (int i = 0; i < 3; ++i) engine.runFrame(kFrame);
-        ok = window.stats().drawCalls > 0;
+        ok = video.renderer().stats().drawCalls > 0;
     }
 };
 
@@ -131,12 +132,13 @@ void FrameOurs(benchmark::State& state) {
         state.SkipWithError("the bench scene did not draw");
         return;
     }
-    const auto textsBefore = rig.window.stats().textsRasterised;
-    const auto drawsBefore = rig.window.stats().drawCalls;
+    const auto textsBefore = rig.video.renderer().stats().textsRasterised;
+    const auto drawsBefore = rig.video.renderer().stats().drawCalls;
     for (auto _ : state) rig.engine.runFrame(kFrame);
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["texts_rasterised"] = static_cast<double>(rig.window.stats().textsRasterised - textsBefore) / frames;
-    state.counters["draws"] = static_cast<double>(rig.window.stats().drawCalls - drawsBefore) / frames;
+    state.counters["texts_rasterised"] =
+        static_cast<double>(rig.video.renderer().stats().textsRasterised - textsBefore) / frames;
+    state.counters["draws"] = static_cast<double>(rig.video.renderer().stats().drawCalls - drawsBefore) / frames;
 }
 BENCHMARK(FrameOurs)->Name("render/frame_200_sprites_30_texts/ours")->Unit(benchmark::kMicrosecond);
 
@@ -146,9 +148,9 @@ void FrameBaseline(benchmark::State& state) {
         state.SkipWithError("the bench scene did not draw");
         return;
     }
-    rig.window.setRecording(true);
+    rig.video.renderer().setRecording(true);
     rig.engine.runFrame(kFrame);
-    rig.window.setRecording(false);
+    rig.video.renderer().setRecording(false);
     struct Draw {
         SDL_Texture* texture;
         bool hasSource;
@@ -158,8 +160,8 @@ void FrameBaseline(benchmark::State& state) {
         double angle;
     };
     std::vector<Draw> draws;
-    for (const auto& d : rig.window.recorded()) {
-        auto* t = static_cast<SDL_Texture*>(rig.window.nativeTexture(d.texture));
+    for (const auto& d : rig.video.renderer().recorded()) {
+        auto* t = static_cast<SDL_Texture*>(rig.video.renderer().nativeTexture(d.texture));
         if (t == nullptr) continue;
         auto byte = [](float v) { return static_cast<Uint8>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255 + 0.5f); };
         draws.push_back({t,
@@ -177,7 +179,7 @@ void FrameBaseline(benchmark::State& state) {
         state.SkipWithError("the recorded frame lacks draws");
         return;
     }
-    auto* renderer = static_cast<SDL_Renderer*>(rig.window.nativeRenderer());
+    auto* renderer = static_cast<SDL_Renderer*>(rig.video.renderer().nativeRenderer());
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 48, 77, 120, 255);
         SDL_RenderClear(renderer);
@@ -207,10 +209,10 @@ struct Shown {
 /// scene's), then the texts in the canvas's order. Empty when the frame does not
 /// look like that (the mapping would be a guess).
 std::vector<Shown> shownDraws(Rig& rig) {
-    rig.window.setRecording(true);
+    rig.video.renderer().setRecording(true);
     rig.engine.runFrame(kFrame);
-    rig.window.setRecording(false);
-    const auto& records = rig.window.recorded();
+    rig.video.renderer().setRecording(false);
+    const auto& records = rig.video.renderer().recorded();
     if (records.size() != static_cast<std::size_t>(kSprites + kTexts)) return {};
     std::vector<int> sorted(kSprites);
     for (int i = 0; i < kSprites; ++i) sorted[i] = i;

@@ -14,7 +14,7 @@
 // "screen/NAME_1080x1920_whole"; goals (time per frame) in tools/bench_goals.json.
 #include "app/modules.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
 #include "match/game_manager.hpp"
 
@@ -49,13 +49,14 @@ public:
         w.width = 540;
         w.height = 960;
         std::string error;
-        if (!window_.open(w, error)) {
+        if (!video_.open(w, error)) {
             problem_ = "no window: " + error;
             return;
         }
         app::registerAllComponents(engine_.registry);
         app::SystemOptions options;
-        options.window = &window_;
+        options.renderer = &video_.renderer();
+        options.events = &video_.events();
         app::installSystems(engine_, options);
         engine_.installed<engine::render::RenderSystem>().setDrawEveryFrame(true);  // headless draws only for pictures
         engine_.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
@@ -87,7 +88,7 @@ public:
     void frame() { engine_.runFrame(kFrame); }
 
 private:
-    engine::platform::Window window_;  // outlives the engine's textures
+    engine::platform::Video video_;  // outlives the engine's textures
     engine::Engine engine_;
     std::string problem_;
 };

@@ -8,7 +8,8 @@
 #include "engine/objects/registry.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/event_source.hpp"
+#include "engine/platform/renderer.hpp"
 #include "engine/presentation/input_router.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
@@ -55,7 +56,7 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
     engine.addSystem(make_unique<e::PhysicsWorld>(engine));
     engine.addSystem(make_unique<e::NavSystem>());
     e::platform::Device& device = engine.addSystem(make_unique<e::platform::Device>(engine));
-    if (options.window != nullptr) engine.addSystem(make_unique<e::presentation::InputRouter>(engine, options.window));
+    if (options.events != nullptr) engine.addSystem(make_unique<e::presentation::InputRouter>(engine, options.events));
     e::render::RenderSystem& render = engine.addSystem(make_unique<e::render::RenderSystem>(engine));
     e::ui::UiSystem& ui = engine.addSystem(make_unique<e::ui::UiSystem>(engine, render));
     e::audio::AudioSystem& audio = engine.addSystem(make_unique<e::audio::AudioSystem>(engine));
@@ -72,11 +73,11 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
     device.setNetworkReachable(!options.offline);
     core::steerPads(device, false);
     device.setLaunchBrowser(options.launchBrowser);
-    render.attach(options.window,
+    render.attach(options.renderer,
                   options.assetsFolder.empty() ? e::presentation::defaultAssetsFolder() : options.assetsFolder);
-    render.setDrawEveryFrame(options.window != nullptr && (options.drawEveryFrame || !options.window->headless()));
+    render.setDrawEveryFrame(options.renderer != nullptr && (options.drawEveryFrame || !options.renderer->offscreen()));
     render.setOverlay(&ui);
-    ui.attach(options.window);
+    ui.attach(options.events);
     audio.attach(options.audio);
     sdk::review::presentInWindow(reviews, engine);
     const std::string data = options.dataFolder.empty() ? std::string(MAZEBAGS_DATA_DIR) : options.dataFolder;

@@ -14,7 +14,8 @@ class Engine;
 class Registry;
 namespace platform {
 class AudioOut;
-class Window;
+class EventSource;
+class Renderer;
 }  // namespace platform
 }  // namespace engine
 
@@ -23,8 +24,10 @@ namespace app {
 void registerAllComponents(engine::Registry& registry);
 
 struct SystemOptions {
-    /// Opened window and audio device, or nullptr (headless: no drawing, no sound).
-    engine::platform::Window* window = nullptr;
+    /// The opened renderer, the events of its window, and the audio device, or
+    /// nullptr (headless: no drawing, no window events, no sound).
+    engine::platform::Renderer* renderer = nullptr;
+    engine::platform::EventSource* events = nullptr;
     /// Draw every frame (a window's way); otherwise only frames that take a picture.
     bool drawEveryFrame = false;
     engine::platform::AudioOut* audio = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/platform/audio_out.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/paths.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
 #include "sdk/games/simulated_game_services.hpp"
@@ -66,9 +66,9 @@ int run(const Options& options) {
     std::vector<engine::script::ScriptAction> actions;
     if (!readScript(options, actions)) return 2;
 
-    // The window and the audio device outlive the engine: objects release their
-    // textures and voices as the engine goes.
-    engine::platform::Window window;
+    // The window, its renderer and events, and the audio device outlive the
+    // engine: objects release their textures and voices as the engine goes.
+    engine::platform::Video video;
     engine::platform::AudioOut audio;
     engine::Engine engine;
     if (!options.logFile.empty() && !engine.log.openFile(options.logFile)) {
@@ -98,8 +98,8 @@ int run(const Options& options) {
         w.fullscreen = options.fullscreen;
         w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
         std::string error;
-        drawing = window.open(w, error);
-        if (drawing) engine.log.line("RENDER: drawing with " + window.rendererName());
+        drawing = video.open(w, error);
+        if (drawing) engine.log.line("RENDER: drawing with " + video.renderer().rendererName());
         if (!drawing) {
             if (windowed) {
                 std::fprintf(stderr, "mazebags: %s\n", error.c_str());
@@ -123,7 +123,8 @@ int run(const Options& options) {
     if (std::filesystem::is_directory(data + "/assets", ec)) systems.assetsFolder = data + "/assets";
     systems.dataFolder = data;
     systems.offline = options.offline;
-    systems.window = drawing ? &window : nullptr;
+    systems.renderer = drawing ? &video.renderer() : nullptr;
+    systems.events = drawing ? &video.events() : nullptr;
     systems.drawEveryFrame = drawing && (windowed || options.drawEveryFrame);
     systems.audio = sound ? &audio : nullptr;
     systems.launchBrowser = windowed;

@@ -6,7 +6,7 @@
 #include "core/pawn_heading.hpp"
 #include "core/pref_keys.hpp"
 #include "engine/platform/device.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "match/gameplay_ui.hpp"
 #include "support/recorder.hpp"
@@ -77,7 +77,7 @@ private:
 
 /// The game with its window (headless): the window's events, pads among them, reach the engine.
 struct PadGame {
-    engine::platform::Window window;
+    engine::platform::Video video;
     testing_support::QuietEngine engine;
 
     PadGame() {
@@ -85,9 +85,10 @@ struct PadGame {
         std::string error;
         engine::platform::WindowOptions w;
         w.headless = true;
-        EXPECT_TRUE(window.open(w, error)) << error;
+        EXPECT_TRUE(video.open(w, error)) << error;
         app::SystemOptions options;
-        options.window = &window;
+        options.renderer = &video.renderer();
+        options.events = &video.events();
         app::installSystems(engine, options);
         engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }

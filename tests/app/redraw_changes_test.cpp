@@ -7,7 +7,7 @@
 // closing, text typed, lists scrolled and matches played and decided.
 #include "app/modules.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
 
@@ -43,7 +43,7 @@ public:
         w.headless = !windowed;
         w.redrawChangesOnly = changesOnly;
         std::string error;
-        if (!window.open(w, error)) {
+        if (!video.open(w, error)) {
             ADD_FAILURE() << error;
             return;
         }
@@ -54,7 +54,8 @@ public:
         }
         app::registerAllComponents(engine.registry);
         app::SystemOptions options;
-        options.window = &window;
+        options.renderer = &video.renderer();
+        options.events = &video.events();
         options.drawEveryFrame = true;
         options.script = actions;
         app::installSystems(engine, options);
@@ -74,7 +75,7 @@ public:
         engine.installed<engine::script::ScriptPlayer>().afterFrame();
     }
 
-    engine::platform::Window window;  // outlives the engine's textures
+    engine::platform::Video video;  // outlives the engine's textures
     engine::Engine engine;
     bool ok = false;
 };

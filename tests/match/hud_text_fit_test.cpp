@@ -2,7 +2,7 @@
 // one line where it must: long names, 20 bags to win, the results and pause card.
 #include "app/modules.hpp"
 #include "core/pref_keys.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "match/game_manager.hpp"
@@ -22,7 +22,7 @@ namespace keys = core::keys;
 /// The game in a real (dummy-driver) window of the given size, so text is
 /// rasterised at that window's scale.
 struct WindowedGame {
-    engine::platform::Window window;
+    engine::platform::Video video;
     testing_support::QuietEngine engine;
     bool open = false;
 
@@ -32,11 +32,14 @@ struct WindowedGame {
         w.width = width;
         w.height = height;
         std::string error;
-        open = window.open(w, error);
+        open = video.open(w, error);
         EXPECT_TRUE(open) << error;
         app::registerAllComponents(engine.registry);
         app::SystemOptions options;
-        if (open) options.window = &window;
+        if (open) {
+            options.renderer = &video.renderer();
+            options.events = &video.events();
+        }
         app::installSystems(engine, options);
         engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
@@ -46,20 +49,20 @@ struct WindowedGame {
 void expectEveryTextFits(WindowedGame& g, const std::string& when) {
     SCOPED_TRACE(when);
     auto& ui = g.engine.installed<engine::ui::UiSystem>();
-    const float px = g.window.pixelScale();
+    const float px = g.video.renderer().pixelScale();
     int checked = 0;
     for (engine::Component* c : g.engine.components()) {
         auto* text = dynamic_cast<engine::ui::Text*>(c);
         if (text == nullptr || !text->isActiveAndEnabled() || text->text().empty()) continue;
         const engine::ui::TextPicture& picture = text->picture();
-        const engine::platform::Size size = g.window.textureSize(picture.texture());
+        const engine::platform::Size size = g.video.renderer().textureSize(picture.texture());
         const engine::platform::RectF box = ui.screenRect(text->gameObject());
         const std::string path = text->gameObject().path() + " \"" + picture.shown().text + "\"";
         ASSERT_GT(size.w, 0) << path << " was drawn";
         EXPECT_LE(size.w, std::ceil(box.w * px) + 1) << path;
         EXPECT_LE(size.h, std::ceil(box.h * px) + 1) << path;
         if (!text->wrap()) {
-            const int line = g.window.measureText("Ag", picture.shown().pixelSize, text->bold()).h;
+            const int line = g.video.renderer().measureText("Ag", picture.shown().pixelSize, text->bold()).h;
             EXPECT_LE(size.h, line) << path << " is one line";
         }
         ++checked;

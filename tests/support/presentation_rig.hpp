@@ -1,11 +1,11 @@
 // An engine with the presentation layer installed, optionally drawing into a
 // headless window (SDL's dummy driver and the software renderer), for the tests
-// of sprites, the UI toolkit and the window seam. The window is declared first so
+// of sprites, the UI toolkit and the platform seam. The video is declared first so
 // it outlives the engine, as in the game.
 #pragma once
 
 #include "app/modules.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -36,9 +36,12 @@ public:
             std::string error;
             engine::platform::WindowOptions w;
             w.headless = true;
-            opened_ = window.open(w, error);
+            opened_ = video.open(w, error);
             EXPECT_TRUE(opened_) << error;
-            if (opened_) options.window = &window;
+            if (opened_) {
+                options.renderer = &video.renderer();
+                options.events = &video.events();
+            }
         }
         app::installSystems(engine, options);
     }
@@ -73,7 +76,9 @@ public:
 
     [[nodiscard]] bool drawing() const { return opened_; }
 
-    engine::platform::Window window;
+    engine::platform::Renderer& renderer() { return video.renderer(); }
+
+    engine::platform::Video video;
     QuietEngine engine;
 
 private:

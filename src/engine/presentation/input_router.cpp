@@ -7,9 +7,9 @@
 namespace engine::presentation {
 
 void InputRouter::input() {
-    if (window_ == nullptr) return;
+    if (source_ == nullptr) return;
     events_.clear();
-    window_->pollEvents(events_);
+    source_->pollEvents(events_);
     for (const auto& e : events_) route(e);
 }
 

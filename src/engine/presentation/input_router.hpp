@@ -1,4 +1,4 @@
-// Carries what the window reports into the engine, once per frame in the input
+// Carries what the event source reports into the engine, once per frame in the input
 // phase: keys held (by scancode) into engine.input and the focused text field,
 // pointers and fingers into the UI, text input into the focused field, focus and
 // minimising into the device (the preferences are committed and the audio
@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/objects/engine.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/event_source.hpp"
 
 #include <vector>
 
@@ -16,10 +16,10 @@ namespace engine::presentation {
 
 class InputRouter final : public System {
 public:
-    InputRouter(Engine& engine, platform::Window* window) : engine_(engine), window_(window) {}
+    InputRouter(Engine& engine, platform::EventSource* source) : engine_(engine), source_(source) {}
 
     void input() override;
-    /// Handles one event as if the window had reported it (tests feed touches here).
+    /// Handles one event as if the event source had reported it (tests feed touches here).
     void route(const platform::PlatformEvent& event);
 
 private:
@@ -27,7 +27,7 @@ private:
     void pad(int slot, platform::PadButton button, bool down);
 
     Engine& engine_;
-    platform::Window* window_;
+    platform::EventSource* source_;
     std::vector<platform::PlatformEvent> events_;
     bool minimised_ = false;
 };

@@ -12,16 +12,16 @@ namespace engine::render {
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), textures_(engine.log) {}
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::attach(platform::Window* window, std::string assetsFolder) {
-    window_ = window != nullptr && window->isOpen() ? window : nullptr;
+void RenderSystem::attach(platform::Renderer* renderer, std::string assetsFolder) {
+    renderer_ = renderer != nullptr && renderer->isOpen() ? renderer : nullptr;
     assets_ = std::move(assetsFolder);
-    textures_.attach(window_, assets_);
+    textures_.attach(renderer_, assets_);
 }
 
-void RenderSystem::setAssetsFolder(std::string folder) { attach(window_, std::move(folder)); }
+void RenderSystem::setAssetsFolder(std::string folder) { attach(renderer_, std::move(folder)); }
 
 platform::Size RenderSystem::canvasSize() const {
-    return window_ != nullptr ? window_->canvasSize() : platform::Size{1080, 1920};
+    return renderer_ != nullptr ? renderer_->canvasSize() : platform::Size{1080, 1920};
 }
 
 void RenderSystem::requestScreenshot(std::string path) { pendingShots_.push_back(std::move(path)); }
@@ -84,7 +84,7 @@ void RenderSystem::visibility() {
 // ---- Drawing ------------------------------------------------------------------------------------
 
 void RenderSystem::draw() {
-    if (window_ == nullptr) {
+    if (renderer_ == nullptr) {
         for (const auto& path : pendingShots_)
             screenshotErrors_.push_back(path + ": no picture in a run without drawing");
         pendingShots_.clear();
@@ -95,7 +95,7 @@ void RenderSystem::draw() {
 }
 
 void RenderSystem::drawNow() {
-    if (window_ != nullptr) paint();
+    if (renderer_ != nullptr) paint();
 }
 
 void RenderSystem::paint() {
@@ -104,22 +104,22 @@ void RenderSystem::paint() {
         if (c->isActiveAndEnabled()) cams.push_back(c);
     std::stable_sort(cams.begin(), cams.end(),
                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
-    window_->beginFrame(cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor());
+    renderer_->beginFrame(cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor());
     textures_.beginFrame();
     for (Camera* c : cams) {
         drawWorld(*c);
-        if (overlay_ != nullptr) overlay_->drawWorld(*window_, textures_, *c);
+        if (overlay_ != nullptr) overlay_->drawWorld(*renderer_, textures_, *c);
     }
-    if (overlay_ != nullptr) overlay_->drawScreen(*window_, textures_);
+    if (overlay_ != nullptr) overlay_->drawScreen(*renderer_, textures_);
     for (const auto& path : pendingShots_) {
         std::string error;
-        if (!window_->saveScreenshot(path, error)) {
+        if (!renderer_->saveScreenshot(path, error)) {
             screenshotErrors_.push_back(path + ": " + error);
             engine_.log.line("RENDER: cannot save the screenshot " + path + ": " + error);
         }
     }
     pendingShots_.clear();
-    window_->endFrame();
+    renderer_->endFrame();
 }
 
 void RenderSystem::drawWorld(const Camera& camera) {
@@ -156,7 +156,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     });
 
     const float ppu = camera.pixelsPerUnit();
-    const float px = window_->pixelScale();
+    const float px = renderer_->pixelScale();
     for (const Item& item : items) {
         if (item.sprite != nullptr) {
             const SpriteRenderer& s = *item.sprite;
@@ -170,13 +170,13 @@ void RenderSystem::drawWorld(const Camera& camera) {
             if (o.rotation() == 0) {
                 if (const auto flat = textures_.flatColour(s.sprite_)) {
                     const Color k = s.color_;
-                    window_->fillRect(at, {k.r * flat->r, k.g * flat->g, k.b * flat->b, k.a * flat->a});
+                    renderer_->fillRect(at, {k.r * flat->r, k.g * flat->g, k.b * flat->b, k.a * flat->a});
                     continue;
                 }
             }
             const platform::TextureHandle t = textures_.get(s.sprite_, w * px, h * px);
             if (t == 0) continue;
-            window_->draw(t, nullptr, at, s.color_, -o.rotation());
+            renderer_->draw(t, nullptr, at, s.color_, -o.rotation());
             continue;
         }
         const TilemapRenderer& tm = *item.tiles;
@@ -207,7 +207,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
                 }
                 if (tex[si] == 0) continue;
                 const Vec2 topLeft = camera.worldToScreen({b.xMin + col * tw, b.yMax - r * th, 0});
-                window_->draw(tex[si], nullptr, {topLeft.x, topLeft.y, wPx, hPx}, Color{});
+                renderer_->draw(tex[si], nullptr, {topLeft.x, topLeft.y, wPx, hPx}, Color{});
             }
         }
     }

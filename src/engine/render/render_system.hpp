@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/objects/engine.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 
 #include <string>
@@ -25,9 +25,9 @@ class Overlay {
 public:
     virtual ~Overlay() = default;
     /// After the sprites and tiles that `camera` sees.
-    virtual void drawWorld(platform::Window& window, TextureCache& textures, const Camera& camera) = 0;
+    virtual void drawWorld(platform::Renderer& renderer, TextureCache& textures, const Camera& camera) = 0;
     /// Once, over every camera.
-    virtual void drawScreen(platform::Window& window, TextureCache& textures) = 0;
+    virtual void drawScreen(platform::Renderer& renderer, TextureCache& textures) = 0;
 };
 
 class RenderSystem final : public System {
@@ -37,8 +37,8 @@ public:
 
     /// Draws into `window` from now on (nullptr: draw nothing). `assetsFolder` holds
     /// the sprites (`<folder>/Player/catPlayer.svg`).
-    void attach(platform::Window* window, std::string assetsFolder);
-    [[nodiscard]] platform::Window* window() const { return window_; }
+    void attach(platform::Renderer* renderer, std::string assetsFolder);
+    [[nodiscard]] platform::Renderer* renderer() const { return renderer_; }
     [[nodiscard]] const std::string& assetsFolder() const { return assets_; }
     void setAssetsFolder(std::string folder);
     /// Draws `overlay` over the world from now on (nullptr: nothing over it).
@@ -80,7 +80,7 @@ private:
     void drawWorld(const Camera& camera);
 
     Engine& engine_;
-    platform::Window* window_ = nullptr;
+    platform::Renderer* renderer_ = nullptr;
     Overlay* overlay_ = nullptr;
     std::string assets_;
     TextureCache textures_;

@@ -24,9 +24,9 @@ bool safeResourcePath(const std::string& path) {
 
 TextureCache::~TextureCache() { clear(); }
 
-void TextureCache::attach(platform::Window* window, std::string assetsFolder) {
+void TextureCache::attach(platform::Renderer* renderer, std::string assetsFolder) {
     clear();
-    window_ = window;
+    renderer_ = renderer;
     assets_ = std::move(assetsFolder);
     missing_.clear();
     natural_.clear();
@@ -35,8 +35,8 @@ void TextureCache::attach(platform::Window* window, std::string assetsFolder) {
 }
 
 void TextureCache::clear() {
-    if (platform::Window::alive(window_))
-        for (auto& [key, e] : entries_) window_->destroyTexture(e.texture);
+    if (renderer_ != nullptr)
+        for (auto& [key, e] : entries_) renderer_->destroyTexture(e.texture);
     entries_.clear();
 }
 
@@ -60,26 +60,26 @@ std::string TextureCache::fileFor(const std::string& path) const {
 }
 
 std::optional<Color> TextureCache::flatColour(const std::string& path) {
-    if (window_ == nullptr || path.empty() || missing_.count(path) != 0) return std::nullopt;
+    if (renderer_ == nullptr || path.empty() || missing_.count(path) != 0) return std::nullopt;
     if (auto it = flat_.find(path); it != flat_.end()) return it->second;
     const std::string file = fileFor(path);
-    std::optional<Color> flat = file.empty() ? std::nullopt : window_->flatColour(file);
+    std::optional<Color> flat = file.empty() ? std::nullopt : renderer_->flatColour(file);
     flat_[path] = flat;
     return flat;
 }
 
 platform::Size TextureCache::naturalSize(const std::string& path) {
-    if (window_ == nullptr || path.empty() || missing_.count(path) != 0) return {};
+    if (renderer_ == nullptr || path.empty() || missing_.count(path) != 0) return {};
     if (auto it = natural_.find(path); it != natural_.end()) return it->second;
     const std::string file = fileFor(path);
     platform::Size size;
-    if (!file.empty()) size = window_->imageSize(file);
+    if (!file.empty()) size = renderer_->imageSize(file);
     natural_[path] = size;
     return size;
 }
 
 platform::TextureHandle TextureCache::get(const std::string& path, float pixelWidth, float pixelHeight) {
-    if (window_ == nullptr || path.empty()) return 0;
+    if (renderer_ == nullptr || path.empty()) return 0;
     if (missing_.count(path) != 0) return 0;
     ++clock_;
     const auto exact = [](float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 1, 4096); };
@@ -110,7 +110,7 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
 
 platform::TextureHandle TextureCache::composite(const std::string& key,
                                                 const std::function<platform::TextureHandle()>& make) {
-    if (window_ == nullptr) return 0;
+    if (renderer_ == nullptr) return 0;
     ++clock_;
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUse = clock_;
@@ -136,7 +136,7 @@ void TextureCache::keep(std::string key, platform::TextureHandle t) {
         auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
             return a.second.lastUse < b.second.lastUse;
         });
-        window_->destroyTexture(oldest->second.texture);
+        renderer_->destroyTexture(oldest->second.texture);
         entries_.erase(oldest);
     }
     entries_[std::move(key)] = {t, clock_};
@@ -146,7 +146,7 @@ platform::TextureHandle TextureCache::load(const std::string& path, int w, int h
     const std::string file = fileFor(path);
     std::string error = "no such sprite";
     platform::TextureHandle t = 0;
-    if (!file.empty()) t = window_->loadImage(file, w, h, error);
+    if (!file.empty()) t = renderer_->loadImage(file, w, h, error);
     if (t == 0) {
         missing_[path] = true;
         log_.line("RENDER: cannot load sprite \"" + path + "\": " + error);

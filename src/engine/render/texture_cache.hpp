@@ -10,7 +10,7 @@
 #pragma once
 
 #include "engine/base/log.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/renderer.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,7 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    void attach(platform::Window* window, std::string assetsFolder);
+    void attach(platform::Renderer* renderer, std::string assetsFolder);
     /// The sprite at `path` rasterised for about `pixelWidth` x `pixelHeight`
     /// device pixels; 0 when it cannot be loaded (logged once per path).
     platform::TextureHandle get(const std::string& path, float pixelWidth, float pixelHeight);
@@ -67,7 +67,7 @@ private:
         std::uint64_t lastUse = 0;
     };
     Log& log_;
-    platform::Window* window_ = nullptr;
+    platform::Renderer* renderer_ = nullptr;
     std::string assets_;
     std::unordered_map<std::string, Entry> entries_;
     std::unordered_map<std::string, bool> missing_;

@@ -78,12 +78,13 @@ std::vector<std::size_t> codePointEnds(const std::string& text) {
 
 /// The longest start of `text` that fits `width` with an ellipsis after it (the
 /// ellipsis alone when no letter does; nothing when not even that fits).
-std::string cutWithEllipsis(platform::Window& window, const std::string& text, int pixelSize, bool bold, int width) {
+std::string cutWithEllipsis(platform::Renderer& renderer, const std::string& text, int pixelSize, bool bold,
+                            int width) {
     const std::vector<std::size_t> ends = codePointEnds(text);
     auto widthOf = [&](std::size_t count) {
         std::string s = text.substr(0, count == 0 ? 0 : ends[count - 1]);
         while (!s.empty() && s.back() == ' ') s.pop_back();
-        return std::make_pair(window.measureText(s + kEllipsis, pixelSize, bold).w, s + kEllipsis);
+        return std::make_pair(renderer.measureText(s + kEllipsis, pixelSize, bold).w, s + kEllipsis);
     };
     if (widthOf(0).first > width) return {};
     std::size_t lo = 0;            // fits
@@ -98,30 +99,30 @@ std::string cutWithEllipsis(platform::Window& window, const std::string& text, i
 
 }  // namespace
 
-FittedText fitText(platform::Window& window, const std::string& text, int pixelSize, bool bold, int wrapPixels,
+FittedText fitText(platform::Renderer& renderer, const std::string& text, int pixelSize, bool bold, int wrapPixels,
                    const TextFit& fit) {
     FittedText out{text, pixelSize, wrapPixels};
     if ((fit.width <= 0 && fit.height <= 0) || text.empty()) return out;
     const int minPixels = std::clamp(fit.minPixelSize, 1, pixelSize);
     const bool breaks = text.find('\n') != std::string::npos;
-    const platform::Size line = window.measureText(text, pixelSize, bold);
+    const platform::Size line = renderer.measureText(text, pixelSize, bold);
     // Wrapping into a box that holds a single line would only push the rest out of it.
     const bool oneLine = !breaks &&
                          (wrapPixels <= 0 || line.w <= wrapPixels || (fit.height > 0 && 2 * line.h > fit.height));
     if (oneLine) {
         out.wrapPixels = 0;
         out.pixelSize = shrinkToFit(pixelSize, minPixels, fit, [&](int size) {
-            return size == pixelSize ? line : window.measureText(text, size, bold);
+            return size == pixelSize ? line : renderer.measureText(text, size, bold);
         });
-        if (fit.width > 0 && window.measureText(text, out.pixelSize, bold).w > fit.width)
-            out.text = cutWithEllipsis(window, text, out.pixelSize, bold, fit.width);
+        if (fit.width > 0 && renderer.measureText(text, out.pixelSize, bold).w > fit.width)
+            out.text = cutWithEllipsis(renderer, text, out.pixelSize, bold, fit.width);
         return out;
     }
     // Several lines: the picture itself says how tall they come out.
     out.pixelSize = shrinkToFit(pixelSize, minPixels, fit, [&](int size) {
-        const platform::TextureHandle t = window.renderText(text, size, bold, wrapPixels, platform::TextAlign::Left);
-        const platform::Size s = window.textureSize(t);
-        window.destroyTexture(t);
+        const platform::TextureHandle t = renderer.renderText(text, size, bold, wrapPixels, platform::TextAlign::Left);
+        const platform::Size s = renderer.textureSize(t);
+        renderer.destroyTexture(t);
         return s;
     });
     return out;
@@ -130,7 +131,7 @@ FittedText fitText(platform::Window& window, const std::string& text, int pixelS
 TextPicture& TextPicture::operator=(TextPicture&& other) noexcept {
     if (this == &other) return *this;
     release();
-    window_ = other.window_;
+    renderer_ = other.renderer_;
     texture_ = other.texture_;
     text_ = std::move(other.text_);
     pixels_ = other.pixels_;
@@ -139,35 +140,35 @@ TextPicture& TextPicture::operator=(TextPicture&& other) noexcept {
     align_ = other.align_;
     fit_ = other.fit_;
     shown_ = std::move(other.shown_);
-    other.window_ = nullptr;
+    other.renderer_ = nullptr;
     other.texture_ = 0;
     return *this;
 }
 
-platform::TextureHandle TextPicture::get(platform::Window& window, const std::string& text, int pixelSize, bool bold,
-                                         int wrapPixels, platform::TextAlign align, const TextFit& fit) {
-    if (window_ == &window && texture_ != 0 && text == text_ && pixelSize == pixels_ && wrapPixels == wrap_ &&
+platform::TextureHandle TextPicture::get(platform::Renderer& renderer, const std::string& text, int pixelSize,
+                                         bool bold, int wrapPixels, platform::TextAlign align, const TextFit& fit) {
+    if (renderer_ == &renderer && texture_ != 0 && text == text_ && pixelSize == pixels_ && wrapPixels == wrap_ &&
         bold == bold_ && align == align_ && fit == fit_)
         return texture_;
-    if (window_ == &window && texture_ == 0 && text.empty() && text_.empty()) return 0;
+    if (renderer_ == &renderer && texture_ == 0 && text.empty() && text_.empty()) return 0;
     release();
-    window_ = &window;
+    renderer_ = &renderer;
     text_ = text;
     pixels_ = pixelSize;
     wrap_ = wrapPixels;
     bold_ = bold;
     align_ = align;
     fit_ = fit;
-    shown_ = fitText(window, text, pixelSize, bold, wrapPixels, fit);
+    shown_ = fitText(renderer, text, pixelSize, bold, wrapPixels, fit);
     texture_ = shown_.text.empty() ? 0
-                                   : window.renderText(shown_.text, shown_.pixelSize, bold, shown_.wrapPixels, align);
+                                   : renderer.renderText(shown_.text, shown_.pixelSize, bold, shown_.wrapPixels, align);
     return texture_;
 }
 
 void TextPicture::release() {
-    if (texture_ != 0 && platform::Window::alive(window_)) window_->destroyTexture(texture_);
+    if (texture_ != 0 && renderer_ != nullptr) renderer_->destroyTexture(texture_);
     texture_ = 0;
-    window_ = nullptr;
+    renderer_ = nullptr;
 }
 
 void Text::reflect(Reflector& r) {

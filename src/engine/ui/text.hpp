@@ -6,7 +6,7 @@
 
 #include "engine/base/math.hpp"
 #include "engine/objects/component.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/renderer.hpp"
 
 #include <string>
 
@@ -43,7 +43,7 @@ struct FittedText {
 /// its box (no wrap width, or a box too short for two lines) stays on one line:
 /// it shrinks until it fits, down to the smallest size, and is then cut short
 /// with an ellipsis. A text that wraps shrinks until all its lines fit the box.
-FittedText fitText(platform::Window& window, const std::string& text, int pixelSize, bool bold, int wrapPixels,
+FittedText fitText(platform::Renderer& renderer, const std::string& text, int pixelSize, bool bold, int wrapPixels,
                    const TextFit& fit);
 
 /// A piece of text rasterised once and kept until what shapes it changes. Texts,
@@ -59,7 +59,7 @@ public:
 
     /// The picture of `text` for these settings, rasterised again only on a change.
     /// With a `fit` box it is fitted first (fitText), also only on a change.
-    platform::TextureHandle get(platform::Window& window, const std::string& text, int pixelSize, bool bold,
+    platform::TextureHandle get(platform::Renderer& renderer, const std::string& text, int pixelSize, bool bold,
                                 int wrapPixels, platform::TextAlign align, const TextFit& fit = {});
     void release();
 
@@ -68,7 +68,7 @@ public:
     [[nodiscard]] platform::TextureHandle texture() const { return texture_; }
 
 private:
-    platform::Window* window_ = nullptr;
+    platform::Renderer* renderer_ = nullptr;
     platform::TextureHandle texture_ = 0;
     std::string text_;
     int pixels_ = 0;
@@ -106,8 +106,8 @@ public:
 
     /// The cached picture at `pixelSize` wrapped at `wrapPixels` (0: no wrapping),
     /// fitted into `fit` when fitting is on.
-    platform::TextureHandle texture(platform::Window& window, int pixelSize, int wrapPixels, const TextFit& fit) {
-        return picture_.get(window, text_, pixelSize, bold_, wrapPixels, anchor().column, fit_ ? fit : TextFit{});
+    platform::TextureHandle texture(platform::Renderer& renderer, int pixelSize, int wrapPixels, const TextFit& fit) {
+        return picture_.get(renderer, text_, pixelSize, bold_, wrapPixels, anchor().column, fit_ ? fit : TextFit{});
     }
     /// What the last drawn picture showed.
     [[nodiscard]] const TextPicture& picture() const { return picture_; }

@@ -31,43 +31,43 @@ Color multiply(Color c, float rgb, float a) { return {c.r * rgb, c.g * rgb, c.b 
 class Painter {
 public:
     /// `enclosing`: the clip in force around the object (a scroll view's viewport), on the screen.
-    Painter(platform::Window& window, const UiTurn& turn, std::optional<platform::RectF> enclosing = std::nullopt)
-        : window_(window), turn_(turn), turned_(!turn.identity()), enclosing_(enclosing) {}
+    Painter(platform::Renderer& renderer, const UiTurn& turn, std::optional<platform::RectF> enclosing = std::nullopt)
+        : renderer_(renderer), turn_(turn), turned_(!turn.identity()), enclosing_(enclosing) {}
 
-    [[nodiscard]] platform::Window& window() const { return window_; }
+    [[nodiscard]] platform::Renderer& renderer() const { return renderer_; }
 
     void draw(platform::TextureHandle t, const platform::RectF* src, const platform::RectF& dst, Color tint) {
         if (!turned_) {
-            window_.draw(t, src, dst, tint);
+            renderer_.draw(t, src, dst, tint);
             return;
         }
         // The window turns a picture about its destination's centre, so only the
         // centre has to be carried round.
         const Vec2 c = turn_.apply({dst.x + dst.w / 2, dst.y + dst.h / 2});
-        window_.draw(t, src, {c.x - dst.w / 2, c.y - dst.h / 2, dst.w, dst.h}, tint, turn_.degrees);
+        renderer_.draw(t, src, {c.x - dst.w / 2, c.y - dst.h / 2, dst.w, dst.h}, tint, turn_.degrees);
     }
     void fillRect(const platform::RectF& dst, Color color) {
-        if (!turned_) window_.fillRect(dst, color);
-        else draw(window_.whiteTexture(), nullptr, dst, color);
+        if (!turned_) renderer_.fillRect(dst, color);
+        else draw(renderer_.whiteTexture(), nullptr, dst, color);
     }
     void drawGeometry(platform::TextureHandle t, std::vector<platform::Vertex> v, const std::vector<int>& idx) {
         if (turned_)
             for (platform::Vertex& vertex : v) vertex.position = turn_.apply(vertex.position);
-        window_.drawGeometry(t, v, idx);
+        renderer_.drawGeometry(t, v, idx);
     }
     /// An upright clip inside the enclosing one: exact for quarter turns, the box
     /// around the turned area otherwise. nullopt: back to the enclosing clip.
     void setClip(const std::optional<platform::RectF>& area) {
         if (!area) {
-            window_.setClip(enclosing_);
+            renderer_.setClip(enclosing_);
             return;
         }
         const platform::RectF box = uprightBox(turn_, *area);
-        window_.setClip(enclosing_ ? intersect(*enclosing_, box) : box);
+        renderer_.setClip(enclosing_ ? intersect(*enclosing_, box) : box);
     }
 
 private:
-    platform::Window& window_;
+    platform::Renderer& renderer_;
     UiTurn turn_;
     bool turned_;
     std::optional<platform::RectF> enclosing_;
@@ -89,13 +89,13 @@ Color controlTint(const GameObject& o, Color c) {
 /// False when the sprite cannot be sliced (it is then drawn whole).
 bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& image, const platform::RectF& dst,
                 Color tint) {
-    platform::Window& window = paint.window();
+    platform::Renderer& renderer = paint.renderer();
     const platform::Size natural = textures.naturalSize(image.sprite());
     if (natural.w <= 0 || natural.h <= 0) return false;
-    const float px = window.pixelScale();
+    const float px = renderer.pixelScale();
     const float scale = std::min(dst.w / static_cast<float>(natural.w), dst.h / static_cast<float>(natural.h));
     const platform::TextureHandle t = textures.get(image.sprite(), natural.w * scale * px, natural.h * scale * px);
-    const platform::Size ts = window.textureSize(t);
+    const platform::Size ts = renderer.textureSize(t);
     if (ts.w <= 0 || ts.h <= 0) return false;
     // The corner in texture pixels and on the screen.
     const float cornerTex = std::floor(image.sliceBorder() * static_cast<float>(std::min(ts.w, ts.h)));
@@ -107,7 +107,7 @@ bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& ima
     const float sy[4] = {0, cornerTex, static_cast<float>(ts.h) - cornerTex, static_cast<float>(ts.h)};
     const float dx[4] = {dst.x, dst.x + corner, dst.x + dst.w - corner, dst.x + dst.w};
     const float dy[4] = {dst.y, dst.y + corner, dst.y + dst.h - corner, dst.y + dst.h};
-    std::vector<platform::Window::Piece> pieces;
+    std::vector<platform::Renderer::Piece> pieces;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const platform::RectF src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
@@ -124,7 +124,7 @@ bool drawSliced(Painter& paint, render::TextureCache& textures, const Image& ima
                             std::to_string(image.sliceBorder()) + '#' + std::to_string(ts.w) + 'x' +
                             std::to_string(ts.h);
     const platform::TextureHandle whole =
-        textures.composite(key, [&] { return paint.window().compose(t, pieces, w, h); });
+        textures.composite(key, [&] { return paint.renderer().compose(t, pieces, w, h); });
     if (whole != 0) {
         paint.draw(whole, nullptr, dst, tint);
         return true;
@@ -216,7 +216,7 @@ void drawRadialFill(Painter& paint, platform::TextureHandle t, platform::Size ts
 }
 
 void drawImage(Painter& paint, render::TextureCache& textures, const Image& image, platform::RectF dst, Color tint) {
-    platform::Window& window = paint.window();
+    platform::Renderer& renderer = paint.renderer();
     if (tint.a <= 0 || dst.w <= 0 || dst.h <= 0) return;
     const float f = image.fillAmount();
     const FillMethod method = image.fillMethod();
@@ -235,10 +235,11 @@ void drawImage(Painter& paint, render::TextureCache& textures, const Image& imag
     }
     if (image.preserveAspect() && !image.sprite().empty()) dst = fitToAspect(textures, image, dst);
     const platform::TextureHandle t =
-        image.sprite().empty() ? window.whiteTexture()
-                               : textures.get(image.sprite(), dst.w * window.pixelScale(), dst.h * window.pixelScale());
+        image.sprite().empty()
+            ? renderer.whiteTexture()
+            : textures.get(image.sprite(), dst.w * renderer.pixelScale(), dst.h * renderer.pixelScale());
     if (t == 0) return;
-    const platform::Size ts = window.textureSize(t);
+    const platform::Size ts = renderer.textureSize(t);
     if (ts.w <= 0 || ts.h <= 0) return;
     if (whole) paint.draw(t, nullptr, dst, tint);
     else if (f <= 0) return;
@@ -247,10 +248,10 @@ void drawImage(Painter& paint, render::TextureCache& textures, const Image& imag
 }
 
 void drawTextIn(Painter& paint, platform::TextureHandle t, const platform::RectF& box, TextAnchor anchor, Color tint) {
-    const platform::Window& window = paint.window();
+    const platform::Renderer& renderer = paint.renderer();
     if (t == 0 || tint.a <= 0) return;
-    const float px = window.pixelScale();
-    const platform::Size ts = window.textureSize(t);
+    const float px = renderer.pixelScale();
+    const platform::Size ts = renderer.textureSize(t);
     const float w = ts.w / px;
     const float h = ts.h / px;
     float x = box.x + (box.w - w) / 2;
@@ -274,13 +275,13 @@ void drawDropdownArrow(Painter& paint, const Dropdown& dropdown, const platform:
     const std::vector<platform::Vertex> v{{{cx - size / 2, cy - size / 2}, {0.5f, 0.5f}, color},
                                           {{cx + size / 2, cy - size / 2}, {0.5f, 0.5f}, color},
                                           {{cx, cy + size / 4}, {0.5f, 0.5f}, color}};
-    paint.drawGeometry(paint.window().whiteTexture(), v, {0, 1, 2});
+    paint.drawGeometry(paint.renderer().whiteTexture(), v, {0, 1, 2});
 }
 
 }  // namespace
 
-void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures, GameObject& o, const UiRect& parent,
-                        const Space& space, const UiTurn& parentTurn, bool root,
+void UiSystem::drawTree(platform::Renderer& renderer, render::TextureCache& textures, GameObject& o,
+                        const UiRect& parent, const Space& space, const UiTurn& parentTurn, bool root,
                         const std::optional<platform::RectF>& clip) {
     if (!o.activeInHierarchy()) return;
     UiRect rect = parent;
@@ -288,9 +289,9 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
     if (root) rect = canvasRootRect(o, *o.getComponent<Canvas>());
     else if (rt != nullptr) rect = rt->resolve(parent);
     const UiTurn turn = space.turnWith(parentTurn, rt, rect);
-    Painter paint(window, turn, clip);
+    Painter paint(renderer, turn, clip);
     const platform::RectF box = space.toScreen(rect);
-    const float px = window.pixelScale();
+    const float px = renderer.pixelScale();
     const float scale = space.scale();
 
     bool clips = false;
@@ -308,7 +309,7 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
             // A rectangle of no size is a point to write at, not a box to keep to.
             const TextFit fit{static_cast<int>(std::floor(box.w * px)), static_cast<int>(std::floor(box.h * px)),
                               std::max(1, static_cast<int>(std::lround(text->minFontSize() * scale * px)))};
-            drawTextIn(paint, text->texture(window, pixels, wrap, fit), box, text->anchor(), text->color());
+            drawTextIn(paint, text->texture(renderer, pixels, wrap, fit), box, text->anchor(), text->color());
         } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
             if (dropdown->showArrow()) drawDropdownArrow(paint, *dropdown, box);
         } else if (auto* field = dynamic_cast<InputField*>(c)) {
@@ -318,8 +319,8 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
             const platform::RectF inner{box.x + pad, box.y, std::max(0.0f, box.w - 2 * pad), box.h};
             const int pixels = std::max(1, static_cast<int>(std::lround(field->fontSize() * scale * px)));
             const platform::TextureHandle t =
-                field->picture_.get(window, shown, pixels, false, 0, platform::TextAlign::Left);
-            const float textW = t != 0 ? window.textureSize(t).w / px : 0;
+                field->picture_.get(renderer, shown, pixels, false, 0, platform::TextAlign::Left);
+            const float textW = t != 0 ? renderer.textureSize(t).w / px : 0;
             // Keep the end of a long text (where the caret is) in view.
             const float shift = textW > inner.w ? textW - inner.w : 0;
             paint.setClip(inner);
@@ -337,66 +338,66 @@ void UiSystem::drawTree(platform::Window& window, render::TextureCache& textures
         }
     }
     if (!clips) {
-        for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, turn, false, clip);
+        for (GameObject* child : o.children()) drawTree(renderer, textures, *child, rect, space, turn, false, clip);
         return;
     }
     // A scroll view's children are seen through its viewport only.
     const platform::RectF viewport = uprightBox(turn, box);
     const std::optional<platform::RectF> inner = clip ? intersect(*clip, viewport) : viewport;
-    window.setClip(inner);
-    for (GameObject* child : o.children()) drawTree(window, textures, *child, rect, space, turn, false, inner);
-    window.setClip(clip);
+    renderer.setClip(inner);
+    for (GameObject* child : o.children()) drawTree(renderer, textures, *child, rect, space, turn, false, inner);
+    renderer.setClip(clip);
 }
 
-void UiSystem::drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera) {
+void UiSystem::drawWorld(platform::Renderer& renderer, render::TextureCache& textures, const render::Camera& camera) {
     for (Canvas* c : rootCanvases(true)) {
         Space space;
-        space.screenHeight = static_cast<float>(window.canvasSize().h);
+        space.screenHeight = static_cast<float>(renderer.canvasSize().h);
         space.camera = &camera;
         space.origin = engine_.motion.drawnPosition(c->gameObject()).xy();
         space.unitsPerWorld = c->pixelsPerUnit();
-        drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
+        drawTree(renderer, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
     }
 }
 
-void UiSystem::drawScreen(platform::Window& window, render::TextureCache& textures) {
+void UiSystem::drawScreen(platform::Renderer& renderer, render::TextureCache& textures) {
     Space space;
-    space.screenHeight = static_cast<float>(window.canvasSize().h);
+    space.screenHeight = static_cast<float>(renderer.canvasSize().h);
     for (Canvas* c : rootCanvases(false))
-        drawTree(window, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
-    drawList(window);
-    drawRing(window);
+        drawTree(renderer, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
+    drawList(renderer);
+    drawRing(renderer);
 }
 
-void UiSystem::drawList(platform::Window& window) {
+void UiSystem::drawList(platform::Renderer& renderer) {
     Dropdown* d = openDropdown();
     if (d == nullptr) return;
-    const platform::Size canvas = window.canvasSize();
+    const platform::Size canvas = renderer.canvasSize();
     // Shade the screen: the list is the only thing that takes a tap now.
-    window.fillRect({0, 0, static_cast<float>(canvas.w), static_cast<float>(canvas.h)}, {0, 0, 0, 0.3f});
+    renderer.fillRect({0, 0, static_cast<float>(canvas.w), static_cast<float>(canvas.h)}, {0, 0, 0, 0.3f});
     const auto& options = d->options();
     if (listPictures_.size() != options.size()) listPictures_ = std::vector<TextPicture>(options.size());
     const int n = static_cast<int>(options.size());
     const platform::RectF first = listItemRect(0);
     const platform::RectF last = listItemRect(n - 1);
     const platform::RectF panel{first.x, first.y, first.w, last.y + last.h - first.y};
-    window.fillRect({panel.x - 3, panel.y - 3, panel.w + 6, panel.h + 6}, {0.17f, 0.14f, 0.25f, 1});
-    window.fillRect(panel, {1, 1, 1, 1});
-    const float px = window.pixelScale();
+    renderer.fillRect({panel.x - 3, panel.y - 3, panel.w + 6, panel.h + 6}, {0.17f, 0.14f, 0.25f, 1});
+    renderer.fillRect(panel, {1, 1, 1, 1});
+    const float px = renderer.pixelScale();
     const int pixels = std::max(1, static_cast<int>(std::lround(d->fontSize() * px)));
-    Painter upright(window, {});
+    Painter upright(renderer, {});
     for (int i = 0; i < n; ++i) {
         const platform::RectF item = listItemRect(i);
-        if (i == d->value()) window.fillRect(item, {0.78f, 0.88f, 1, 1});
-        if (i > 0) window.fillRect({item.x, item.y, item.w, 2}, {0.85f, 0.85f, 0.88f, 1});
+        if (i == d->value()) renderer.fillRect(item, {0.78f, 0.88f, 1, 1});
+        if (i > 0) renderer.fillRect({item.x, item.y, item.w, 2}, {0.85f, 0.85f, 0.88f, 1});
         const platform::TextureHandle t =
-            listPictures_[static_cast<std::size_t>(i)].get(window, options[static_cast<std::size_t>(i)], pixels, false,
-                                                           0, platform::TextAlign::Left);
+            listPictures_[static_cast<std::size_t>(i)].get(renderer, options[static_cast<std::size_t>(i)], pixels,
+                                                           false, 0, platform::TextAlign::Left);
         const float pad = d->fontSize() * 0.5f;
-        window.setClip(item);
+        renderer.setClip(item);
         drawTextIn(upright, t, {item.x + pad, item.y, item.w - 2 * pad, item.h},
                    {TextAnchor::Row::Middle, platform::TextAlign::Left}, {0.1f, 0.1f, 0.1f, 1});
-        window.setClip(std::nullopt);
+        renderer.setClip(std::nullopt);
     }
 }
 

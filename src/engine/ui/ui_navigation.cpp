@@ -163,7 +163,7 @@ bool UiSystem::pressFocused() {
     return clickObject(c->gameObject());
 }
 
-void UiSystem::drawRing(platform::Window& window) {
+void UiSystem::drawRing(platform::Renderer& renderer) {
     if (!ringShown_) return;
     platform::RectF r;
     if (openDropdown() != nullptr) {
@@ -175,15 +175,15 @@ void UiSystem::drawRing(platform::Window& window) {
         r = screenRect(c->gameObject());
         if (ScrollView* view = enclosingScroll(c->gameObject())) {
             const platform::RectF port = screenRect(view->gameObject());
-            window.setClip(platform::RectF{port.x - 16, port.y - 16, port.w + 32, port.h + 32});
+            renderer.setClip(platform::RectF{port.x - 16, port.y - 16, port.w + 32, port.h + 32});
         }
     }
     // A light band inside a dark one reads on light cards and dark shades alike.
-    auto frame = [&window](platform::RectF box, float width, Color colour) {
-        window.fillRect({box.x, box.y, box.w, width}, colour);
-        window.fillRect({box.x, box.y + box.h - width, box.w, width}, colour);
-        window.fillRect({box.x, box.y + width, width, box.h - 2 * width}, colour);
-        window.fillRect({box.x + box.w - width, box.y + width, width, box.h - 2 * width}, colour);
+    auto frame = [&renderer](platform::RectF box, float width, Color colour) {
+        renderer.fillRect({box.x, box.y, box.w, width}, colour);
+        renderer.fillRect({box.x, box.y + box.h - width, box.w, width}, colour);
+        renderer.fillRect({box.x, box.y + width, width, box.h - 2 * width}, colour);
+        renderer.fillRect({box.x + box.w - width, box.y + width, width, box.h - 2 * width}, colour);
     };
     constexpr float kGap = 6;
     constexpr float kBand = 10;
@@ -193,7 +193,7 @@ void UiSystem::drawRing(platform::Window& window) {
     frame({inner.x - kEdge, inner.y - kEdge, inner.w + 2 * kEdge, inner.h + 2 * kEdge}, kEdge,
           {0.08f, 0.06f, 0.16f, 0.9f});
     frame(inner, kBand, {1.0f, 0.82f, 0.1f, 1});
-    window.setClip(std::nullopt);
+    renderer.setClip(std::nullopt);
 }
 
 }  // namespace engine::ui

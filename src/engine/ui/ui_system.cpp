@@ -391,9 +391,9 @@ void UiSystem::focus(InputField* field) {
     focused_ = field != nullptr ? field->gameObject().ref() : ObjectRef();
     if (field != nullptr) {
         field->focused_ = true;
-        if (window_ != nullptr) window_->startTextInput(screenRect(field->gameObject()));
-    } else if (window_ != nullptr) {
-        window_->stopTextInput();
+        if (events_ != nullptr) events_->startTextInput(screenRect(field->gameObject()));
+    } else if (events_ != nullptr) {
+        events_->stopTextInput();
     }
     if (old != nullptr && old->focused_) old->endEdit();
 }
@@ -401,7 +401,7 @@ void UiSystem::focus(InputField* field) {
 void UiSystem::releaseFocus(InputField& field) {
     if (focused_.get() != &field.gameObject()) return;
     focused_.reset();
-    if (window_ != nullptr) window_->stopTextInput();
+    if (events_ != nullptr) events_->stopTextInput();
 }
 
 // ---- Dropdown list --------------------------------------------------------------------------------------

@@ -20,7 +20,8 @@
 
 #include "engine/base/input.hpp"
 #include "engine/objects/engine.hpp"
-#include "engine/platform/window.hpp"
+#include "engine/platform/event_source.hpp"
+#include "engine/platform/renderer.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
@@ -44,7 +45,7 @@ public:
     UiSystem(Engine& engine, render::RenderSystem& render);
     ~UiSystem() override;
 
-    void attach(platform::Window* window) { window_ = window; }
+    void attach(platform::EventSource* events) { events_ = events; }
 
     // ---- Pointers -----------------------------------------------------------------
     void pointerDown(std::int64_t pointer, Vec2 canvasPoint);
@@ -112,9 +113,9 @@ public:
 
     // ---- Drawing ----------------------------------------------------------------------
     /// World canvases seen by `camera` (after its sprites).
-    void drawWorld(platform::Window& window, render::TextureCache& textures, const render::Camera& camera) override;
+    void drawWorld(platform::Renderer& renderer, render::TextureCache& textures, const render::Camera& camera) override;
     /// Screen canvases, then the open dropdown list.
-    void drawScreen(platform::Window& window, render::TextureCache& textures) override;
+    void drawScreen(platform::Renderer& renderer, render::TextureCache& textures) override;
 
     // ---- Registration ---------------------------------------------------------------------
     /// Returns the canvas's creation order (which breaks ties of sortingOrder).
@@ -147,10 +148,11 @@ private:
                      const std::optional<platform::RectF>& clip, std::vector<Target>& out) const;
     [[nodiscard]] std::vector<Canvas*> rootCanvases(bool world) const;
     /// `clip`: the viewport the object is seen through (screen units), if any.
-    void drawTree(platform::Window& window, render::TextureCache& textures, GameObject& object, const UiRect& parent,
-                  const Space& space, const UiTurn& turn, bool root, const std::optional<platform::RectF>& clip);
-    void drawList(platform::Window& window);
-    void drawRing(platform::Window& window);
+    void drawTree(platform::Renderer& renderer, render::TextureCache& textures, GameObject& object,
+                  const UiRect& parent, const Space& space, const UiTurn& turn, bool root,
+                  const std::optional<platform::RectF>& clip);
+    void drawList(platform::Renderer& renderer);
+    void drawRing(platform::Renderer& renderer);
     /// The ring's control when it is still one it can be on, else the starting one.
     Control* settleRing();
     void scrollIntoView(Control& control);
@@ -158,7 +160,7 @@ private:
 
     Engine& engine_;
     render::RenderSystem& render_;
-    platform::Window* window_ = nullptr;
+    platform::EventSource* events_ = nullptr;
     std::vector<Canvas*> canvases_;
     unsigned long long canvasesAdded_ = 0;
     std::unordered_map<std::int64_t, Press> presses_;

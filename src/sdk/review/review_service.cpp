@@ -1,6 +1,6 @@
 #include "sdk/review/review_service.hpp"
 
-#include "engine/platform/window.hpp"
+#include "engine/platform/renderer.hpp"
 #include "engine/render/render_system.hpp"
 #include "sdk/review/rating_dialog.hpp"
 
@@ -18,7 +18,7 @@ private:
 
 void presentInWindow(ReviewService& service, engine::Engine& engine) {
     const auto* render = engine.system<engine::render::RenderSystem>();
-    if (render == nullptr || render->window() == nullptr || render->window()->headless()) return;
+    if (render == nullptr || render->renderer() == nullptr || render->renderer()->offscreen()) return;
     engine::Engine* e = &engine;
     service.setPresenter([e](engine::Future<ReviewError> done) { showRatingDialog(*e, std::move(done)); });
 }

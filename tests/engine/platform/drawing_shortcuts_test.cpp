@@ -3,7 +3,7 @@
 // ring, tinted copies) must give exactly the pixels of SDL's plain blended draw
 // of the same thing. Each case draws on a patterned background through the
 // window and through a bare SDL software renderer, and compares every pixel.
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 
 #include "support/sdl_pixels.hpp"
 
@@ -22,8 +22,9 @@
 
 using engine::Color;
 using engine::platform::RectF;
+using engine::platform::Renderer;
 using engine::platform::TextureHandle;
-using engine::platform::Window;
+using engine::platform::Video;
 
 namespace {
 
@@ -66,13 +67,13 @@ protected:
         engine::platform::WindowOptions o;
         o.headless = true;
         std::string error;
-        ASSERT_TRUE(window_.open(o, error)) << error;
+        ASSERT_TRUE(video_.open(o, error)) << error;
         file_ = (std::filesystem::temp_directory_path() / ("mazebags_ringed_" + std::to_string(getpid()) + ".png"))
                     .string();
         SDL_Surface* s = ringedPicture();
         ASSERT_EQ(IMG_SavePNG(s, file_.c_str()), 0) << IMG_GetError();
         SDL_FreeSurface(s);
-        picture_ = window_.loadImage(file_, 0, 0, error);
+        picture_ = renderer_.loadImage(file_, 0, 0, error);
         ASSERT_NE(picture_, 0u) << error;
     }
     void TearDown() override {
@@ -94,16 +95,16 @@ protected:
     /// Frame `frames` of the window's drawing of `draws`, as ARGB pixels of the top-left 500 x 700.
     std::vector<Uint32> ours(const std::vector<Draw>& draws, int frames) {
         for (int f = 0; f < frames; ++f) {
-            window_.beginFrame({0.2f, 0.3f, 0.4f, 1});
+            renderer_.beginFrame({0.2f, 0.3f, 0.4f, 1});
             for (const Draw& d : draws) {
-                window_.setClip(d.clip);
-                if (d.fill) window_.fillRect(d.at, d.color);
-                else window_.draw(picture_, nullptr, d.at, d.color);
+                renderer_.setClip(d.clip);
+                if (d.fill) renderer_.fillRect(d.at, d.color);
+                else renderer_.draw(picture_, nullptr, d.at, d.color);
             }
-            window_.setClip(std::nullopt);
-            window_.endFrame();
+            renderer_.setClip(std::nullopt);
+            renderer_.endFrame();
         }
-        return testing_support::readPixels(static_cast<SDL_Renderer*>(window_.nativeRenderer()), kRead);
+        return testing_support::readPixels(static_cast<SDL_Renderer*>(renderer_.nativeRenderer()), kRead);
     }
 
     /// The same with SDL's plain calls: every draw blended, a tint through a tinted copy.
@@ -154,7 +155,8 @@ protected:
         return pixels;
     }
 
-    Window window_;
+    Video video_;
+    Renderer& renderer_ = video_.renderer();
     std::string file_;
     TextureHandle picture_ = 0;
 };

@@ -2,7 +2,7 @@
 // copy: the pixels must be exactly those SDL's own path draws, whatever the angle,
 // size or tint, and a copy must never outlive what it was made from (an angle
 // that changes, a texture destroyed and another loaded in its place).
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 
 #include "support/sdl_pixels.hpp"
 
@@ -20,8 +20,9 @@
 
 using engine::Color;
 using engine::platform::RectF;
+using engine::platform::Renderer;
 using engine::platform::TextureHandle;
-using engine::platform::Window;
+using engine::platform::Video;
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,7 +50,7 @@ protected:
         // or a blend done twice all show.
         picture("arrow", "#d02020", "#2040e0");
         picture("other", "#20a040", "#f0c000");
-        ASSERT_TRUE(open(window_));
+        ASSERT_TRUE(open(video_));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -59,34 +60,35 @@ protected:
             << R"(<rect width="50" height="40" fill=")" << left << R"("/><polygon points="50,0 80,20 50,40" fill=")"
             << right << R"(" fill-opacity="0.6"/></svg>)";
     }
-    static bool open(Window& window) {
+    static bool open(Video& video) {
         engine::platform::WindowOptions o;
         o.headless = true;
         std::string error;
-        const bool ok = window.open(o, error);
+        const bool ok = video.open(o, error);
         EXPECT_TRUE(ok) << error;
         return ok;
     }
-    TextureHandle load(Window& window, const std::string& name) const {
+    TextureHandle load(Renderer& renderer, const std::string& name) const {
         std::string error;
-        const TextureHandle t = window.loadImage((dir_ / (name + ".svg")).string(), 80, 40, error);
+        const TextureHandle t = renderer.loadImage((dir_ / (name + ".svg")).string(), 80, 40, error);
         EXPECT_NE(t, 0u) << error;
         return t;
     }
 
     /// One frame of `draw` on a grey backdrop, read back.
-    static std::vector<std::uint32_t> frame(Window& window, TextureHandle t, const Draw& draw) {
-        window.beginFrame({0.5f, 0.5f, 0.5f, 1});
-        window.draw(t, draw.part ? &*draw.part : nullptr, draw.at, draw.tint, draw.angle);
-        window.endFrame();
-        return testing_support::readPixels(static_cast<SDL_Renderer*>(window.nativeRenderer()), kRead);
+    static std::vector<std::uint32_t> frame(Renderer& renderer, TextureHandle t, const Draw& draw) {
+        renderer.beginFrame({0.5f, 0.5f, 0.5f, 1});
+        renderer.draw(t, draw.part ? &*draw.part : nullptr, draw.at, draw.tint, draw.angle);
+        renderer.endFrame();
+        return testing_support::readPixels(static_cast<SDL_Renderer*>(renderer.nativeRenderer()), kRead);
     }
     /// What SDL's own path draws, in a window of its own: the last frame of the
     /// draw before its copy is made (a tinted draw is drawn from its tinted copy
     /// by then, as it will be from the finished copy).
     std::vector<std::uint32_t> sdlDraws(const std::string& name, const Draw& draw) const {
-        Window fresh;
-        if (!open(fresh)) return {};
+        Video video;
+        if (!open(video)) return {};
+        Renderer& fresh = video.renderer();
         const TextureHandle t = load(fresh, name);
         std::vector<std::uint32_t> last;
         for (int f = 0; f < 5; ++f) {
@@ -99,7 +101,8 @@ protected:
     }
 
     fs::path dir_;
-    Window window_;
+    Video video_;
+    Renderer& renderer_ = video_.renderer();
 };
 
 std::string differences(const std::vector<std::uint32_t>& got, const std::vector<std::uint32_t>& expected) {
@@ -127,56 +130,56 @@ TEST_F(FinishedCopies, ARepeatedDrawIsMadeOnceAndDrawsWhatSdlDraws) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto expected = sdlDraws("arrow", c.draw);
-        const TextureHandle t = load(window_, "arrow");
-        const auto before = window_.stats().copiesFinished;
+        const TextureHandle t = load(renderer_, "arrow");
+        const auto before = renderer_.stats().copiesFinished;
         // From the third frame on the copy draws (a tint settles in the second).
         for (int f = 0; f < 6; ++f) {
-            const auto drawn = frame(window_, t, c.draw);
+            const auto drawn = frame(renderer_, t, c.draw);
             if (f >= 2) {
                 ASSERT_EQ(differences(drawn, expected), "") << "frame " << f;
             }
         }
-        EXPECT_EQ(window_.stats().copiesFinished - before, 1u);
-        window_.destroyTexture(t);
+        EXPECT_EQ(renderer_.stats().copiesFinished - before, 1u);
+        renderer_.destroyTexture(t);
     }
 }
 
 TEST_F(FinishedCopies, ADrawAtItsOwnSizeUnturnedNeedsNoCopy) {
-    const TextureHandle t = load(window_, "arrow");
-    for (int f = 0; f < 4; ++f) frame(window_, t, {0, {100, 100, 80, 40}});
-    EXPECT_EQ(window_.stats().copiesFinished, 0u);
+    const TextureHandle t = load(renderer_, "arrow");
+    for (int f = 0; f < 4; ++f) frame(renderer_, t, {0, {100, 100, 80, 40}});
+    EXPECT_EQ(renderer_.stats().copiesFinished, 0u);
 }
 
 TEST_F(FinishedCopies, AnAngleThatChangesEveryFrameIsTurnedByEachCall) {
-    const TextureHandle t = load(window_, "arrow");
+    const TextureHandle t = load(renderer_, "arrow");
     for (int f = 0; f < 12; ++f) {
         const Draw draw{7.5f * static_cast<float>(f + 1)};
-        ASSERT_EQ(differences(frame(window_, t, draw), sdlDraws("arrow", draw)), "") << "frame " << f;
+        ASSERT_EQ(differences(frame(renderer_, t, draw), sdlDraws("arrow", draw)), "") << "frame " << f;
     }
-    EXPECT_EQ(window_.stats().copiesFinished, 0u);
+    EXPECT_EQ(renderer_.stats().copiesFinished, 0u);
 }
 
 TEST_F(FinishedCopies, ANewAngleDrawsTheNewAngleFromItsFirstFrame) {
-    const TextureHandle t = load(window_, "arrow");
-    for (int f = 0; f < 3; ++f) frame(window_, t, {180});
-    ASSERT_EQ(window_.stats().copiesFinished, 1u);
+    const TextureHandle t = load(renderer_, "arrow");
+    for (int f = 0; f < 3; ++f) frame(renderer_, t, {180});
+    ASSERT_EQ(renderer_.stats().copiesFinished, 1u);
     const auto quarter = sdlDraws("arrow", {90});
-    for (int f = 0; f < 3; ++f) ASSERT_EQ(differences(frame(window_, t, {90}), quarter), "") << "frame " << f;
+    for (int f = 0; f < 3; ++f) ASSERT_EQ(differences(frame(renderer_, t, {90}), quarter), "") << "frame " << f;
     // And back: the half turn's copy is still right.
-    EXPECT_EQ(differences(frame(window_, t, {180}), sdlDraws("arrow", {180})), "");
+    EXPECT_EQ(differences(frame(renderer_, t, {180}), sdlDraws("arrow", {180})), "");
 }
 
 TEST_F(FinishedCopies, ATextureDestroyedTakesItsCopiesAlong) {
     const Draw turned{180};
-    const TextureHandle first = load(window_, "arrow");
-    for (int f = 0; f < 3; ++f) frame(window_, first, turned);
-    ASSERT_EQ(window_.stats().copiesFinished, 1u);
-    window_.destroyTexture(first);
+    const TextureHandle first = load(renderer_, "arrow");
+    for (int f = 0; f < 3; ++f) frame(renderer_, first, turned);
+    ASSERT_EQ(renderer_.stats().copiesFinished, 1u);
+    renderer_.destroyTexture(first);
     // Another picture of the same size in the freed slot, drawn the same way.
-    const TextureHandle second = load(window_, "other");
+    const TextureHandle second = load(renderer_, "other");
     const auto expected = sdlDraws("other", turned);
-    for (int f = 0; f < 4; ++f) ASSERT_EQ(differences(frame(window_, second, turned), expected), "") << "frame " << f;
-    EXPECT_EQ(window_.stats().copiesFinished, 2u);
+    for (int f = 0; f < 4; ++f) ASSERT_EQ(differences(frame(renderer_, second, turned), expected), "") << "frame " << f;
+    EXPECT_EQ(renderer_.stats().copiesFinished, 2u);
     // The first one's handle draws nothing now, copy or not.
-    EXPECT_EQ(differences(frame(window_, first, turned), frame(window_, 0, turned)), "");
+    EXPECT_EQ(differences(frame(renderer_, first, turned), frame(renderer_, 0, turned)), "");
 }

@@ -2,7 +2,7 @@
 // window tells most pictures apart from two of their pixels before rasterising
 // the whole: its verdict must be the whole picture's, for every sprite the game
 // ships and for pictures made to catch a shortcut out.
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using engine::platform::Window;
+using engine::platform::Video;
 
 namespace {
 
@@ -79,14 +79,14 @@ TEST(FlatColour, TheVerdictIsTheWholePicturesForEverySpriteAndEveryTrap) {
     for (const auto& e : fs::recursive_directory_iterator(fs::path(MAZEBAGS_SOURCE_DIR) / "assets"))
         if (e.path().extension() == ".svg") files.push_back(e.path().string());
 
-    Window window;
+    Video video;
     std::string error;
-    ASSERT_TRUE(window.open({}, error)) << error;
+    ASSERT_TRUE(video.open({}, error)) << error;
     int flats = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        const auto own = window.imageSize(file);
-        const auto verdict = window.flatColour(file);
+        const auto own = video.renderer().imageSize(file);
+        const auto verdict = video.renderer().flatColour(file);
         if (own.w <= 0 || own.h <= 0 || own.w > 256 || own.h > 256) {
             EXPECT_FALSE(verdict) << "only small pictures are ever filled";
             continue;

@@ -2,7 +2,7 @@
 // format its file gave (SVGs and PNGs come as ABGR): it must still draw exactly
 // the pixels SDL draws from the picture in its own format, copied, stretched or
 // turned by quarters, on a background with see-through stripes.
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 
 #include "support/sdl_pixels.hpp"
 
@@ -19,8 +19,9 @@
 
 using engine::Color;
 using engine::platform::RectF;
+using engine::platform::Renderer;
 using engine::platform::TextureHandle;
-using engine::platform::Window;
+using engine::platform::Video;
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
         engine::platform::WindowOptions o;
         o.headless = true;
         std::string error;
-        ASSERT_TRUE(window_.open(o, error)) << error;
+        ASSERT_TRUE(video_.open(o, error)) << error;
         file_ = (std::filesystem::temp_directory_path() / ("mazebags_opaque_" + std::to_string(getpid()) + ".png"))
                     .string();
         // Bytes in RGBA order, as a PNG decodes; every pixel opaque, no two rows alike.
@@ -50,7 +51,7 @@ protected:
         }
         ASSERT_EQ(IMG_SavePNG(s, file_.c_str()), 0) << IMG_GetError();
         SDL_FreeSurface(s);
-        picture_ = window_.loadImage(file_, 0, 0, error);
+        picture_ = renderer_.loadImage(file_, 0, 0, error);
         ASSERT_NE(picture_, 0u) << error;
     }
     void TearDown() override {
@@ -73,15 +74,15 @@ protected:
     /// frame ends, so SDL's own calls in between would land under its clear).
     std::vector<Uint32> ours(const Draw& d) {
         for (int f = 0; f < 3; ++f) {
-            window_.beginFrame({0, 0, 0, 1});
+            renderer_.beginFrame({0, 0, 0, 1});
             for (int i = 0; i < 8; ++i)
-                window_.fillRect({static_cast<float>(i * 50), 0, 50, 400},
-                                 {static_cast<float>(30 * i) / 255, static_cast<float>(200 - 20 * i) / 255,
-                                  120.0f / 255, i % 2 == 0 ? 1.0f : 150.0f / 255});
-            window_.draw(picture_, nullptr, d.at, Color{1, 1, 1, 1}, d.angle);
-            window_.endFrame();
+                renderer_.fillRect({static_cast<float>(i * 50), 0, 50, 400},
+                                   {static_cast<float>(30 * i) / 255, static_cast<float>(200 - 20 * i) / 255,
+                                    120.0f / 255, i % 2 == 0 ? 1.0f : 150.0f / 255});
+            renderer_.draw(picture_, nullptr, d.at, Color{1, 1, 1, 1}, d.angle);
+            renderer_.endFrame();
         }
-        return testing_support::readPixels(static_cast<SDL_Renderer*>(window_.nativeRenderer()), kRead);
+        return testing_support::readPixels(static_cast<SDL_Renderer*>(renderer_.nativeRenderer()), kRead);
     }
     /// SDL's own draw of the picture as its file gives it.
     std::vector<Uint32> plain(const Draw& d) const {
@@ -101,7 +102,8 @@ protected:
         return pixels;
     }
 
-    Window window_;
+    Video video_;
+    Renderer& renderer_ = video_.renderer();
     std::string file_;
     TextureHandle picture_ = 0;
 };

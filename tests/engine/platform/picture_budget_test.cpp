@@ -2,7 +2,7 @@
 // strings say: an SVG that gives itself a huge size is drawn no larger than 4096
 // on a side (keeping its shape), a PNG whose header declares more is refused, and a
 // text far longer than any field is drawn cut instead of overflowing SDL_ttf.
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,10 @@
 
 #include <unistd.h>
 
+using engine::platform::Renderer;
 using engine::platform::Size;
 using engine::platform::TextAlign;
-using engine::platform::Window;
+using engine::platform::Video;
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,7 +28,7 @@ protected:
         engine::platform::WindowOptions o;
         o.headless = true;
         std::string error;
-        ASSERT_TRUE(window_.open(o, error)) << error;
+        ASSERT_TRUE(video_.open(o, error)) << error;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -39,7 +40,8 @@ protected:
     }
 
     fs::path dir_;
-    Window window_;
+    Video video_;
+    Renderer& renderer_ = video_.renderer();
 };
 
 }  // namespace
@@ -61,12 +63,12 @@ TEST_F(PictureBudgets, AnSvgIsNeverRasterisedBeyondTheLimitWhateverItsOwnSize) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string error;
-        const auto texture = window_.loadImage(svg("p", c.attributes), c.askW, c.askH, error);
+        const auto texture = renderer_.loadImage(svg("p", c.attributes), c.askW, c.askH, error);
         ASSERT_NE(texture, 0u) << error;
-        const Size s = window_.textureSize(texture);
+        const Size s = renderer_.textureSize(texture);
         EXPECT_EQ(s.w, c.expected.w);
         EXPECT_EQ(s.h, c.expected.h);
-        window_.destroyTexture(texture);
+        renderer_.destroyTexture(texture);
     }
 }
 
@@ -78,21 +80,22 @@ TEST_F(PictureBudgets, APngDeclaringAHugePictureIsRefusedBeforeItIsDecoded) {
     const std::string file = (dir_ / "huge.png").string();
     std::ofstream(file, std::ios::binary) << png;
     std::string error;
-    EXPECT_EQ(window_.loadImage(file, 0, 0, error), 0u);
+    EXPECT_EQ(renderer_.loadImage(file, 0, 0, error), 0u);
     EXPECT_NE(error.find("30000 x 30000 pixels, larger than the limit of 4096"), std::string::npos) << error;
 }
 
 TEST_F(PictureBudgets, ATextFarLongerThanAnyFieldIsDrawnCut) {
     const std::string name(10u << 20, 'W');  // a 10 MB name, as a damaged or edited save may hold
-    const Size cut = window_.measureText(std::string(1024, 'W'), 24, false);
+    const Size cut = renderer_.measureText(std::string(1024, 'W'), 24, false);
     ASSERT_GT(cut.w, 0);
-    const Size whole = window_.measureText(name, 24, false);
+    const Size whole = renderer_.measureText(name, 24, false);
     EXPECT_EQ(whole.w, cut.w);
-    const auto texture = window_.renderText(name, 24, false, 400, TextAlign::Left);
+    const auto texture = renderer_.renderText(name, 24, false, 400, TextAlign::Left);
     ASSERT_NE(texture, 0u);
-    EXPECT_EQ(window_.textureSize(texture).w, 400);
+    EXPECT_EQ(renderer_.textureSize(texture).w, 400);
     // Cut between characters, never inside one.
     std::string accented = "a";  // then two-byte letters: byte 1024 is the second of one
     while (accented.size() < 3000) accented += "\xc3\xa9";
-    EXPECT_EQ(window_.measureText(accented, 24, false).w, window_.measureText(accented.substr(0, 1023), 24, false).w);
+    EXPECT_EQ(renderer_.measureText(accented, 24, false).w,
+              renderer_.measureText(accented.substr(0, 1023), 24, false).w);
 }

@@ -1,7 +1,7 @@
 // The SDL seam as SDL reports things: a touch arrives once (as a finger, not again
 // as a mouse click), keys by scancode, F11 and Alt+Enter toggle fullscreen, and
 // minimising reaches the engine as one notice.
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "support/presentation_rig.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <filesystem>
 
 using engine::platform::PlatformEvent;
-using engine::platform::Window;
 using T = PlatformEvent::Type;
 
 namespace {
@@ -23,13 +22,13 @@ protected:
         engine::platform::WindowOptions o;
         o.headless = headless;
         std::string error;
-        ASSERT_TRUE(window_.open(o, error)) << error;
+        ASSERT_TRUE(video_.open(o, error)) << error;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     std::vector<PlatformEvent> poll() {
         std::vector<PlatformEvent> out;
-        window_.pollEvents(out);
+        video_.events().pollEvents(out);
         return out;
     }
     static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
@@ -42,7 +41,7 @@ protected:
         return e;
     }
 
-    Window window_;
+    engine::platform::Video video_;
 };
 
 }  // namespace
@@ -106,28 +105,28 @@ TEST_F(SeamTest, KeysAreReportedByTheirPlaceOnTheKeyboard) {
 
 TEST_F(SeamTest, F11AndAltEnterToggleFullscreen) {
     open(false);  // a real window, on the dummy display
-    window_.setFullscreen(true);
-    if (!window_.fullscreen()) GTEST_SKIP() << "this display cannot go fullscreen";
-    window_.setFullscreen(false);
-    ASSERT_FALSE(window_.fullscreen());
+    video_.window().setFullscreen(true);
+    if (!video_.window().fullscreen()) GTEST_SKIP() << "this display cannot go fullscreen";
+    video_.window().setFullscreen(false);
+    ASSERT_FALSE(video_.window().fullscreen());
 
     push(key(SDL_KEYDOWN, SDL_SCANCODE_F11));
     push(key(SDL_KEYUP, SDL_SCANCODE_F11));
     poll();
-    EXPECT_TRUE(window_.fullscreen());
+    EXPECT_TRUE(video_.window().fullscreen());
     push(key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT));
     poll();
-    EXPECT_FALSE(window_.fullscreen());
+    EXPECT_FALSE(video_.window().fullscreen());
     // A held key repeating does not flip it back and forth.
     SDL_Event repeat = key(SDL_KEYDOWN, SDL_SCANCODE_F11);
     repeat.key.repeat = 1;
     push(repeat);
     poll();
-    EXPECT_FALSE(window_.fullscreen());
+    EXPECT_FALSE(video_.window().fullscreen());
     // Return alone is only a key.
     push(key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
     const auto events = poll();
-    EXPECT_FALSE(window_.fullscreen());
+    EXPECT_FALSE(video_.window().fullscreen());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].key, engine::Key::Return);
 }
@@ -160,10 +159,10 @@ TEST_F(SeamTest, ALetterboxedWindowMapsPointersOntoTheCanvasAndShotsAreAtCanvasS
     o.width = 1080;
     o.height = 960;
     std::string error;
-    ASSERT_TRUE(window_.open(o, error)) << error;
+    ASSERT_TRUE(video_.open(o, error)) << error;
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    EXPECT_FLOAT_EQ(window_.pixelScale(), 0.5f);
+    EXPECT_FLOAT_EQ(video_.renderer().pixelScale(), 0.5f);
     const struct {
         int x, y;
         float canvasX, canvasY;
@@ -189,12 +188,12 @@ TEST_F(SeamTest, ALetterboxedWindowMapsPointersOntoTheCanvasAndShotsAreAtCanvasS
         EXPECT_FLOAT_EQ(events[i].position.y, points[i].canvasY);
     }
 
-    window_.beginFrame({1, 0, 0, 1});
+    video_.renderer().beginFrame({1, 0, 0, 1});
     const auto dir = std::filesystem::temp_directory_path() / ("mazebags-seam-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "shot.png").string();
-    ASSERT_TRUE(window_.saveScreenshot(file, error)) << error;
-    window_.endFrame();
+    ASSERT_TRUE(video_.renderer().saveScreenshot(file, error)) << error;
+    video_.renderer().endFrame();
     testing_support::Picture shot(file);
     ASSERT_TRUE(shot.ok());
     EXPECT_EQ(shot.width(), 1080);
@@ -211,15 +210,15 @@ TEST_F(SeamTest, CtrlVPastesTheClipboardAsTypedTextOnlyWhileAFieldTakesText) {
     SDL_Event paste = key(SDL_KEYDOWN, SDL_SCANCODE_V, KMOD_LCTRL);
     paste.key.keysym.sym = SDLK_v;
 
-    window_.stopTextInput();
+    video_.events().stopTextInput();
     push(paste);
     auto events = poll();
     ASSERT_EQ(events.size(), 1u) << "without a field taking text, Ctrl+V is only a key";
 
-    window_.startTextInput({0, 0, 100, 40});
+    video_.events().startTextInput({0, 0, 100, 40});
     push(paste);
     events = poll();
-    window_.stopTextInput();
+    video_.events().stopTextInput();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, T::KeyDown);
     EXPECT_EQ(events[1].type, T::TextInput);
@@ -233,8 +232,8 @@ TEST_F(SeamTest, NothingIsDrawnOnTheBarsOfALandscapeWindow) {
     o.width = 1280;
     o.height = 720;
     std::string error;
-    ASSERT_TRUE(window_.open(o, error)) << error;
-    auto* renderer = static_cast<SDL_Renderer*>(window_.nativeRenderer());
+    ASSERT_TRUE(video_.open(o, error)) << error;
+    auto* renderer = static_cast<SDL_Renderer*>(video_.renderer().nativeRenderer());
     auto pixel = [&](int x, int y) {
         Uint32 p = 0;
         SDL_Rect r{x, y, 1, 1};
@@ -244,14 +243,14 @@ TEST_F(SeamTest, NothingIsDrawnOnTheBarsOfALandscapeWindow) {
     const engine::platform::RectF wide{-2000, -500, 5080, 2920};  // far past every edge of the canvas
     for (int clipped = 0; clipped < 2; ++clipped) {
         SCOPED_TRACE(clipped ? "after a clip was set and lifted" : "with no clip set");
-        window_.beginFrame({0, 0, 1, 1});
+        video_.renderer().beginFrame({0, 0, 1, 1});
         if (clipped) {
-            window_.setClip(engine::platform::RectF{100, 100, 200, 200});
-            window_.setClip(std::nullopt);
+            video_.renderer().setClip(engine::platform::RectF{100, 100, 200, 200});
+            video_.renderer().setClip(std::nullopt);
         }
-        window_.fillRect(wide, {1, 1, 1, 1});
-        window_.draw(window_.whiteTexture(), nullptr, wide, {1, 0, 0, 1});
-        window_.endFrame();  // the frame's draws are done here
+        video_.renderer().fillRect(wide, {1, 1, 1, 1});
+        video_.renderer().draw(video_.renderer().whiteTexture(), nullptr, wide, {1, 0, 0, 1});
+        video_.renderer().endFrame();  // the frame's draws are done here
         EXPECT_EQ(pixel(640, 360), 0xff0000u) << "the canvas is drawn";
         EXPECT_EQ(pixel(100, 360), 0u) << "the left bar stays black";
         EXPECT_EQ(pixel(1200, 10), 0u) << "the right bar stays black";

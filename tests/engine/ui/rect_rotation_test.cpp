@@ -178,9 +178,9 @@ TEST(UiRotation, ATextUnderAHalfTurnedStripIsDrawnUpsideDown) {
         EXPECT_TRUE(rig.load(textScene(rotation)));
         const std::string file = (dir / name).string();
         rig.render().requestScreenshot(file);
-        rig.window.setRecording(true);
+        rig.renderer().setRecording(true);
         rig.frame();
-        if (draws != nullptr) *draws = rig.window.recorded();
+        if (draws != nullptr) *draws = rig.renderer().recorded();
         return file;
     };
     std::vector<engine::platform::DrawRecord> turnedDraws;

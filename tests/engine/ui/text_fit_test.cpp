@@ -63,9 +63,9 @@ TEST(UiTextFit, TextNeverLeavesItsBox) {
         rig.render().drawNow();
         const engine::ui::TextPicture& picture = rig.component<engine::ui::Text>("Canvas/Label").picture();
         const engine::ui::FittedText& shown = picture.shown();
-        const engine::platform::Size size = rig.window.textureSize(picture.texture());
+        const engine::platform::Size size = rig.renderer().textureSize(picture.texture());
         ASSERT_GT(size.w, 0);
-        const int line = rig.window.measureText("Ag", shown.pixelSize, true).h;
+        const int line = rig.renderer().measureText("Ag", shown.pixelSize, true).h;
 
         EXPECT_EQ(shown.pixelSize < c.fontSize, c.shrunk) << shown.pixelSize;
         EXPECT_GE(shown.pixelSize, c.fit ? (c.minFontSize > 0 ? c.minFontSize : c.fontSize / 2) : c.fontSize);

@@ -24,7 +24,7 @@ TEST(UiText, APictureIsRasterisedOnceAndAgainOnlyWhenTheTextOrSizeChanges) {
         {"name": "Hint", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [600, 100],
                                                                          "anchoredPosition": [0, 300]}},
                                         {"type": "Text", "fields": {"text": "Swipe to move"}}]}]}]})"));
-    auto rasterised = [&] { return rig.window.stats().textsRasterised; };
+    auto rasterised = [&] { return rig.renderer().stats().textsRasterised; };
     auto& score = rig.component<engine::ui::Text>("Canvas/Score");
     const auto afterFirst = rasterised();
     EXPECT_EQ(afterFirst, 2u);
@@ -165,9 +165,9 @@ TEST(UiImage, ASlicedImageKeepsItsCornersAndStretchesTheRest) {
            {"type": "RectTransform", "fields": {"sizeDelta": [1000, 200]}},
            {"type": "Image", "fields": {"sprite": "UI/panel", "imageType": "sliced"}}]}]}]})"));
     rig.render().setDrawEveryFrame(true);
-    rig.window.setRecording(true);
+    rig.renderer().setRecording(true);
     rig.frame();
-    const auto& draws = rig.window.recorded();
+    const auto& draws = rig.renderer().recorded();
     ASSERT_EQ(draws.size(), 9u);
     const engine::platform::RectF box{40, 860, 1000, 200};
     const auto& first = draws.front();
@@ -194,7 +194,7 @@ TEST(UiImage, ASlicedImageKeepsItsCornersAndStretchesTheRest) {
     image.setFillMethod(engine::ui::FillMethod::Horizontal);
     image.setFillAmount(0.5f);
     rig.frame();
-    EXPECT_EQ(rig.window.recorded().size(), 1u);
+    EXPECT_EQ(rig.renderer().recorded().size(), 1u);
 }
 
 TEST(UiImage, PreserveAspectFitsTheSpriteInsideItsRectangle) {
@@ -210,13 +210,13 @@ TEST(UiImage, PreserveAspectFitsTheSpriteInsideItsRectangle) {
            {"type": "RectTransform", "fields": {"sizeDelta": [400, 400], "anchoredPosition": [0, 600]}},
            {"type": "Image", "fields": {"sprite": "UI/button"}}]}]}]})"));
     rig.render().setDrawEveryFrame(true);
-    rig.window.setRecording(true);
+    rig.renderer().setRecording(true);
     rig.frame();
-    const auto& draws = rig.window.recorded();
+    const auto& draws = rig.renderer().recorded();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].destination, (engine::platform::RectF{340, 885, 400, 150}));
     // Rasterised at about the size shown, not squeezed from a square picture.
-    const auto fitted = rig.window.textureSize(draws[0].texture);
+    const auto fitted = rig.renderer().textureSize(draws[0].texture);
     EXPECT_NEAR(static_cast<float>(fitted.w) / static_cast<float>(fitted.h), 512.0f / 192, 0.15f);
     EXPECT_EQ(draws[1].destination, (engine::platform::RectF{340, 160, 400, 400}));
 }

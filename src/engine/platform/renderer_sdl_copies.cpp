@@ -1,7 +1,7 @@
 // Finished copies of turned and rescaled draws: made once by SDL itself, into a
 // texture, so they hold exactly the pixels SDL's software renderer would turn or
 // rescale again on every call, and are then drawn as plain unscaled copies.
-#include "engine/platform/window_sdl_impl.hpp"
+#include "engine/platform/renderer_sdl_impl.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -36,7 +36,7 @@ SDL_Rect turnedArea(int w, int h, float degrees) {
 
 }  // namespace
 
-std::size_t Window::Impl::CopyKeyHash::operator()(const CopyKey& k) const {
+std::size_t SdlRenderer::Impl::CopyKeyHash::operator()(const CopyKey& k) const {
     std::uint32_t angleBits = 0;
     std::memcpy(&angleBits, &k.angle, sizeof angleBits);
     std::size_t h = k.texture;
@@ -47,8 +47,8 @@ std::size_t Window::Impl::CopyKeyHash::operator()(const CopyKey& k) const {
     return h ^ (h >> 29);
 }
 
-const Window::Impl::FinishedCopy* Window::Impl::finishedCopy(const CopyKey& key, SDL_Texture* source,
-                                                             const SDL_Rect* src, const SDL_FRect& dst) {
+const SdlRenderer::Impl::FinishedCopy* SdlRenderer::Impl::finishedCopy(const CopyKey& key, SDL_Texture* source,
+                                                                       const SDL_Rect* src, const SDL_FRect& dst) {
     int tw = 0;
     int th = 0;
     Uint32 format = 0;
@@ -119,7 +119,7 @@ const Window::Impl::FinishedCopy* Window::Impl::finishedCopy(const CopyKey& key,
     return &copy;
 }
 
-void Window::Impl::dropFinished(TextureHandle h) {
+void SdlRenderer::Impl::dropFinished(TextureHandle h) {
     std::erase_if(finishAsked, [h](const auto& e) { return e.first.texture == h; });
     for (auto it = finished.begin(); it != finished.end();) {
         if (it->first.texture == h) {
@@ -131,7 +131,7 @@ void Window::Impl::dropFinished(TextureHandle h) {
     }
 }
 
-void Window::Impl::sweepFinished() {
+void SdlRenderer::Impl::sweepFinished() {
     if (finished.size() > kKeptCopies) {
         for (auto it = finished.begin(); it != finished.end();) {
             if (it->second.lastFrame + 3 < frame) {

@@ -1,9 +1,9 @@
 // Pictures from files: SVG rasterised at the size it is shown (stretched to it
 // when that differs from its own shape), PNG and other bitmaps as they are, each
 // within a budget so that a hostile asset cannot exhaust memory. Rasterised SVGs
-// are kept in the picture cache when the window has one, so the next start reads
+// are kept in the picture cache when the renderer has one, so the next start reads
 // their pixels instead of rasterising them again.
-#include "engine/platform/window_sdl_impl.hpp"
+#include "engine/platform/renderer_sdl_impl.hpp"
 
 #include <SDL_image.h>
 
@@ -294,7 +294,7 @@ SDL_Surface* loadBitmap(const std::string& file, std::string& error) {
 
 }  // namespace
 
-Size Window::imageSize(const std::string& file) {
+Size SdlRenderer::imageSize(const std::string& file) {
     // An SVG that states its own size, or a PNG's header, says it without
     // rasterising the picture (which is most of what a first frame costs).
     std::ifstream in(file, std::ios::binary);
@@ -325,7 +325,7 @@ Size Window::imageSize(const std::string& file) {
     return size;
 }
 
-std::optional<Color> Window::flatColour(const std::string& file) {
+std::optional<Color> SdlRenderer::flatColour(const std::string& file) {
     // Rasterised at its own size (a flat sprite is a small square), then every
     // pixel compared with the first. For an SVG the verdict is kept, not the pixels.
     const Size own = imageSize(file);
@@ -367,7 +367,7 @@ std::optional<Color> Window::flatColour(const std::string& file) {
     return pixel ? std::optional(colour(*pixel)) : std::nullopt;
 }
 
-TextureHandle Window::loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) {
+TextureHandle SdlRenderer::loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) {
     Impl& m = *impl_;
     if (!m.open) return 0;
     Surface surface;

@@ -1,6 +1,6 @@
-// Window events from SDL: keys by position, pointers and fingers in canvas
-// units, text input and composition, focus, minimising and quitting.
-#include "engine/platform/window_sdl_impl.hpp"
+// Events from SDL: keys by position, pointers and fingers in canvas units,
+// text input and composition, focus, minimising and quitting.
+#include "engine/platform/events_sdl.hpp"
 
 #include <optional>
 
@@ -35,13 +35,20 @@ std::optional<Key> keyFromScancode(SDL_Scancode s) {
 
 }  // namespace
 
-void Window::pollEvents(std::vector<PlatformEvent>& out) {
-    Impl& m = *impl_;
-    if (!m.open || !m.videoInit) return;
+void SdlEvents::open() {
+    openPads();
+    if (window_.videoReady()) SDL_StopTextInput();
+}
+
+void SdlEvents::close() { closePads(); }
+
+void SdlEvents::pollEvents(std::vector<PlatformEvent>& out) {
+    SdlRenderer::Impl& m = renderer_.state();
+    if (!m.open || !window_.videoReady()) return;
     m.updateViewport();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
-        if (m.padEvent(e, out)) continue;
+        if (padEvent(e, out)) continue;
         PlatformEvent ev;
         switch (e.type) {
             case SDL_QUIT:
@@ -80,7 +87,8 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
                 if (down && e.key.repeat == 0) {
                     const bool altEnter = (e.key.keysym.scancode == SDL_SCANCODE_RETURN) &&
                                           (e.key.keysym.mod & KMOD_ALT);
-                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 || altEnter) setFullscreen(!m.fullscreen);
+                    if (e.key.keysym.scancode == SDL_SCANCODE_F11 || altEnter)
+                        window_.setFullscreen(!window_.fullscreen());
                 }
                 ev.type = down ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
                 ev.key = keyFromScancode(e.key.keysym.scancode).value_or(Key::Count);
@@ -161,16 +169,16 @@ void Window::pollEvents(std::vector<PlatformEvent>& out) {
     }
 }
 
-void Window::startTextInput(const RectF& area) {
-    if (!impl_->videoInit) return;
-    const SDL_FRect p = impl_->toPixels(area);
+void SdlEvents::startTextInput(const RectF& area) {
+    if (!window_.videoReady()) return;
+    const SDL_FRect p = renderer_.state().toPixels(area);
     SDL_Rect r{static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.w), static_cast<int>(p.h)};
     SDL_SetTextInputRect(&r);
     SDL_StartTextInput();
 }
 
-void Window::stopTextInput() {
-    if (impl_->videoInit) SDL_StopTextInput();
+void SdlEvents::stopTextInput() {
+    if (window_.videoReady()) SDL_StopTextInput();
 }
 
 }  // namespace engine::platform

@@ -1,24 +1,26 @@
-// What the SDL window's files share (window_sdl.cpp: the window, drawing and
-// screenshots; window_sdl_frame.cpp: the frame's draws and what is drawn again;
-// window_sdl_opacity.cpp: where pictures are opaque; window_sdl_fill.cpp:
-// see-through fills; window_sdl_events.cpp:
-// events; window_sdl_pads.cpp: gamepads; window_sdl_images.cpp: pictures;
-// window_sdl_copies.cpp: finished copies of turned and rescaled draws):
-// the window's state behind the seam. Internal to the platform layer.
+// What the SDL renderer's files share (renderer_sdl.cpp: opening, textures,
+// fonts, drawing and screenshots; renderer_sdl_frame.cpp: the frame's draws and
+// what is drawn again; renderer_sdl_opacity.cpp: where pictures are opaque;
+// renderer_sdl_fill.cpp: see-through fills; renderer_sdl_images.cpp: pictures;
+// renderer_sdl_copies.cpp: finished copies of turned and rescaled draws): the
+// renderer's state behind the seam. The event source (events_sdl.cpp) reads
+// the letterbox and the damage record from here too. Internal to the platform layer.
 #pragma once
 
 #include "engine/platform/damage_grid.hpp"
 #include "engine/platform/picture_cache.hpp"
+#include "engine/platform/renderer.hpp"
 #include "engine/platform/window.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -38,7 +40,7 @@ struct Opacity {
 };
 
 /// Draws go into `target` while this lives; then the renderer's own target and
-/// clip come back. Every picture the window makes for itself (a composed panel,
+/// clip come back. Every picture the renderer makes for itself (a composed panel,
 /// a tinted or turned copy, an opacity read-back) is drawn this way.
 class DrawingInto {
 public:
@@ -101,16 +103,67 @@ inline SDL_Color toSdl(Color c) {
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-struct Window::Impl {
+class SdlWindow;
+
+/// The renderer on SDL: SDL's renderer for the window, or its software renderer
+/// for an off-screen canvas.
+class SdlRenderer final : public Renderer {
+public:
+    SdlRenderer();
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Starts the text renderer and makes SDL's renderer for `window` (its
+    /// off-screen canvas when headless). False with `error` set.
+    bool open(const WindowOptions& options, const SdlWindow& window, std::string& error);
+    void close();
+
+    [[nodiscard]] bool isOpen() const override;
+    [[nodiscard]] bool offscreen() const override;
+    [[nodiscard]] std::string rendererName() const override;
+    [[nodiscard]] Size canvasSize() const override;
+    [[nodiscard]] float pixelScale() const override;
+    TextureHandle loadImage(const std::string& file, int pixelWidth, int pixelHeight, std::string& error) override;
+    TextureHandle renderText(const std::string& utf8, int pixelSize, bool bold, int wrapPixels,
+                             TextAlign align) override;
+    [[nodiscard]] Size measureText(const std::string& utf8, int pixelSize, bool bold) override;
+    TextureHandle compose(TextureHandle texture, const std::vector<Piece>& pieces, int width, int height) override;
+    [[nodiscard]] Size imageSize(const std::string& file) override;
+    [[nodiscard]] std::optional<Color> flatColour(const std::string& file) override;
+    TextureHandle whiteTexture() override;
+    void destroyTexture(TextureHandle texture) override;
+    [[nodiscard]] Size textureSize(TextureHandle texture) const override;
+    void beginFrame(Color clear) override;
+    void draw(TextureHandle texture, const RectF* src, const RectF& dst, Color tint, float angleDegrees) override;
+    void fillRect(const RectF& dst, Color color) override;
+    void drawGeometry(TextureHandle texture, const std::vector<Vertex>& vertices,
+                      const std::vector<int>& indices) override;
+    void setClip(const std::optional<RectF>& area) override;
+    void endFrame() override;
+    bool saveScreenshot(const std::string& path, std::string& error) override;
+    [[nodiscard]] const DrawStats& stats() const override;
+    void setRecording(bool on) override;
+    [[nodiscard]] const std::vector<DrawRecord>& recorded() const override;
+    [[nodiscard]] void* nativeRenderer() const override;
+    [[nodiscard]] void* nativeTexture(TextureHandle texture) const override;
+
+    struct Impl;
+    /// The renderer's state, for the event source on the same window.
+    [[nodiscard]] Impl& state() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+struct SdlRenderer::Impl {
     WindowOptions options;
     bool open = false;
-    bool videoInit = false;
     bool ttfInit = false;
-    SDL_Window* window = nullptr;
+    SDL_Window* window = nullptr;  // the window drawn into (owned by SdlWindow); nullptr: the off-screen canvas
     SDL_Renderer* renderer = nullptr;
     std::string rendererNote;  // why this renderer, when it was not SDL's first choice
     SDL_Surface* offscreen = nullptr;
-    bool fullscreen = false;
 
     // Letterbox: device pixels per canvas unit and the canvas's top-left in pixels.
     float scale = 1;
@@ -134,22 +187,6 @@ struct Window::Impl {
     PictureCache pictures;
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     bool fontWarned = false;
-
-    /// An open gamepad in its slot. A direction is held while the d-pad or the
-    /// stick holds it; the window reports the two together.
-    struct Pad {
-        SDL_GameController* controller = nullptr;
-        SDL_JoystickID id = -1;
-        std::array<bool, 4> dpad{};  // PadButton::Up .. Right
-        std::array<bool, 4> stick{};
-        std::array<bool, 4> reported{};
-    };
-    bool padsInit = false;
-    std::array<Pad, kMaxPads> pads;
-    void openPads();
-    /// Handles a game-controller event (true) or leaves it to the caller (false).
-    bool padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out);
-    void closePads();
 
     DrawStats stats;
     // Tinted copies: a texture drawn with the same tint in two frames running gets
@@ -442,7 +479,6 @@ struct Window::Impl {
     }
 
     void close() {
-        closePads();
         commands.clear();
         frameOpen = false;
         for (SDL_Texture* t : doomed) SDL_DestroyTexture(t);
@@ -463,14 +499,11 @@ struct Window::Impl {
         fonts.clear();
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
-        if (window != nullptr) SDL_DestroyWindow(window);
         window = nullptr;
         if (offscreen != nullptr) SDL_FreeSurface(offscreen);
         offscreen = nullptr;
         if (ttfInit) TTF_Quit();
         ttfInit = false;
-        if (videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoInit = false;
         open = false;
     }
 };

@@ -1,7 +1,7 @@
 // Finding the opaque part of a picture once, when it becomes a texture: the
 // software renderer blends a texel several times slower than it copies one, and
 // most of a panel or a tile is opaque.
-#include "engine/platform/window_sdl_impl.hpp"
+#include "engine/platform/renderer_sdl_impl.hpp"
 
 #include <vector>
 

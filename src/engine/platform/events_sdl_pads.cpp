@@ -1,7 +1,7 @@
 // Gamepads through SDL's game-controller layer: plugged in and out at any time,
 // each in the lowest free slot, its d-pad and left stick folded into four held
 // directions, and A, B and Start as buttons.
-#include "engine/platform/window_sdl_impl.hpp"
+#include "engine/platform/events_sdl.hpp"
 
 #include <cstdlib>
 #include <optional>
@@ -41,27 +41,27 @@ bool stickHeld(int value, bool wasHeld) { return value >= (wasHeld ? kStickRelea
 
 }  // namespace
 
-void Window::Impl::openPads() {
+void SdlEvents::openPads() {
     // Pads keep working while another window has the focus (a headless run has none).
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    padsInit = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!padsInit) SDL_Log("PADS: no gamepads: %s", SDL_GetError());
+    padsInit_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!padsInit_) SDL_Log("PADS: no gamepads: %s", SDL_GetError());
     // Pads already plugged in arrive as SDL_CONTROLLERDEVICEADDED events.
 }
 
-void Window::Impl::closePads() {
-    for (Pad& p : pads)
+void SdlEvents::closePads() {
+    for (Pad& p : pads_)
         if (p.controller != nullptr) SDL_GameControllerClose(p.controller);
-    pads = {};
-    if (padsInit) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    padsInit = false;
+    pads_ = {};
+    if (padsInit_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    padsInit_ = false;
 }
 
-bool Window::Impl::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out) {
+bool SdlEvents::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out) {
     using T = PlatformEvent::Type;
     auto slotOf = [this](SDL_JoystickID id) {
         for (int i = 0; i < kMaxPads; ++i)
-            if (pads[i].controller != nullptr && pads[i].id == id) return i;
+            if (pads_[i].controller != nullptr && pads_[i].id == id) return i;
         return -1;
     };
     // The held directions after a change, reported as presses and releases.
@@ -78,15 +78,15 @@ bool Window::Impl::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
             const int index = e.cdevice.which;
             if (slotOf(SDL_JoystickGetDeviceInstanceID(index)) >= 0) return true;  // already open
             for (int i = 0; i < kMaxPads; ++i) {
-                if (pads[i].controller != nullptr) continue;
+                if (pads_[i].controller != nullptr) continue;
                 SDL_GameController* c = SDL_GameControllerOpen(index);
                 if (c == nullptr) {
                     SDL_Log("PADS: cannot open gamepad %d: %s", index, SDL_GetError());
                     return true;
                 }
-                pads[i] = Pad{};
-                pads[i].controller = c;
-                pads[i].id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                pads_[i] = Pad{};
+                pads_[i].controller = c;
+                pads_[i].id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
                 out.push_back(padEventOf(T::PadAdded, i));
                 return true;
             }
@@ -95,8 +95,8 @@ bool Window::Impl::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
         case SDL_CONTROLLERDEVICEREMOVED: {
             const int slot = slotOf(e.cdevice.which);
             if (slot < 0) return true;
-            SDL_GameControllerClose(pads[slot].controller);
-            pads[slot] = Pad{};
+            SDL_GameControllerClose(pads_[slot].controller);
+            pads_[slot] = Pad{};
             out.push_back(padEventOf(T::PadRemoved, slot));
             return true;
         }
@@ -108,8 +108,8 @@ bool Window::Impl::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             const int d = static_cast<int>(*b);
             if (d < 4) {
-                pads[slot].dpad[d] = down;
-                report(pads[slot], slot);
+                pads_[slot].dpad[d] = down;
+                report(pads_[slot], slot);
             } else {
                 out.push_back(padEventOf(down ? T::PadDown : T::PadUp, slot, *b));
             }
@@ -118,7 +118,7 @@ bool Window::Impl::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
         case SDL_CONTROLLERAXISMOTION: {
             const int slot = slotOf(e.caxis.which);
             if (slot < 0) return true;
-            Pad& p = pads[slot];
+            Pad& p = pads_[slot];
             const int v = e.caxis.value;
             auto axis = [&](PadButton negative, PadButton positive) {
                 bool& lo = p.stick[static_cast<int>(negative)];
@@ -137,9 +137,9 @@ bool Window::Impl::padEvent(const SDL_Event& e, std::vector<PlatformEvent>& out)
     }
 }
 
-int Window::padCount() const {
+int SdlEvents::padCount() const {
     int n = 0;
-    for (const auto& p : impl_->pads) n += p.controller != nullptr ? 1 : 0;
+    for (const auto& p : pads_) n += p.controller != nullptr ? 1 : 0;
     return n;
 }
 

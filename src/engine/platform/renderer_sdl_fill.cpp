@@ -7,7 +7,7 @@
 // the loop (and SDL is asked once how it cuts fractional edges to pixels).
 // Anything else (another pixel format, a picture being drawn into a texture) is
 // left to SDL.
-#include "engine/platform/window_sdl_impl.hpp"
+#include "engine/platform/renderer_sdl_impl.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -147,7 +147,7 @@ bool whole(float v) { return v == static_cast<float>(static_cast<int>(v)); }
 
 }  // namespace
 
-bool Window::Impl::blendFill(const Command& c, const PixelRect& within) {
+bool SdlRenderer::Impl::blendFill(const Command& c, const PixelRect& within) {
     if (!software || c.color.a == 0 || c.color.a == 255 || SDL_GetRenderTarget(renderer) != nullptr) return false;
     const SDL_FRect& d = c.destination;
     if (!(whole(d.x) && whole(d.y) && whole(d.w) && whole(d.h)) && !fillsAsCut()) return false;

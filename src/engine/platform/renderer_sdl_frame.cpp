@@ -5,7 +5,7 @@
 // each draw clipped to them. A scaled or turned copy is sampled differently when
 // SDL clips it, so such a draw is never cut: once it touches a changed cell all
 // of it is drawn again, with the clip it was given.
-#include "engine/platform/window_sdl_impl.hpp"
+#include "engine/platform/renderer_sdl_impl.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -81,7 +81,7 @@ std::uint64_t hashOf(const FrameCommand& c, const std::vector<SDL_Vertex>& verti
 
 }  // namespace
 
-void Window::Impl::submit(Command c) {
+void SdlRenderer::Impl::submit(Command c) {
     using Kind = Command::Kind;
     c.clip = clip;
     if (c.kind == Kind::Copy) {
@@ -107,7 +107,7 @@ void Window::Impl::submit(Command c) {
     commands.push_back(c);
 }
 
-void Window::Impl::flushFrame() {
+void SdlRenderer::Impl::flushFrame() {
     if (!frameOpen || flushed) return;
     flushed = true;
     bool all = !keepsPicture || damage.allDirty();
@@ -145,7 +145,7 @@ void Window::Impl::flushFrame() {
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-void Window::Impl::execute(const Command& c, const PixelRect& within) {
+void SdlRenderer::Impl::execute(const Command& c, const PixelRect& within) {
     if (within.empty()) return;
     const SDL_Rect r{within.x, within.y, within.w, within.h};
     SDL_RenderSetClipRect(renderer, &r);
