@@ -572,6 +572,7 @@ bool PrefStore::commit() {
         failing_ = false;
         log_.line("PREFS: settings are saved to " + path_ + " again");
     }
+    if (afterCommit_) afterCommit_();
     return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -85,6 +86,10 @@ public:
     /// a little longer between attempts (up to a few seconds) instead of trying every frame.
     void commitIfDue();
     [[nodiscard]] bool dirty() const { return !dirty_.empty() || !dirtyRecords_.empty(); }
+    /// `hook` runs after every commit that put changes into the file (not after one
+    /// that had nothing to write, nor after a failed one): where the file itself lives
+    /// in memory, as in a web browser, this is when to copy it to lasting storage.
+    void setAfterCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
 
     /// Every key with its value, sorted, for the state dump.
     [[nodiscard]] std::map<std::string, Value> all() const;
@@ -148,6 +153,7 @@ private:
     bool failing_ = false;
     Clock::duration retryDelay_{};
     Clock::time_point nextTry_{};
+    std::function<void()> afterCommit_;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -113,6 +114,46 @@ TEST_F(PrefsTest, UnchangedWritesAreNotDirty) {
     store.setInt("a", 1);
     store.setString("b", "x");
     EXPECT_FALSE(store.dirty());
+}
+
+TEST_F(PrefsTest, TheAfterCommitHookRunsOnlyWhenACommitWroteSomething) {
+    // The browser copies the save to its storage from this hook: once per commit
+    // that changed the file, never on an idle frame.
+    Engine e;
+    e.log.setEcho(false);
+    ASSERT_TRUE(e.prefs.open(file()));
+    int copies = 0;
+    e.prefs.setAfterCommit([&] { ++copies; });
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int copiesAfter;
+    };
+    const Step steps[] = {
+        {"a frame that changes a key", [&] { e.prefs.setInt("silverCoinC", 100); }, 1},
+        {"a frame that changes nothing", [] {}, 1},
+        {"a frame that writes the value already there", [&] { e.prefs.setInt("silverCoinC", 100); }, 1},
+        {"two keys in one frame",
+         [&] {
+             e.prefs.setInt("silverCoinC", 0);
+             e.prefs.setInt("colorbuy", 1);
+         },
+         2},
+        {"a record", [&] { e.prefs.setRecord("games", "signedInBefore", "1"); }, 3},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        e.runFrame(1.0f / 60);
+        EXPECT_EQ(copies, step.copiesAfter) << step.what;
+    }
+
+    // A store that keeps nothing has nothing to copy.
+    PrefStore memory(e.log);
+    int memoryCopies = 0;
+    memory.setAfterCommit([&] { ++memoryCopies; });
+    memory.setInt("silverCoinC", 5);
+    memory.commit();
+    EXPECT_EQ(memoryCopies, 0);
 }
 
 TEST_F(PrefsTest, ACorruptFileIsSetAsideAndTheGameStartsFromDefaults) {
