@@ -260,8 +260,8 @@ std::string tiledInput(std::string_view bytes) {
     std::vector<engine::GameObject*> templates;
     errors.clear();
     if (engine::buildScene(e, scene, roots, templates, errors)) {
-        for (auto* o : roots) e.freeDetached(*o);
-        for (auto* o : templates) e.freeDetached(*o);
+        engine::discardBuilt(e, roots);
+        engine::discardBuilt(e, templates);
     } else if (errors.empty()) {
         return "a refused build gave no error";
     }

@@ -29,7 +29,9 @@ class PresentationRig {
 public:
     enum class Drawing { None, Headless };
 
-    explicit PresentationRig(Drawing drawing = Drawing::None) {
+    /// `events`: a source of the test's own in place of the window's (it must
+    /// outlive the rig).
+    explicit PresentationRig(Drawing drawing = Drawing::None, engine::platform::EventSource* events = nullptr) {
         engine::registerPresentationComponents(engine.registry);
         app::SystemOptions options;
         if (drawing == Drawing::Headless) {
@@ -43,6 +45,7 @@ public:
                 options.events = &video.events();
             }
         }
+        if (events != nullptr) options.events = events;
         app::installSystems(engine, options);
     }
 

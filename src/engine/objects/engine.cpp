@@ -626,8 +626,6 @@ void Engine::runFrame(float realSeconds) {
     time.unscaledTime += realSeconds;
     time.time += time.deltaTime;
 
-    // Systems by index: one may bring another to life mid-loop (UiSystem::of from a
-    // scripted click), and a range loop would then read a reallocated vector.
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->callbacks();
     runStarts();

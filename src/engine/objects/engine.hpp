@@ -193,7 +193,12 @@ public:
     void startRoutine(Component& owner, Routine routine);
     [[nodiscard]] std::size_t routineCount() const { return routines_.size(); }
 
-    // ---- Internals used by GameObject and the loader ------------------------------
+private:
+    // Objects and components change the tree through these; the scene loader
+    // builds detached objects with them (LoaderAccess, in scene_loader.cpp).
+    friend class GameObject;
+    friend class Component;
+    friend struct LoaderAccess;
     GameObject& newDetachedObject(std::string name);
     void adopt(GameObject& root, bool asTemplate = false);
     void attachComponent(GameObject& object, std::unique_ptr<Component> component);
@@ -203,7 +208,6 @@ public:
     /// Frees a detached tree (or a template); `routinesKilled` when its routines are gone already.
     void freeDetached(GameObject& root, bool routinesKilled = false);
 
-private:
     struct Slot {
         std::unique_ptr<GameObject> object;
         std::uint32_t generation = 1;

@@ -257,6 +257,17 @@ std::optional<SceneDef> readSceneFile(const std::string& folder, const std::stri
 
 // ---- Building -----------------------------------------------------------------------
 
+/// What the loader may do to an engine's objects that game code may not: build
+/// objects outside the scene, hang them together, and free them again.
+struct LoaderAccess {
+    static GameObject& newDetachedObject(Engine& e, std::string name) { return e.newDetachedObject(std::move(name)); }
+    static void reparent(Engine& e, GameObject& o, GameObject* parent) { e.reparent(o, parent); }
+    static void attachComponent(Engine& e, GameObject& o, std::unique_ptr<Component> c) {
+        e.attachComponent(o, std::move(c));
+    }
+    static void freeDetached(Engine& e, GameObject& root) { e.freeDetached(root); }
+};
+
 namespace {
 
 class BuildCodec : public RefCodec {
@@ -327,11 +338,11 @@ struct Pending {
 
 GameObject& buildObject(Engine& engine, const ObjectDef& def, GameObject* parent, const std::string& file,
                         std::vector<Pending>& pending, std::vector<LoadError>& errors) {
-    GameObject& o = engine.newDetachedObject(def.name);
+    GameObject& o = LoaderAccess::newDetachedObject(engine, def.name);
     o.setTag(def.tag);
     if (!def.active) o.setActive(false);
     // Attach first: reparenting keeps the world pose, and a file gives local ones.
-    if (parent != nullptr) engine.reparent(o, parent);
+    if (parent != nullptr) LoaderAccess::reparent(engine, o, parent);
     o.setLocalPosition({def.position[0], def.position[1], def.position[2]});
     o.setLocalRotation(def.rotation);
     o.setLocalScale({def.scale[0], def.scale[1]});
@@ -343,7 +354,7 @@ GameObject& buildObject(Engine& engine, const ObjectDef& def, GameObject* parent
             continue;
         }
         Component* raw = component.get();
-        engine.attachComponent(o, std::move(component));
+        LoaderAccess::attachComponent(engine, o, std::move(component));
         if (!c.enabled) raw->setEnabled(false);
         pending.push_back({raw, &c, source});
     }
@@ -382,13 +393,17 @@ bool buildScene(Engine& engine, const SceneDef& def, std::vector<GameObject*>& r
         }
     }
     if (errors.size() != before) {
-        for (auto* o : newRoots) engine.freeDetached(*o);
-        for (auto* o : newTemplates) engine.freeDetached(*o);
+        discardBuilt(engine, newRoots);
+        discardBuilt(engine, newTemplates);
         return false;
     }
     roots = std::move(newRoots);
     templates = std::move(newTemplates);
     return true;
+}
+
+void discardBuilt(Engine& engine, const std::vector<GameObject*>& built) {
+    for (GameObject* o : built) LoaderAccess::freeDetached(engine, *o);
 }
 
 }  // namespace engine

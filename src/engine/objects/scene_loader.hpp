@@ -43,5 +43,8 @@ std::optional<SceneDef> readSceneFile(const std::string& folder, const std::stri
 /// hold the new objects (not yet live); on failure nothing is left behind.
 bool buildScene(Engine& engine, const SceneDef& def, std::vector<GameObject*>& roots,
                 std::vector<GameObject*>& templates, std::vector<LoadError>& errors);
+/// Frees objects buildScene made that will not be loaded (a scene checked
+/// against the registry without playing it).
+void discardBuilt(Engine& engine, const std::vector<GameObject*>& built);
 
 }  // namespace engine
