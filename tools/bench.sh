@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the release preset and runs every benchmark in bench/, printing each
 # figure beside its baseline and its goal (tools/bench_goals.json), then the
-# whole-process start-up and memory figures (tools/bench_startup.py).
+# whole-process start-up and memory figures (tools/bench_startup.py), then the
+# game in a real window beside a bare SDL program (tools/bench_window.py; a
+# virtual framebuffer when there is no display).
 #   tools/bench.sh [extra Google Benchmark options, e.g. --benchmark_filter=prefs]
 # Exit status 1 when a figure misses its goal. The raw results are kept in
 # build/release/bench.json. MAZEBAGS_BUILD_DIR=DIR builds there instead (and skips
-# installing packages); MAZEBAGS_BENCH_REPETITIONS sets the repetitions (default 5).
+# installing packages); MAZEBAGS_BENCH_REPETITIONS sets the repetitions (default 5),
+# MAZEBAGS_WINDOW_ROUNDS the rounds of the windowed figures (default 3; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${MAZEBAGS_BUILD_DIR:-build/release}"
@@ -30,4 +33,9 @@ python3 tools/bench_report.py "$results" tools/bench_goals.json || status=1
 # Start-up and memory are whole processes, timed beside bare SDL programs.
 echo
 python3 tools/bench_startup.py "$build" "${MAZEBAGS_STARTUP_RUNS:-15}" || status=1
+# A player's window: start, memory, CPU per 10 s and pacing (about 4 minutes a round).
+if [ "${MAZEBAGS_WINDOW_ROUNDS:-3}" != 0 ]; then
+    echo
+    python3 tools/bench_window.py "$build" "${MAZEBAGS_WINDOW_ROUNDS:-3}" || status=1
+fi
 exit $status

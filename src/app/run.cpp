@@ -55,6 +55,31 @@ bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& act
     return true;
 }
 
+/// Keeps a window without vsync (a software renderer) to 60 frames a second.
+/// Frames are due at deadlines one period apart, counted from the first: a
+/// sleep of "the period less this frame's work" is as late as each wake-up and
+/// each frame's work make it, so the intervals between frames wander with
+/// them; sleeping until the next deadline leaves only the wake-up's own
+/// lateness, and a late frame does not push later ones back. A frame more than
+/// a period behind (a stall, a debugger break) starts the count again from now
+/// rather than rushing to catch up.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kPeriod = std::chrono::microseconds(16'667);
+
+    /// Sleeps until the next frame is due (at once when it is due already).
+    void waitForNextFrame() {
+        const Clock::time_point now = Clock::now();
+        next_ = next_ == Clock::time_point{} ? now + kPeriod : next_ + kPeriod;
+        if (next_ + kPeriod < now) next_ = now;  // far behind: start again
+        if (next_ > now) std::this_thread::sleep_until(next_);
+    }
+
+private:
+    Clock::time_point next_{};
+};
+
 bool wantsPictures(const Options& o, const std::vector<engine::script::ScriptAction>& actions) {
     if (!o.screenshotFile.empty() || o.drawEveryFrame) return true;
     return std::any_of(actions.begin(), actions.end(),
@@ -166,18 +191,15 @@ int run(const Options& options) {
             engine.log.line("SCRIPT: the run ended at frame " + std::to_string(frames) +
                             " before the script's last action");
     } else {
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
+        auto last = FramePacer::Clock::now();
+        FramePacer pacer;
         while (!engine.quitRequested()) {
-            const auto now = Clock::now();
+            const auto now = FramePacer::Clock::now();
             const double dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
             last = now;
             engine.runFrame(static_cast<float>(dt));
             ok = player.afterFrame() && ok;
-            // Without vsync (a software renderer) keep to about 60 frames a second.
-            const auto spent = Clock::now() - now;
-            const auto target = std::chrono::microseconds(16'600);
-            if (spent < target) std::this_thread::sleep_for(target - spent);
+            pacer.waitForNextFrame();
         }
         if (!options.screenshotFile.empty()) {
             render.requestScreenshot(options.screenshotFile);
