@@ -17,8 +17,8 @@ Figures, each the median over ROUNDS (default 3) rounds run in a shuffled order:
   - start to the first presented frame of the home screen at 540 x 960, wall
     and CPU (a later start: the per-user folder the first start filled);
   - CPU seconds per 10 s and peak memory at 540 x 960 and 1080 x 1920: a duel
-    with both pawns moving, a bot match, the still screens (home, setup, shop,
-    the end panel); the bare program's idle loop at the same size is the
+    with both pawns moving, a bot match, the home screen (its pawns roam), the
+    still screens (setup, shop, the end panel); the bare program's idle loop at the same size is the
     baseline; and the home screen and the bot match with SDL_RENDER_DRIVER=software
     against the same without it;
   - the intervals between presents over 30 s of a drawn bot match at 540 x 960

@@ -49,8 +49,7 @@ void measureWindow() {
         const double t = p.start + at;
         until.tv_sec = static_cast<time_t>(t);
         until.tv_nsec = static_cast<long>((t - static_cast<double>(until.tv_sec)) * 1e9);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
-        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {}
     };
     sleepTill(p.from);
     const double cpu0 = now(CLOCK_PROCESS_CPUTIME_ID);

@@ -122,6 +122,7 @@ int run(const Options& options) {
         w.height = options.windowHeight;
         w.fullscreen = options.fullscreen;
         w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
+        w.rendererVerdictFile = engine::platform::defaultRendererVerdictFile();
         std::string error;
         drawing = video.open(w, error);
         if (drawing) engine.log.line("RENDER: drawing with " + video.renderer().rendererName());

@@ -21,4 +21,6 @@ std::string defaultPrefsFile() { return inUserFolder("prefs.db"); }
 
 std::string defaultPictureCacheFolder() { return inUserFolder("cache/pictures"); }
 
+std::string defaultRendererVerdictFile() { return inUserFolder("cache/renderer.txt"); }
+
 }  // namespace engine::platform

@@ -13,4 +13,8 @@ std::string defaultPrefsFile();
 /// (cache/pictures/ in the same per-user folder). Empty when no folder can be made.
 std::string defaultPictureCacheFolder();
 
+/// The file keeping which renderer suits this machine (cache/renderer.txt in
+/// the same per-user folder). Empty when no folder can be made.
+std::string defaultRendererVerdictFile();
+
 }  // namespace engine::platform

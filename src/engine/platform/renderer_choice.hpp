@@ -29,8 +29,7 @@ enum class RendererVerdict {
 
 /// The verdict kept in `file` for `identity`; nullopt when there is none, it
 /// was found for another identity, or the file is not one of ours.
-[[nodiscard]] std::optional<RendererVerdict> readRendererVerdict(const std::string& file,
-                                                                 const std::string& identity);
+[[nodiscard]] std::optional<RendererVerdict> readRendererVerdict(const std::string& file, const std::string& identity);
 /// Keeps `verdict` for `identity` in `file` (its folder made as needed).
 /// False when it cannot be written; the next start then asks again.
 bool writeRendererVerdict(const std::string& file, const std::string& identity, RendererVerdict verdict);

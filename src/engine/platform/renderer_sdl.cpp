@@ -4,6 +4,8 @@
 // so drawing and pointer mapping use one transform we own.
 #include "engine/platform/renderer_sdl_impl.hpp"
 
+#include "engine/platform/renderer_choice.hpp"
+
 #include "engine/platform/window_sdl.hpp"
 
 #include <SDL.h>
@@ -35,6 +37,56 @@ bool onSoftwareGl(SDL_Renderer* renderer) {
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader"})
         if (std::strstr(name, software) != nullptr) return true;
     return false;
+}
+
+/// SDL's software renderer shows its frames through the window surface; left
+/// to itself SDL may make that surface with GL, loading the very driver the
+/// software renderer was chosen to spare (and drawing each frame twice). A
+/// setting the player made is kept.
+void showSoftwareFramesPlainly() {
+    if (std::getenv("SDL_FRAMEBUFFER_ACCELERATION") == nullptr) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+SDL_Renderer* makeSoftwareRenderer(SDL_Window* window) {
+    showSoftwareFramesPlainly();
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+/// The renderer for `window`: the one SDL_RENDER_DRIVER names; else the one
+/// `verdictFile` says suits this machine; else SDL's accelerated renderer,
+/// unless its GL driver rasterises on the CPU, which is several times dearer
+/// per frame than SDL's own software renderer (the answer is kept in
+/// `verdictFile`, so only the first start loads GL to find it out). `note`
+/// says why, when it is not SDL's first choice. nullptr when none can be made.
+SDL_Renderer* chooseRenderer(SDL_Window* window, const std::string& verdictFile, std::string& note) {
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced != nullptr && *forced != 0) {
+        note = " (as SDL_RENDER_DRIVER asks)";
+        if (SDL_strcasecmp(forced, "software") == 0) return makeSoftwareRenderer(window);
+        SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        return r != nullptr ? r : SDL_CreateRenderer(window, -1, 0);
+    }
+    const char* video = SDL_GetCurrentVideoDriver();
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (display == nullptr) display = std::getenv("DISPLAY");
+    const std::string identity = rendererIdentity(video != nullptr ? video : "", display != nullptr ? display : "");
+    if (readRendererVerdict(verdictFile, identity) == RendererVerdict::Software) {
+        note = " (the GL driver rasterises on the CPU, as found at an earlier start)";
+        return makeSoftwareRenderer(window);
+    }
+    // Dummy and some remote displays have no accelerated renderer: fall back.
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (r == nullptr) r = SDL_CreateRenderer(window, -1, 0);
+    if (r == nullptr) return makeSoftwareRenderer(window);
+    SDL_RendererInfo info{};
+    // SDL's own pick was its software renderer: there is no GL to ask about.
+    if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) return r;
+    const bool softwareGl = onSoftwareGl(r);
+    writeRendererVerdict(verdictFile, identity, softwareGl ? RendererVerdict::Software : RendererVerdict::Accelerated);
+    if (!softwareGl) return r;
+    SDL_DestroyRenderer(r);
+    note = " (the GL driver rasterises on the CPU)";
+    return makeSoftwareRenderer(window);
 }
 
 // No text drawn is longer than this (SDL_ttf lays a text out on the stack; a
@@ -96,20 +148,7 @@ bool SdlRenderer::open(const WindowOptions& options, const SdlWindow& window, st
         }
     } else {
         m.window = window.native();
-        // Dummy and some remote displays have no accelerated renderer: fall back.
-        m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (m.renderer == nullptr) m.renderer = SDL_CreateRenderer(m.window, -1, 0);
-        // Without a GPU, "accelerated" may mean a GL driver rasterising on the CPU,
-        // several times dearer per frame than SDL's own software renderer. A
-        // driver named in SDL_RENDER_DRIVER is kept as asked.
-        const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-        if (m.renderer != nullptr && (forced == nullptr || *forced == 0) && onSoftwareGl(m.renderer)) {
-            SDL_DestroyRenderer(m.renderer);
-            m.renderer = nullptr;
-            m.rendererNote = " (the GL driver rasterises on the CPU)";
-            // Else SDL would hand the finished frame to that same GL driver to show it.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
+        m.renderer = chooseRenderer(m.window, options.rendererVerdictFile, m.rendererNote);
         if (m.renderer == nullptr) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
         if (m.renderer == nullptr) {
             error = std::string("cannot make a renderer: ") + SDL_GetError();

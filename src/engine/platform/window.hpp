@@ -27,6 +27,10 @@ struct WindowOptions {
     /// A folder where rasterised pictures are kept between runs, so a start reads
     /// the first screen's pictures instead of rasterising them again; empty keeps none.
     std::string pictureCacheFolder;
+    /// A file where the window keeps which renderer suits this machine (see
+    /// renderer_choice.hpp), so later starts decide without loading GL; empty
+    /// decides anew at every start.
+    std::string rendererVerdictFile;
     /// Draw again only the parts of the picture that changed since the last
     /// frame, where the renderer keeps its last picture (SDL's software renderer);
     /// off, every frame is drawn whole. The pictures are the same either way.

@@ -14,8 +14,8 @@
 namespace {
 
 using engine::platform::readRendererVerdict;
-using engine::platform::RendererVerdict;
 using engine::platform::rendererIdentity;
+using engine::platform::RendererVerdict;
 using engine::platform::writeRendererVerdict;
 
 class RendererChoice : public ::testing::Test {
