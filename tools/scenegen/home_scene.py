@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "mapgen"))
 
 import home_maze  # noqa: E402
 import ui_kit as ui  # noqa: E402
+from ui_kit import _  # noqa: E402
 
 SETUP_SCENE = 1
 SHOP_SCENE = 2
@@ -53,28 +54,29 @@ STRIP_DARK = [0.1, 0.11, 0.16, 1]
 MARK_GREEN = [0.13, 0.6, 0.3, 1]
 
 LINKS = [
-    ("Website", "UI/globe", "https://www.mazebags.example/"),
-    ("Community", "UI/chat", "https://community.mazebags.example/"),
-    ("Videos", "UI/video", "https://videos.mazebags.example/channel"),
+    (_("Website"), "UI/globe", "https://www.mazebags.example/"),
+    (_("Community"), "UI/chat", "https://community.mazebags.example/"),
+    (_("Videos"), "UI/video", "https://videos.mazebags.example/channel"),
 ]
+LINK_NAMES = ["Website", "Community", "Videos"]  # the objects, whatever the captions say
 PRIVACY_URL = "https://www.mazebags.example/privacy"
 
 CREDITS = [
-    ("Made by the Maze Bags team", 40, True),
-    ("Code, mazes, sprites and sounds", 34, False),
+    (_("Made by the Maze Bags team"), 40, True),
+    (_("Code, mazes, sprites and sounds"), 34, False),
     ("", 20, False),
-    ("Built with", 42, True),
-    ("SDL2 · zlib licence", 34, False),
-    ("SDL2_image, SDL2_ttf, SDL2_mixer · zlib licence", 34, False),
-    ("Box2D · MIT licence", 34, False),
-    ("SQLite · public domain", 34, False),
-    ("nlohmann/json · MIT licence", 34, False),
-    ("DejaVu fonts · DejaVu Fonts licence", 34, False),
+    (_("Built with"), 42, True),
+    (_("SDL2 · zlib licence"), 34, False),
+    (_("SDL2_image, SDL2_ttf, SDL2_mixer · zlib licence"), 34, False),
+    (_("Box2D · MIT licence"), 34, False),
+    (_("SQLite · public domain"), 34, False),
+    (_("nlohmann/json · MIT licence"), 34, False),
+    (_("DejaVu fonts · DejaVu Fonts licence"), 34, False),
     ("", 20, False),
-    ("Thank you for playing!", 38, True),
+    (_("Thank you for playing!"), 38, True),
 ]
 
-POLICY_TEXT = ("Maze Bags is free to play because it shows ads. To show them, and to keep your "
+POLICY_TEXT = _("Maze Bags is free to play because it shows ads. To show them, and to keep your "
                "leaderboard scores and achievements, the game uses an ads service and an online "
                "game service. May they use data from this device to choose the ads you see? "
                "You can play either way, and you are asked only once.")
@@ -180,7 +182,7 @@ def title():
     return [
         ui.label("TitleShadow", ui.top(186, 170), "Maze Bags", 132, [0.02, 0.05, 0.16, 0.45]),
         ui.label("Title", ui.top(178, 170), "Maze Bags", 132, ui.WHITE),
-        ui.label("Tagline", ui.top(338, 64), "First to the bag wins!", 44, [1, 1, 1, 0.85], bold=False),
+        ui.label("Tagline", ui.top(338, 64), _("First to the bag wins!"), 44, [1, 1, 1, 0.85], bold=False),
     ]
 
 
@@ -199,7 +201,7 @@ def play_glow():
 def play_button():
     p = PLAY_PLACE
     place = ui.at(p["ax"], p["ay"], p["w"], p["h"], y=p["y"], pivot=p["pivot"])
-    b = ui.text_button("Play", "PLAY", ui.GREEN, place, home("SetPlayPanel"), size=84)
+    b = ui.text_button("Play", _("PLAY"), ui.GREEN, place, home("SetPlayPanel"), size=84)
     b["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(50, 0), size=(-140, -24))
     b["children"].append(ui.picture("Icon", ui.at(0, 0.5, 120, 120, x=70), "UI/play"))
     return ui.focus_default(b)
@@ -207,11 +209,11 @@ def play_button():
 
 def button_row():
     entries = [
-        ("Shop", "UI/shop", ui.ORANGE, "Shop", ui.call(NAV, "SwitchScenes", "SwitchScene", SHOP_SCENE)),
-        ("Leaderboards", "UI/trophy", ROUND_BLUE, "Ranks", home("ShowLeaderboard")),
-        ("Achievements", "UI/medal", ROUND_BLUE, "Awards", home("ShowAchievement")),
-        ("Gift", "UI/gift", ui.RED, "Gift", home("GiftPanelEnable", True)),
-        ("Links", "UI/share", ROUND_BLUE, "Follow", home("SocialMediaToggle", True)),
+        ("Shop", "UI/shop", ui.ORANGE, _("Shop"), ui.call(NAV, "SwitchScenes", "SwitchScene", SHOP_SCENE)),
+        ("Leaderboards", "UI/trophy", ROUND_BLUE, _("Ranks"), home("ShowLeaderboard")),
+        ("Achievements", "UI/medal", ROUND_BLUE, _("Awards"), home("ShowAchievement")),
+        ("Gift", "UI/gift", ui.RED, _("Gift"), home("GiftPanelEnable", True)),
+        ("Links", "UI/share", ROUND_BLUE, _("Follow"), home("SocialMediaToggle", True)),
     ]
     return [captioned_icon_button(name, icon, colour, 140 + 200 * i, caption, binding)
             for i, (name, icon, colour, caption, binding) in enumerate(entries)]
@@ -225,8 +227,8 @@ def bottom_row():
         b["children"].append(ui.picture("Icon", ui.at(0, 0.5, 64, 64, x=26), icon))
         return b
     return [
-        small("Credits", "UI/info", "Credits", 0, 0, home("SetCreditsPanel")),
-        small("Quit", "UI/power", "Quit", 1, 1, ui.call(NAV, "QuitGame", "Quit")),
+        small("Credits", "UI/info", _("Credits"), 0, 0, home("SetCreditsPanel")),
+        small("Quit", "UI/power", _("Quit"), 1, 1, ui.call(NAV, "QuitGame", "Quit")),
     ]
 
 
@@ -246,11 +248,11 @@ def opponent_button(name, icon, colour, caption, hint, y, index):
 
 def play_panel():
     return ui.modal("PlayPanel", (940, 760), [
-        card_title("Pick your opponent"),
+        card_title(_("Pick your opponent")),
         close_button(home("SetPlayPanel")),
-        ui.focus_default(opponent_button("VsBot", "UI/robot", ui.BLUE, "Against the bot",
-                                         "One player, three bot speeds", 190, 0)),
-        opponent_button("VsFriend", "UI/people", P2_COLOUR, "Against a friend", "Two players, one device", 470, 1),
+        ui.focus_default(opponent_button("VsBot", "UI/robot", ui.BLUE, _("Against the bot"),
+                                         _("One player, three bot speeds"), 190, 0)),
+        opponent_button("VsFriend", "UI/people", P2_COLOUR, _("Against a friend"), _("Two players, one device"), 470, 1),
     ])
 
 
@@ -291,7 +293,7 @@ def phone_picture(player, display_on_top):
 
 def placement_option(player, placement, index, x, mark_name):
     display_on_top = placement == 1
-    caption = "Arrows below" if display_on_top else "Arrows above"
+    caption = _("Arrows below") if display_on_top else _("Arrows above")
     return ui.obj(f"Placement{placement}", [ui.at(x, 1, 250, 320, pivot=(0.5, 1)),
                                             ui.image("UI/panel", PANEL_GREY, sliced=True),
                                             ui.button(home("PlayerControlSetup", index))], [
@@ -305,7 +307,7 @@ def placement_option(player, placement, index, x, mark_name):
 def placement_group(player, y):
     first = 2 * (player - 1)
     return ui.obj(f"P{player}Placement", [ui.top(y, 400, inset_x=40)], [
-        ui.label("Heading", ui.top(0, 60), f"Player {player} controls", 40, ui.INK),
+        ui.label("Heading", ui.top(0, 60), (_("Player 1 controls"), _("Player 2 controls"))[player - 1], 40, ui.INK),
         ui.obj("Options", [ui.top(76, 320)], [
             placement_option(player, 1, first + 1, 0.3, "Mark"),
             placement_option(player, 0, first, 0.7, "Mark"),
@@ -315,10 +317,10 @@ def placement_group(player, y):
 
 def settings_panel():
     return ui.modal("SettingsPanel", (940, 1340), [
-        card_title("Settings"),
+        card_title(_("Settings")),
         close_button(home("SetSettingsPanel")),
-        toggle("Sound", 0.32, "Sound", "UI/soundOn", "AudioSettings"),
-        toggle("Music", 0.68, "Music", "UI/musicOn", "MusicSettings"),
+        toggle("Sound", 0.32, _("Sound"), "UI/soundOn", "AudioSettings"),
+        toggle("Music", 0.68, _("Music"), "UI/musicOn", "MusicSettings"),
         placement_group(1, 440),
         placement_group(2, 880),
     ])
@@ -332,7 +334,7 @@ def credits_panel():
         lines.append(ui.label(f"Line{i}", ui.top(y, height, inset_x=50), value, size, ui.INK, bold=bold))
         y += height
     return ui.modal("CreditsPanel", (960, y + 80), [
-        card_title("Credits"),
+        card_title(_("Credits")),
         close_button(home("SetCreditsPanel")),
     ] + lines)
 
@@ -344,19 +346,19 @@ def policy_panel():
                               home("DeactivatePolicyPanel"), size=48)
     panel = ui.modal("PolicyPanel", (960, 1180), [
         ui.picture("Emblem", ui.at(0.5, 1, 140, 140, y=-40), "Items/bag"),
-        card_title("Before you play", y=190),
+        card_title(_("Before you play"), y=190),
         ui.label("Text", ui.top(300, 540, inset_x=60), POLICY_TEXT, 38, ui.INK, bold=False),
-        ui.text_button("Privacy", "Read the privacy policy", ui.BLUE, ui.at(0.5, 0, 600, 100, y=220, pivot=(0.5, 0)),
+        ui.text_button("Privacy", _("Read the privacy policy"), ui.BLUE, ui.at(0.5, 0, 600, 100, y=220, pivot=(0.5, 0)),
                        ui.call(NAV, "OpenUrl", "OpenThisUrl", PRIVACY_URL), size=38),
-        ui.focus_default(answer("Accept", "Accept", ui.GREEN, 0.72, 1)),
-        answer("Decline", "Decline", ui.GREY, 0.28, 0),
+        ui.focus_default(answer("Accept", _("Accept"), ui.GREEN, 0.72, 1)),
+        answer("Decline", _("Decline"), ui.GREY, 0.28, 0),
     ])
     panel["components"][1]["fields"]["color"] = [0.03, 0.06, 0.15, 0.92]  # covers the screen
     return panel
 
 
 def gift_panel():
-    collect = ui.text_button("Collect", "Collect 100", ui.GREEN, ui.at(0.5, 0, 560, 140, y=60, pivot=(0.5, 0)),
+    collect = ui.text_button("Collect", _("Collect 100"), ui.GREEN, ui.at(0.5, 0, 560, 140, y=60, pivot=(0.5, 0)),
                              home("GiftCoins"), size=50)
     collect["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(40, 0), size=(-120, -24))
     collect["children"].append(ui.picture("Coin", ui.at(0, 0.5, 90, 90, x=50), "UI/silverCoin"))
@@ -364,12 +366,12 @@ def gift_panel():
                              color=ui.INK)
     balance["children"][1]["components"].append(ui.comp("CoinBalanceText", coin="silver"))
     return ui.modal("GiftPanel", (860, 860), [
-        card_title("A gift for you!"),
+        card_title(_("A gift for you!")),
         close_button(home("GiftPanelEnable", False)),
         ui.picture("Picture", ui.at(0.5, 1, 240, 240, y=-160), "UI/gift"),
-        ui.label("Text", ui.top(420, 70, inset_x=50), "100 silver coins, free, as often as you like.", 36,
+        ui.label("Text", ui.top(420, 70, inset_x=50), _("100 silver coins, free, as often as you like."), 36,
                  ui.INK, bold=False),
-        ui.label("YouHave", ui.at(0.5, 0, 200, 80, x=-120, y=240, pivot=(1, 0)), "You have", 36, ui.INK,
+        ui.label("YouHave", ui.at(0.5, 0, 200, 80, x=-120, y=240, pivot=(1, 0)), _("You have"), 36, ui.INK,
                  bold=False, alignment="MiddleRight"),
         balance,
         collect,
@@ -378,14 +380,15 @@ def gift_panel():
 
 def social_panel():
     buttons = []
-    for i, (name, icon, url) in enumerate(LINKS):
-        b = ui.text_button(name, name, ui.BLUE, ui.top(180 + 160 * i, 130, inset_x=90),
+    for i, (caption, icon, url) in enumerate(LINKS):
+        name = LINK_NAMES[i]
+        b = ui.text_button(name, caption, ui.BLUE, ui.top(180 + 160 * i, 130, inset_x=90),
                            ui.call(NAV, "OpenUrl", "OpenThisUrl", url), size=46)
         b["children"][0]["components"][0] = ui.rect((0, 0), (1, 1), pos=(40, 0), size=(-120, -24))
         b["children"].append(ui.picture("Icon", ui.at(0, 0.5, 90, 90, x=40), icon))
         buttons.append(b)
     return ui.modal("SocialMedia", (920, 200 + 160 * len(LINKS) + 40), [
-        card_title("Follow Maze Bags"),
+        card_title(_("Follow Maze Bags")),
         close_button(home("SocialMediaToggle", False)),
     ] + buttons)
 
@@ -396,11 +399,11 @@ def review_panel():
                               home("RatingGame", index), size=42)
     return ui.modal("ReviewPanel", (820, 780), [
         ui.picture("Star", ui.at(0.5, 1, 130, 130, y=-40), "UI/star"),
-        ui.label("Question", ui.top(190, 130, inset_x=50), "Enjoying Maze Bags? Rate it in the store!", 44,
+        ui.label("Question", ui.top(190, 130, inset_x=50), _("Enjoying Maze Bags? Rate it in the store!"), 44,
                  ui.INK),
-        choice("RateNow", "Rate now", ui.ORANGE, 300, 1),
-        back_target(choice("Later", "Later", ui.GREY, 170, 2)),
-        choice("NoThanks", "No, thanks", [0.4, 0.4, 0.45, 1], 40, 0),
+        choice("RateNow", _("Rate now"), ui.ORANGE, 300, 1),
+        back_target(choice("Later", _("Later"), ui.GREY, 170, 2)),
+        choice("NoThanks", _("No, thanks"), [0.4, 0.4, 0.45, 1], 40, 0),
     ], active=True)
 
 

@@ -28,7 +28,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from ui_kit import comp, fill, obj, rect, write_scenes  # noqa: E402  the plain builders every screen shares
+from ui_kit import _, comp, fill, obj, rect, write_scenes  # noqa: E402  the plain builders every screen shares
 
 MAP_SIZES = [(11, 13), (17, 19), (19, 21), (13, 15), (15, 17), (17, 19)]  # tiles, see tools/mapgen
 ZOOM = [6, 8, 9, 6.5, 7.5, 8]  # the match camera's orthographic size per map (CameraViewSetup::zoomFor)
@@ -399,13 +399,13 @@ def winner_panel(duel):
                 obj("Icon", [rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(40, 0), size=(90, -30)),
                              image("UI/play", WHITE, raycast=False, preserve=True)]),
                 obj("Label", [rect((0, 0), (1, 1), pos=(45, 0), size=(-170, 0)),
-                              text("Resume", 48, WHITE, bold=True, wrap=False)]),
+                              text(_("Resume"), 48, WHITE, bold=True, wrap=False)]),
             ], active=False),
-        panel_button("PlayAgain", "UI/replay", "Play again", [0.2, 0.62, 0.32, 1], 0.2,
+        panel_button("PlayAgain", "UI/replay", _("Play again"), [0.2, 0.62, 0.32, 1], 0.2,
                      hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchToCurrScene")),
-        panel_button("NextMatch", "UI/next", "Next match", [0.16, 0.42, 0.85, 1], 0.5,
+        panel_button("NextMatch", "UI/next", _("Next match"), [0.16, 0.42, 0.85, 1], 0.5,
                      hud_call("EndPanelCommands", 0), call(nav, "SwitchScenes", "SwitchToCurrScene"), default=True),
-        panel_button("Home", "UI/home", "Home", [0.55, 0.55, 0.6, 1], 0.8,
+        panel_button("Home", "UI/home", _("Home"), [0.55, 0.55, 0.6, 1], 0.8,
                      hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchScene", 0), back=True),
     ]
     height = -top + 760
@@ -424,10 +424,10 @@ def review_panel():
             obj("Star", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(130, 130)),
                          image("UI/star", WHITE, raycast=False, preserve=True)]),
             obj("Question", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -190), size=(-80, 120)),
-                             text("Enjoying Maze Bags? Rate it in the store!", 42, INK, bold=True)]),
-            choice("RateNow", "Rate now", [0.95, 0.62, 0.1, 1], 290, 1),
-            choice("Later", "Later", [0.55, 0.55, 0.6, 1], 165, 2),
-            choice("NoThanks", "No, thanks", [0.4, 0.4, 0.45, 1], 40, 0),
+                             text(_("Enjoying Maze Bags? Rate it in the store!"), 42, INK, bold=True)]),
+            choice("RateNow", _("Rate now"), [0.95, 0.62, 0.1, 1], 290, 1),
+            choice("Later", _("Later"), [0.55, 0.55, 0.6, 1], 165, 2),
+            choice("NoThanks", _("No, thanks"), [0.4, 0.4, 0.45, 1], 40, 0),
         ]),
     ], active=False)
 

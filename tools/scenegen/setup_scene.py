@@ -28,6 +28,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ui_kit as ui  # noqa: E402
+from ui_kit import _  # noqa: E402
 
 SCREEN = "Canvas"          # the object carrying SetupUI
 NAME_LIMIT = 12            # code points; the match's name label holds this many
@@ -135,23 +136,23 @@ def player_column(player):
     colour = P1_COLOUR if player == 1 else P2_COLOUR
     lo, hi = (0, 0.5) if player == 1 else (0.5, 1)
     place = ui.rect((lo, 1), (hi, 1), pivot=(0.5, 1), pos=(0, -20), size=(-30, 940))
-    title = "Player 1" if player == 1 else "Bot-QRN"
+    title = _("Player 1") if player == 1 else "Bot-QRN"  # the bot's name stays as it is
     heading_name = "Title" if player == 1 else "P2Title"
     heading = ui.panel(heading_name, ui.top(0, 96), colour, raycast=False, children=[
         ui.label("Text", ui.fill(10), title, 46),
     ])
     # Under the name field: what the slot reads while player 2 is the bot (no name to type).
-    slot_note = [ui.label("OpponentNote", ui.top(112, 100, inset_x=24), "Your opponent", 38, CAPTION)]
+    slot_note = [ui.label("OpponentNote", ui.top(112, 100, inset_x=24), _("Your opponent"), 38, CAPTION)]
     return ui.panel(f"P{player}Column", place, children=[
         heading,
     ] + (slot_note if player == 2 else []) + [
-        name_field(f"P{player}NameInput", ui.top(112, 100, inset_x=24), f"Player {player}"),
+        name_field(f"P{player}NameInput", ui.top(112, 100, inset_x=24), (_("Player 1"), _("Player 2"))[player - 1]),
         ui.obj("PreviewBacking", [ui.top(226, 164), ui.image("UI/circle", SOFT, raycast=False, preserve=True)]),
         ui.obj("Preview", [ui.top(238, 140), ui.image("Player/silver_coin", colour if player == 1 else ui.RED,
                                                      raycast=False, preserve=True)]),
-        caption("ColoursCaption", ui.top(398, 40, inset_x=30), "Colours"),
+        caption("ColoursCaption", ui.top(398, 40, inset_x=30), _("Colours")),
         item_list("Colours", "colour", player, 440),
-        caption("SkinsCaption", ui.top(664, 40, inset_x=30), "Skins"),
+        caption("SkinsCaption", ui.top(664, 40, inset_x=30), _("Skins")),
         item_list("Skins", "skin", player, 706),
     ])
 
@@ -174,17 +175,17 @@ def options_card():
     place = ui.rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -980), size=(-30, 480))
     return ui.panel("Options", place, children=[
         dropdown("BotHumanSelect", ui.rect((0, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, -64), size=(-48, 110)),
-                 ["The bot", "Second player"], setup("BotHumanSelection"), title="Opponent"),
+                 [_("The bot"), _("Second player")], setup("BotHumanSelection"), title=_("Opponent")),
         # What the difficulty's place says while a second player plays instead of the bot.
         ui.label("DuelNote", ui.rect((0.5, 1), (1, 1), pivot=(0.5, 1), pos=(0, -64), size=(-48, 110)),
-                 "Both players on this device", 34, CAPTION),
+                 _("Both players on this device"), 34, CAPTION),
         dropdown("BotDifficultySelect", ui.rect((0.5, 1), (1, 1), pivot=(0.5, 1), pos=(0, -64), size=(-48, 110)),
-                 ["Easy", "Medium", "Hard"], setup("SetBotDifficulty"), title="Bot difficulty"),
+                 [_("Easy"), _("Medium"), _("Hard")], setup("SetBotDifficulty"), title=_("Bot difficulty")),
         # Opens the game config panel in place of this one.
-        line_button("GameModeButton", "Game", "Threshold", "Bags to win: 3", 200,
+        line_button("GameModeButton", _("Game"), "Threshold", "Bags to win: 3", 200,
                     setup("GoToStorePanel", {"object": "Canvas/GameConfig"}),
                     setup("GoToStorePanel", {"object": AREA})),
-        line_button("MapButton", "Map", "SelectedMap", "(Random)", 336, setup("SetMapPanel"), icon="UI/arrowRight"),
+        line_button("MapButton", _("Map"), "SelectedMap", _("(Random)"), 336, setup("SetMapPanel"), icon="UI/arrowRight"),
     ])
 
 
@@ -204,10 +205,13 @@ def mode_button(name, icon, title, y_op):
 
 
 THRESHOLDS = [3, 5, 10, 15, 20]   # the dropdowns' options, in the order of the screen's threshold table
+# Each written out, so that each is a text of its own to translate.
+BAG_OPTIONS = [_("3 bags"), _("5 bags"), _("10 bags"), _("15 bags"), _("20 bags")]
+CATCH_OPTIONS = [_("3 catches"), _("5 catches"), _("10 catches"), _("15 catches"), _("20 catches")]
+assert [int(o.split()[0]) for o in BAG_OPTIONS + CATCH_OPTIONS] == THRESHOLDS * 2
 
 
-def threshold_group(name, title, unit, dropdown_name, bindings, note=None, active=True):
-    options = [f"{n} {unit}" for n in THRESHOLDS]
+def threshold_group(name, title, options, dropdown_name, bindings, note=None, active=True):
     kids = [
         dropdown(dropdown_name, ui.top(50, 110, inset_x=24), options, *bindings, title=title),
     ]
@@ -219,18 +223,18 @@ def threshold_group(name, title, unit, dropdown_name, bindings, note=None, activ
 def game_config():
     # As tall as the whole area, so that it covers the notice behind the panels.
     card = ui.panel("Card", ui.rect((0, 0), (1, 1), size=(-30, -40)), children=[
-        ui.label("Title", ui.top(30, 70), "Game mode", 56, ui.INK),
+        ui.label("Title", ui.top(30, 70), _("Game mode"), 56, ui.INK),
         # Back to the players without changing anything (the panel opens only in place of theirs).
         esc(ui.icon_button("Close", "UI/close", ui.GREY, ui.at(1, 1, 90, 90, x=-24, y=-24),
                            setup("GoToStorePanel", {"object": "Canvas/GameConfig"}),
                            setup("GoToStorePanel", {"object": AREA}))),
-        mode_button("CollectMode", "Items/bag", "Collect bags", "Mode1Selected"),
-        mode_button("ChaseMode", "UI/pointer", "Chase", "Mode2Selected"),
-        threshold_group("Mode1Config", "Bags to win", "bags", "CollectThreshold", [setup("SetMode1Threshold", 0)]),
-        threshold_group("Mode2Config", "Catches to win", "catches", "ChaseExitThreshold", [],
-                        note="Chase matches are on their way. Until then, Play starts a match of collecting bags.",
+        mode_button("CollectMode", "Items/bag", _("Collect bags"), "Mode1Selected"),
+        mode_button("ChaseMode", "UI/pointer", _("Chase"), "Mode2Selected"),
+        threshold_group("Mode1Config", _("Bags to win"), BAG_OPTIONS, "CollectThreshold", [setup("SetMode1Threshold", 0)]),
+        threshold_group("Mode2Config", _("Catches to win"), CATCH_OPTIONS, "ChaseExitThreshold", [],
+                        note=_("Chase matches are on their way. Until then, Play starts a match of collecting bags."),
                         active=False),
-        ui.focus_default(ui.text_button("Done", "Done", ui.GREEN, ui.top(850, 140, inset_x=210),
+        ui.focus_default(ui.text_button("Done", _("Done"), ui.GREEN, ui.top(850, 140, inset_x=210),
                                         setup("SwitchToPlayerConfg"), size=56)),
     ])
     return area("GameConfig", [card], active=False)
@@ -243,15 +247,15 @@ def chase_notice():
     set, when neither panel is (the chase mode has no match of its own yet)."""
     return area("ChaseNotice", [
         ui.label("Text", ui.top(1040, 200, inset_x=80),
-                 "Chase matches are on their way. Play starts a match of collecting bags.", 42, CAPTION),
-        ui.text_button("GameMode", "Game mode", ui.BLUE, ui.top(1260, 130, inset_x=240),
+                 _("Chase matches are on their way. Play starts a match of collecting bags."), 42, CAPTION),
+        ui.text_button("GameMode", _("Game mode"), ui.BLUE, ui.top(1260, 130, inset_x=240),
                        setup("GoToStorePanel", {"object": "Canvas/GameConfig"})),
     ])
 
 
 def play_bar():
     place = ui.rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 30), size=(-60, PLAY_BAR_H - 50))
-    return ui.focus_default(ui.text_button("Play", "Play", ui.GREEN, place, setup("StartGame"), size=72))
+    return ui.focus_default(ui.text_button("Play", _("Play"), ui.GREEN, place, setup("StartGame"), size=72))
 
 
 def map_template():
@@ -271,8 +275,8 @@ def map_template():
 def maps_panel():
     random_choice = ui.obj("Random", [ui.top(0, 150, inset_x=24), ui.image("UI/button", ui.ORANGE, sliced=True),
                                       ui.button(setup("MapSelection2", -1), setup("SetMapPanel"))], [
-        ui.label("Label", ui.rect((0, 0.45), (1, 1), size=(-40, 0)), "Random map", 48),
-        ui.label("Note", ui.rect((0, 0), (1, 0.5), size=(-40, 0)), "an owned map drawn for every match", 30,
+        ui.label("Label", ui.rect((0, 0.45), (1, 1), size=(-40, 0)), _("Random map"), 48),
+        ui.label("Note", ui.rect((0, 0), (1, 0.5), size=(-40, 0)), _("an owned map drawn for every match"), 30,
                  bold=False),
         chosen_mark(),
     ])
@@ -282,7 +286,7 @@ def maps_panel():
                                               fitHeight=False)],
                        [random_choice])
     return ui.modal("MapsPanel", (960, 1040), [
-        ui.label("Title", ui.top(30, 80), "Choose a map", 56, ui.INK),
+        ui.label("Title", ui.top(30, 80), _("Choose a map"), 56, ui.INK),
         esc(ui.icon_button("Close", "UI/close", ui.GREY, ui.at(1, 1, 90, 90, x=-24, y=-24), setup("SetMapPanel"))),
         container,
     ])
@@ -292,12 +296,12 @@ def store_panel():
     me = {"object": "Canvas/GoToStore"}
     return ui.modal("GoToStore", (860, 760), [
         ui.picture("Icon", ui.at(0.5, 1, 150, 150, y=-40), "UI/shop"),
-        ui.label("Title", ui.top(210, 80), "Not yours yet", 56, ui.INK),
-        ui.label("Text", ui.top(290, 110, inset_x=60), "Buy it in the shop with coins, or unlock it with a video.",
+        ui.label("Title", ui.top(210, 80), _("Not yours yet"), 56, ui.INK),
+        ui.label("Text", ui.top(290, 110, inset_x=60), _("Buy it in the shop with coins, or unlock it with a video."),
                  36, CAPTION, bold=False),
-        ui.focus_default(ui.text_button("GoToShop", "Go to the shop", ui.BLUE, ui.at(0.5, 0, 600, 120, y=190),
+        ui.focus_default(ui.text_button("GoToShop", _("Go to the shop"), ui.BLUE, ui.at(0.5, 0, 600, 120, y=190),
                                         setup("SceneSwitch", SHOP_SCENE))),
-        esc(ui.text_button("NotNow", "Not now", ui.GREY, ui.at(0.5, 0, 600, 110, y=40), setup("GoToStorePanel", me))),
+        esc(ui.text_button("NotNow", _("Not now"), ui.GREY, ui.at(0.5, 0, 600, 110, y=40), setup("GoToStorePanel", me))),
     ])
 
 
@@ -310,7 +314,7 @@ def map_dropdown():
 
 
 def header():
-    bar = ui.header("Match setup", back=setup("SceneSwitch", HOME_SCENE))
+    bar = ui.header(_("Match setup"), back=setup("SceneSwitch", HOME_SCENE))
     for child in bar["children"]:
         if child["name"] == "Back":
             esc(child)

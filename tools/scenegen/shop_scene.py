@@ -24,6 +24,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ui_kit as ui  # noqa: E402
+from ui_kit import _  # noqa: E402
 
 STORE_PAGE = "https://apps.mazebags-store.example/store/apps/details?id=com.qrn.mazebags"
 SHARE_PAGE = "https://apps.mazebags-store.example/share?id=com.qrn.mazebags"
@@ -37,7 +38,9 @@ CARD = (480, 600)
 SILVER_BUTTON = [0.42, 0.5, 0.62, 1]
 TAB_SELECTED = ui.BLUE
 TAB_IDLE = [0.4, 0.46, 0.6, 1]
-TABS = [("Colors", "colorsPanel"), ("Skins", "skinsPanel"), ("Maps", "mapsPanel"), ("Offers", "offersPanel")]
+# Each tab's caption is also its object's name and the title it gives the header (in English:
+# the shop translates the title it shows).
+TABS = [(_("Colors"), "colorsPanel"), (_("Skins"), "skinsPanel"), (_("Maps"), "mapsPanel"), (_("Offers"), "offersPanel")]
 
 
 def shop_call(op, arg=None):
@@ -62,7 +65,7 @@ def card_template():
         price_button("Gold", "gold", ui.ORANGE, 107, "PurchaseItemGold"),
     ], active=False)
     ad_group = ui.obj("AdBuy", [ui.fill()], [
-        ui.text_button("Watch", "Watch", ui.GREEN, ui.at(0.5, 0, 420, 110, y=24, pivot=(0.5, 0)),
+        ui.text_button("Watch", _("Watch"), ui.GREEN, ui.at(0.5, 0, 420, 110, y=24, pivot=(0.5, 0)),
                        shop_call("WatchAdRewardItem", {"object": card}), size=46,
                        children=[ui.picture("Icon", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(22, 4),
                                                             size=(80, -30)), "UI/video")]),
@@ -70,13 +73,13 @@ def card_template():
         ui.obj("VideoBadge", [ui.at(1, 1, 190, 70, x=-14, y=-14), ui.image("UI/button", ui.RED, raycast=False,
                                                                              sliced=True)], [
             ui.picture("Icon", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(12, 2), size=(52, -18)), "UI/video"),
-            ui.label("Text", ui.rect((0, 0), (1, 1), pos=(30, 2), size=(-70, 0)), "VIDEO", 30, wrap=False),
+            ui.label("Text", ui.rect((0, 0), (1, 1), pos=(30, 2), size=(-70, 0)), _("VIDEO"), 30, wrap=False),
         ]),
     ], active=False)
     owned = ui.obj("Owned", [ui.at(0.5, 0, 420, 110, y=24, pivot=(0.5, 0)),
                              ui.image("UI/button", [0.86, 0.95, 0.87, 1], raycast=False, sliced=True)], [
         ui.picture("Check", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(40, 4), size=(76, -30)), "UI/check"),
-        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(40, 4), size=(-80, 0)), "Owned", 46, ui.GREEN, wrap=False),
+        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(40, 4), size=(-80, 0)), _("Owned"), 46, ui.GREEN, wrap=False),
     ], active=False)
     picture = ui.panel("Picture", ui.top(20, 370, 20), [0.93, 0.94, 0.97, 1], raycast=False, children=[
         ui.picture("Img", ui.fill(36), ""),
@@ -121,16 +124,16 @@ def offer_entry(name, icon, title, line, caption, color, binding, icon_back=None
 def offers_panel():
     entries = ui.obj("Entries", [ui.rect((0, 1), (1, 1), pivot=(0.5, 1), size=(0, 0)),
                                  ui.comp("StackLayout", spacing=24, padding=10)], [
-        offer_entry("RewardVideo", "UI/video", "Watch a video", "+100 silver coins", "Watch", ui.GREEN,
+        offer_entry("RewardVideo", "UI/video", _("Watch a video"), _("+100 silver coins"), _("Watch"), ui.GREEN,
                     shop_call("UseOffer", 0)),
-        offer_entry("Offerwall", "UI/goldCoin", "Offerwall", "Complete offers for gold coins", "Open", ui.BLUE,
+        offer_entry("Offerwall", "UI/goldCoin", _("Offerwall"), _("Complete offers for gold coins"), _("Open"), ui.BLUE,
                     shop_call("UseOffer", 1)),
         # Surveys are offers too: the survey gift opens the offerwall, which pays them in gold.
-        offer_entry("SurveyGift", "UI/gift", "Survey gift", "Answer a survey for gold coins", "Open", ui.BLUE,
+        offer_entry("SurveyGift", "UI/gift", _("Survey gift"), _("Answer a survey for gold coins"), _("Open"), ui.BLUE,
                     shop_call("UseOffer", 1)),
-        offer_entry("ShareGame", "UI/share", "Share the game", "Tell your friends about Maze Bags", "Share",
+        offer_entry("ShareGame", "UI/share", _("Share the game"), _("Tell your friends about Maze Bags"), _("Share"),
                     ui.BLUE, ui.call("Navigation", "OpenUrl", "OpenThisUrl", SHARE_PAGE), icon_back=ui.BLUE),
-        offer_entry("Review", "UI/star", "Rate Maze Bags", "Tell us what you think in the store", "Rate",
+        offer_entry("Review", "UI/star", _("Rate Maze Bags"), _("Tell us what you think in the store"), _("Rate"),
                     ui.ORANGE, ui.call("Navigation", "OpenUrl", "OpenThisUrl", STORE_PAGE)),
     ])
     # The panel is its own viewport, so the entries are its first child's children.
@@ -155,7 +158,7 @@ def weekend_badge():
     return ui.obj("WeekendBadge", [ui.at(1, 0.5, 280, 84, x=-24), ui.image("UI/button", ui.ORANGE, raycast=False,
                                                                          sliced=True)], [
         ui.picture("Star", ui.rect((0, 0), (0, 1), pivot=(0, 0.5), pos=(14, 3), size=(58, -22)), "UI/star"),
-        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(32, 3), size=(-76, 0)), "WEEKEND", 34, wrap=False),
+        ui.label("Text", ui.rect((0, 0), (1, 1), pos=(32, 3), size=(-76, 0)), _("WEEKEND"), 34, wrap=False),
     ], active=False)
 
 
@@ -208,7 +211,7 @@ def canvas():
         "messageBox": "Canvas/MessageBox",
         "offerMultiplierIcon": "Canvas/Header/WeekendBadge",
     })
-    header = ui.header("Colors", back=ui.call("Navigation", "SwitchScenes", "SwitchScene", 0), height=HEADER_H,
+    header = ui.header(_("Colors"), back=ui.call("Navigation", "SwitchScenes", "SwitchScene", 0), height=HEADER_H,
                        children=[weekend_badge()])
     return ui.obj("Canvas", [ui.comp("Canvas"), shop], [
         ui.backdrop(), header, balances(), tabs(), content_panel(), message_box(),

@@ -37,6 +37,17 @@ GREY = [0.55, 0.55, 0.6, 1]
 SHADE = [0.02, 0.02, 0.06, 0.62]     # behind a modal panel
 
 
+# ---- Texts a player reads ----------------------------------------------------------------
+
+def _(text):
+    """Marks a text for translation: tools/i18n.py collects every _("...") of the scene
+    generators into the catalogue template, and the game shows a marked text in the
+    player's language. The scene file keeps the English as written. Mark only literal
+    texts (the collector reads the source, not the running script); names, numbers and
+    stored values stay unmarked."""
+    return text
+
+
 # ---- Plain builders -------------------------------------------------------------------
 
 def obj(name, components=None, children=None, **extra):
