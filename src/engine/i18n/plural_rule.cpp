@@ -45,8 +45,7 @@ private:
         return -1;
     }
     int add(Op op, int a = -1, int b = -1, int c = -1, std::uint64_t value = 0) {
-        if (!problem_.empty() || (op != Op::Number && op != Op::N && (a < 0 || (op != Op::Not && b < 0))))
-            return -1;
+        if (!problem_.empty() || (op != Op::Number && op != Op::N && (a < 0 || (op != Op::Not && b < 0)))) return -1;
         nodes_.push_back({op, value, a, b, c});
         return static_cast<int>(nodes_.size()) - 1;
     }

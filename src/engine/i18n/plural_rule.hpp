@@ -24,7 +24,25 @@ public:
     [[nodiscard]] int formFor(std::uint64_t n) const;
 
     struct Node {
-        enum class Op { Number, N, Not, Mul, Div, Mod, Add, Sub, Less, Greater, LessEq, GreaterEq, Eq, NotEq, And, Or, If };
+        enum class Op {
+            Number,
+            N,
+            Not,
+            Mul,
+            Div,
+            Mod,
+            Add,
+            Sub,
+            Less,
+            Greater,
+            LessEq,
+            GreaterEq,
+            Eq,
+            NotEq,
+            And,
+            Or,
+            If
+        };
         Op op = Op::Number;
         std::uint64_t value = 0;
         int a = -1, b = -1, c = -1;

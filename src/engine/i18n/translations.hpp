@@ -2,9 +2,8 @@
 // from its PO file (po/<code>.po beside the scenes), and a generation number that
 // changes with every switch so that texts on screen follow without a restart.
 //
-//     auto& t = engine::i18n::translations(engine);
-//     label.setText(t.tr("Colors"));
-//     hint.setText(engine::i18n::format(t.trn("{n} bag", "{n} bags", count), {{"n", std::to_string(count)}}));
+//     label.setText(i18n::tr(engine, "Colors"));
+//     hint.setText(i18n::format(i18n::trn(engine, "{n} bag", "{n} bags", count), {{"n", std::to_string(count)}}));
 //
 // Log lines, stored values and identifiers are never passed through it.
 #pragma once
@@ -59,5 +58,22 @@ private:
 
 /// The engine's translations (English until the game picks a language).
 Translations& translations(Engine& engine);
+
+// The marked lookups: tools/i18n.py collects the English of every call of these
+// into the catalogue template, so pass the English as a literal.
+
+/// `english` in the player's language.
+inline std::string tr(Engine& engine, const std::string& english) { return translations(engine).tr(english); }
+/// `english` in the player's language, where `context` tells two meanings of it apart.
+inline std::string trc(Engine& engine, std::string_view context, const std::string& english) {
+    return translations(engine).tr(english, context);
+}
+/// The form for `n` of a text that shows a number: `one` and `many` are English's two.
+inline std::string trn(Engine& engine, const std::string& one, const std::string& many, std::uint64_t n) {
+    return translations(engine).trn(one, many, n);
+}
+/// Marks an English text that is translated where it is shown, not where it is
+/// written (a table's labels): it gives back the English.
+constexpr const char* N_(const char* english) { return english; }
 
 }  // namespace engine::i18n

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace engine::platform {
 
@@ -106,6 +107,27 @@ std::string findFont(const std::string& given, const char* env, const char* file
     return {};
 }
 
+std::vector<std::string> findFallbackFonts(const std::vector<std::string>& given) {
+    std::vector<std::string> files = given;
+    if (const char* e = std::getenv("MAZEBAGS_FONT_FALLBACK"); e != nullptr) {
+        std::string_view rest = e;
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            if (colon != 0) files.emplace_back(rest.substr(0, colon));
+            rest = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
+        }
+    }
+    // Small CJK fonts first (Droid Sans Fallback, 4 MB, covers Chinese, Japanese and
+    // Korean), then the large families a desktop may have instead.
+    for (const char* f : {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+                          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+                          "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                          "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc", "/System/Library/Fonts/PingFang.ttc",
+                          "C:/Windows/Fonts/msyh.ttc"})
+        files.emplace_back(f);
+    return files;
+}
+
 /// At most `limit` bytes of `utf8`, cut before a character, not inside one.
 std::string_view utf8Cut(std::string_view utf8, std::size_t limit) {
     if (utf8.size() <= limit) return utf8;
@@ -135,6 +157,7 @@ bool SdlRenderer::open(const WindowOptions& options, const SdlWindow& window, st
     m.ttfInit = true;
     m.fontFile = findFont(options.fontFile, "MAZEBAGS_FONT", "DejaVuSans.ttf");
     m.boldFontFile = findFont(options.boldFontFile, "MAZEBAGS_FONT_BOLD", "DejaVuSans-Bold.ttf");
+    m.runs.setFallbackFiles(findFallbackFonts(options.fallbackFontFiles));
     m.pictures.open(options.pictureCacheFolder, [](const std::string& line) { SDL_Log("%s", line.c_str()); });
 
     if (options.headless) {
@@ -194,7 +217,9 @@ TextureHandle SdlRenderer::renderText(const std::string& whole, int pixelSize, b
                                   : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                               : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, std::max(0, wrapPixels));
+        TextRuns::primaryAlone(font, utf8)
+            ? TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, std::max(0, wrapPixels))
+            : m.runs.render(font, bold, std::clamp(pixelSize, 4, 512), utf8, wrapPixels, align);
     if (surface == nullptr) return 0;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m.renderer, surface);
     SDL_FreeSurface(surface);
@@ -209,7 +234,9 @@ Size SdlRenderer::measureText(const std::string& whole, int pixelSize, bool bold
     const std::string utf8(utf8Cut(whole, kMaxTextBytes));
     TTF_Font* font = impl_->font(bold, pixelSize);
     Size s;
-    if (font != nullptr) TTF_SizeUTF8(font, utf8.c_str(), &s.w, &s.h);
+    if (font == nullptr) return s;
+    if (TextRuns::primaryAlone(font, utf8)) TTF_SizeUTF8(font, utf8.c_str(), &s.w, &s.h);
+    else s = impl_->runs.measure(font, bold, std::clamp(pixelSize, 4, 512), utf8);
     return s;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/platform/damage_grid.hpp"
 #include "engine/platform/picture_cache.hpp"
 #include "engine/platform/renderer.hpp"
+#include "engine/platform/text_runs_sdl.hpp"
 #include "engine/platform/window.hpp"
 
 #include <SDL.h>
@@ -187,6 +188,7 @@ struct SdlRenderer::Impl {
     PictureCache pictures;
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     bool fontWarned = false;
+    TextRuns runs;  // what the game's font cannot draw alone
 
     DrawStats stats;
     // Tinted copies: a texture drawn with the same tint in two frames running gets
@@ -497,6 +499,7 @@ struct SdlRenderer::Impl {
         for (auto& [key, f] : fonts)
             if (f != nullptr) TTF_CloseFont(f);
         fonts.clear();
+        runs.close();
         if (renderer != nullptr) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         window = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/platform/canvas.hpp"
 
 #include <string>
+#include <vector>
 
 namespace engine::platform {
 
@@ -24,6 +25,11 @@ struct WindowOptions {
     /// then DejaVu Sans from the standard font folders.
     std::string fontFile;
     std::string boldFontFile;
+    /// Fonts for what those lack (Chinese, Japanese, Korean), tried in order: these,
+    /// then $MAZEBAGS_FONT_FALLBACK (files separated by ':'), then the CJK fonts of
+    /// the standard font folders (Debian's fonts-droid-fallback first). Optional:
+    /// without one such characters show as the font's missing-glyph box.
+    std::vector<std::string> fallbackFontFiles;
     /// A folder where rasterised pictures are kept between runs, so a start reads
     /// the first screen's pictures instead of rasterising them again; empty keeps none.
     std::string pictureCacheFolder;

@@ -94,7 +94,7 @@ Text* Dropdown::label() const {
 void Dropdown::refreshCaption() {
     Text* caption = label();
     if (caption == nullptr) return;
-    if (value_ >= 0 && value_ < static_cast<int>(options_.size())) caption->setText(options_[value_]);
+    if (value_ >= 0 && value_ < static_cast<int>(options_.size())) caption->setSourceText(options_[value_]);
     else if (options_.empty()) caption->setText("");
 }
 

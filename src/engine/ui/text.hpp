@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/base/math.hpp"
+#include "engine/i18n/catalogue.hpp"
 #include "engine/objects/component.hpp"
 #include "engine/platform/renderer.hpp"
 
@@ -84,8 +85,28 @@ public:
     void reflect(Reflector& r) override;
     void onDestroy() override;
 
-    void setText(std::string text) { text_ = std::move(text); }
+    /// A text the code made for the player, already in the player's language (a
+    /// name, a number, a message it translated itself): shown exactly as given.
+    void setText(std::string text) {
+        text_ = std::move(text);
+        translated_ = false;
+    }
+    /// An English text from the catalogue (as a scene gives its texts): shown in the
+    /// player's language, and again in the new one after a switch.
+    void setSourceText(std::string english) {
+        text_ = std::move(english);
+        translated_ = true;
+    }
+    /// The text as set: the English of a scene's text, what the code gave otherwise.
+    /// A state dump shows this.
     [[nodiscard]] const std::string& text() const { return text_; }
+    /// Whether the text is English from the catalogue, shown translated.
+    [[nodiscard]] bool translated() const { return translated_; }
+    /// What the player reads in the language of `catalogue`.
+    /// @warning The result may be text() itself: use it before the text changes.
+    [[nodiscard]] const std::string& shownText(const i18n::Catalogue& catalogue) const {
+        return translated_ ? catalogue.text(text_) : text_;
+    }
     void setColor(Color c) { color_ = c; }
     [[nodiscard]] Color color() const { return color_; }
     [[nodiscard]] float fontSize() const { return fontSize_; }
@@ -106,8 +127,10 @@ public:
 
     /// The cached picture at `pixelSize` wrapped at `wrapPixels` (0: no wrapping),
     /// fitted into `fit` when fitting is on.
-    platform::TextureHandle texture(platform::Renderer& renderer, int pixelSize, int wrapPixels, const TextFit& fit) {
-        return picture_.get(renderer, text_, pixelSize, bold_, wrapPixels, anchor().column, fit_ ? fit : TextFit{});
+    platform::TextureHandle texture(platform::Renderer& renderer, const i18n::Catalogue& catalogue, int pixelSize,
+                                    int wrapPixels, const TextFit& fit) {
+        return picture_.get(renderer, shownText(catalogue), pixelSize, bold_, wrapPixels, anchor().column,
+                            fit_ ? fit : TextFit{});
     }
     /// What the last drawn picture showed.
     [[nodiscard]] const TextPicture& picture() const { return picture_; }
@@ -122,6 +145,8 @@ private:
     bool fit_ = true;
     float minFontSize_ = 0;
     bool raycastTarget_ = false;
+    // Texts a scene gives are the catalogue's English until code sets its own.
+    bool translated_ = true;
     TextPicture picture_;
 };
 

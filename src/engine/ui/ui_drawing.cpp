@@ -3,6 +3,7 @@
 // clipping their children, and the open dropdown list over everything.
 #include "engine/ui/ui_system.hpp"
 
+#include "engine/i18n/translations.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/control.hpp"
@@ -293,6 +294,7 @@ void UiSystem::drawTree(platform::Renderer& renderer, render::TextureCache& text
     const platform::RectF box = space.toScreen(rect);
     const float px = renderer.pixelScale();
     const float scale = space.scale();
+    const i18n::Catalogue& catalogue = i18n::translations(engine_).catalogue();
 
     bool clips = false;
     for (const auto& component : o.components()) {
@@ -309,12 +311,13 @@ void UiSystem::drawTree(platform::Renderer& renderer, render::TextureCache& text
             // A rectangle of no size is a point to write at, not a box to keep to.
             const TextFit fit{static_cast<int>(std::floor(box.w * px)), static_cast<int>(std::floor(box.h * px)),
                               std::max(1, static_cast<int>(std::lround(text->minFontSize() * scale * px)))};
-            drawTextIn(paint, text->texture(renderer, pixels, wrap, fit), box, text->anchor(), text->color());
+            drawTextIn(paint, text->texture(renderer, catalogue, pixels, wrap, fit), box, text->anchor(), text->color());
         } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
             if (dropdown->showArrow()) drawDropdownArrow(paint, *dropdown, box);
         } else if (auto* field = dynamic_cast<InputField*>(c)) {
             const bool empty = field->text().empty() && field->composition().empty();
-            const std::string shown = empty ? field->placeholder() : field->text() + field->composition();
+            const std::string shown = empty ? catalogue.text(field->placeholder())
+                                            : field->text() + field->composition();
             const float pad = field->fontSize() * scale * 0.35f;
             const platform::RectF inner{box.x + pad, box.y, std::max(0.0f, box.w - 2 * pad), box.h};
             const int pixels = std::max(1, static_cast<int>(std::lround(field->fontSize() * scale * px)));
@@ -386,14 +389,17 @@ void UiSystem::drawList(platform::Renderer& renderer) {
     const float px = renderer.pixelScale();
     const int pixels = std::max(1, static_cast<int>(std::lround(d->fontSize() * px)));
     Painter upright(renderer, {});
+    const i18n::Catalogue& catalogue = i18n::translations(engine_).catalogue();
+    const float pad = d->fontSize() * 0.5f;
     for (int i = 0; i < n; ++i) {
         const platform::RectF item = listItemRect(i);
         if (i == d->value()) renderer.fillRect(item, {0.78f, 0.88f, 1, 1});
         if (i > 0) renderer.fillRect({item.x, item.y, item.w, 2}, {0.85f, 0.85f, 0.88f, 1});
         const platform::TextureHandle t =
-            listPictures_[static_cast<std::size_t>(i)].get(renderer, options[static_cast<std::size_t>(i)], pixels,
-                                                           false, 0, platform::TextAlign::Left);
-        const float pad = d->fontSize() * 0.5f;
+            listPictures_[static_cast<std::size_t>(i)].get(renderer, catalogue.text(options[static_cast<std::size_t>(i)]),
+                                                           pixels, false, 0, platform::TextAlign::Left,
+                                                           {static_cast<int>(std::floor((item.w - 2 * pad) * px)), 0,
+                                                            pixels / 2});
         renderer.setClip(item);
         drawTextIn(upright, t, {item.x + pad, item.y, item.w - 2 * pad, item.h},
                    {TextAnchor::Row::Middle, platform::TextAlign::Left}, {0.1f, 0.1f, 0.1f, 1});

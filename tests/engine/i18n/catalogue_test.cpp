@@ -75,11 +75,11 @@ TEST(Catalogue, LooksUpTranslationsAndFallsBackToEnglish) {
         {"PLAY", "", "SPIELEN"},
         {"Chase", "a match kind", "Fangen"},
         {"Chase", "", "Jagd"},
-        {"Chase", "another context", "Chase"},                 // a context nobody wrote
-        {"Shop", "", "Shop"},                                  // fuzzy: not trusted yet
-        {"Settings", "", "Settings"},                          // untranslated
-        {"Play", "", "Play"},                                  // missing, and case matters
-        {"Old", "", "Old"},                                    // obsolete
+        {"Chase", "another context", "Chase"},  // a context nobody wrote
+        {"Shop", "", "Shop"},                   // fuzzy: not trusted yet
+        {"Settings", "", "Settings"},           // untranslated
+        {"Play", "", "Play"},                   // missing, and case matters
+        {"Old", "", "Old"},                     // obsolete
         {"A very long text across lines, with \"quotes\"\n", "",
          "Ein sehr langer Text über Zeilen, mit \"Anführungszeichen\"\n"},
     };
@@ -95,14 +95,19 @@ TEST(Catalogue, PluralFormsFollowEachLanguagesRule) {
         std::vector<std::string> strings;
         std::vector<std::pair<std::uint64_t, std::string>> expected;
     } cases[] = {
-        {"de", "nplurals=2; plural=(n != 1);", {"Mit {n} Punkt gewonnen!", "Mit {n} Punkten gewonnen!"},
+        {"de",
+         "nplurals=2; plural=(n != 1);",
+         {"Mit {n} Punkt gewonnen!", "Mit {n} Punkten gewonnen!"},
          {{0, "Mit {n} Punkten gewonnen!"}, {1, "Mit {n} Punkt gewonnen!"}, {2, "Mit {n} Punkten gewonnen!"}}},
-        {"pt_BR", "nplurals=2; plural=(n > 1);", {"Vitória por {n} ponto!", "Vitória por {n} pontos!"},
+        {"pt_BR",
+         "nplurals=2; plural=(n > 1);",
+         {"Vitória por {n} ponto!", "Vitória por {n} pontos!"},
          {{0, "Vitória por {n} ponto!"}, {1, "Vitória por {n} ponto!"}, {2, "Vitória por {n} pontos!"}}},
         {"ja", "nplurals=1; plural=0;", {"{n}点差で勝利！"}, {{1, "{n}点差で勝利！"}, {7, "{n}点差で勝利！"}}},
         {"zh_CN", "nplurals=1; plural=0;", {"领先{n}分获胜！"}, {{1, "领先{n}分获胜！"}, {20, "领先{n}分获胜！"}}},
         // Polish's three forms, to hold the expression's precedence and ?: nesting.
-        {"pl", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
+        {"pl",
+         "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
          {"one", "few", "many"},
          {{1, "one"}, {2, "few"}, {4, "few"}, {5, "many"}, {12, "many"}, {22, "few"}, {25, "many"}, {0, "many"}}},
     };
@@ -174,8 +179,8 @@ TEST(Languages, SystemLocalesPickTheNearestShippedLanguage) {
         {{{"fr", "FR"}}, "", "en"},
         {{{"en", "GB"}, {"de", "DE"}}, "", "en"},  // English chosen, not skipped
         {{}, "", "en"},
-        {{{"de", "DE"}}, "ja", "ja"},      // the stored choice wins
-        {{{"de", "DE"}}, "klingon", "de"}, // a stored value we do not ship is the system's
+        {{{"de", "DE"}}, "ja", "ja"},       // the stored choice wins
+        {{{"de", "DE"}}, "klingon", "de"},  // a stored value we do not ship is the system's
     };
     for (const auto& c : cases) EXPECT_EQ(resolveLanguage(c.stored, c.preferred), c.expected) << c.stored;
 }
