@@ -15,6 +15,7 @@ packages=(cmake ninja-build g++ pkg-config
           libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
           libbox2d-dev libsqlite3-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev fonts-dejavu-core
+          fonts-droid-fallback gettext
           clang-format)
 # libFuzzer comes with clang's runtime libraries.
 if [ "$preset" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi

@@ -119,11 +119,10 @@ std::vector<std::string> findFallbackFonts(const std::vector<std::string>& given
     }
     // Small CJK fonts first (Droid Sans Fallback, 4 MB, covers Chinese, Japanese and
     // Korean), then the large families a desktop may have instead.
-    for (const char* f : {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-                          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                          "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                          "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc", "/System/Library/Fonts/PingFang.ttc",
-                          "C:/Windows/Fonts/msyh.ttc"})
+    for (const char* f :
+         {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+          "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+          "/System/Library/Fonts/PingFang.ttc", "C:/Windows/Fonts/msyh.ttc"})
         files.emplace_back(f);
     return files;
 }

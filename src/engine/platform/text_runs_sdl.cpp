@@ -93,8 +93,7 @@ void TextRuns::setFallbackFiles(const std::vector<std::string>& files) {
 
 bool TextRuns::primaryAlone(TTF_Font* primary, std::string_view utf8) {
     // Plain ASCII needs no look-up.
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return true;
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return true;
     for (const CodePoint& cp : decode(utf8)) {
         if (cp.value < 0x80) continue;
         if (rightToLeft(cp.value)) return false;
@@ -196,8 +195,9 @@ std::vector<TextRuns::Line> TextRuns::layout(TTF_Font* primary, bool bold, int p
         for (std::size_t a = 0; a < line.size();) {
             std::size_t b = a;
             while (b < line.size() && line[b].rightToLeft) ++b;
-            if (b - a > 1) std::reverse(line.begin() + static_cast<std::ptrdiff_t>(a),
-                                        line.begin() + static_cast<std::ptrdiff_t>(b));
+            if (b - a > 1)
+                std::reverse(line.begin() + static_cast<std::ptrdiff_t>(a),
+                             line.begin() + static_cast<std::ptrdiff_t>(b));
             a = b == a ? a + 1 : b;
         }
         return line;
@@ -307,8 +307,8 @@ SDL_Surface* TextRuns::render(TTF_Font* primary, bool bold, int pixelSize, std::
                     for (int y = 0; y < argb->h; ++y) {
                         const int oy = top + y;
                         if (oy < 0 || oy >= out->h) continue;
-                        const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
-                                                                          y * argb->pitch);
+                        const auto* src =
+                            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + y * argb->pitch);
                         auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + oy * out->pitch);
                         for (int px = 0; px < argb->w; ++px) {
                             const int ox = x + px;

@@ -10,7 +10,7 @@
 // (their base direction, numbers inside them) are not laid out.
 #pragma once
 
-#include "engine/platform/window.hpp"
+#include "engine/platform/renderer.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

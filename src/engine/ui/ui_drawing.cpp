@@ -311,7 +311,8 @@ void UiSystem::drawTree(platform::Renderer& renderer, render::TextureCache& text
             // A rectangle of no size is a point to write at, not a box to keep to.
             const TextFit fit{static_cast<int>(std::floor(box.w * px)), static_cast<int>(std::floor(box.h * px)),
                               std::max(1, static_cast<int>(std::lround(text->minFontSize() * scale * px)))};
-            drawTextIn(paint, text->texture(renderer, catalogue, pixels, wrap, fit), box, text->anchor(), text->color());
+            drawTextIn(paint, text->texture(renderer, catalogue, pixels, wrap, fit), box, text->anchor(),
+                       text->color());
         } else if (auto* dropdown = dynamic_cast<Dropdown*>(c)) {
             if (dropdown->showArrow()) drawDropdownArrow(paint, *dropdown, box);
         } else if (auto* field = dynamic_cast<InputField*>(c)) {
@@ -396,8 +397,9 @@ void UiSystem::drawList(platform::Renderer& renderer) {
         if (i == d->value()) renderer.fillRect(item, {0.78f, 0.88f, 1, 1});
         if (i > 0) renderer.fillRect({item.x, item.y, item.w, 2}, {0.85f, 0.85f, 0.88f, 1});
         const platform::TextureHandle t =
-            listPictures_[static_cast<std::size_t>(i)].get(renderer, catalogue.text(options[static_cast<std::size_t>(i)]),
-                                                           pixels, false, 0, platform::TextAlign::Left,
+            listPictures_[static_cast<std::size_t>(i)].get(renderer,
+                                                           catalogue.text(options[static_cast<std::size_t>(i)]), pixels,
+                                                           false, 0, platform::TextAlign::Left,
                                                            {static_cast<int>(std::floor((item.w - 2 * pad) * px)), 0,
                                                             pixels / 2});
         renderer.setClip(item);

@@ -2,7 +2,7 @@
 // fallback font (real, different glyphs, not missing-glyph boxes), a mixed name
 // drawn whole with its Latin part as our font draws it, text our font draws alone
 // exactly as before, and Japanese wrapped between characters inside its width.
-#include "engine/platform/window.hpp"
+#include "engine/platform/video.hpp"
 #include "support/sdl_pixels.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 
 using engine::platform::TextAlign;
 using engine::platform::TextureHandle;
-using engine::platform::Window;
 
 namespace {
 
@@ -26,7 +25,7 @@ protected:
         engine::platform::WindowOptions o;
         o.fallbackFontFiles = {kFallback};
         std::string error;
-        ASSERT_TRUE(window_.open(o, error)) << error;
+        ASSERT_TRUE(video_.open(o, error)) << error;
     }
 
     /// The picture of `text` as the window draws it: white on black, ARGB by rows.
@@ -61,7 +60,8 @@ protected:
         return p;
     }
 
-    Window window_;
+    engine::platform::Video video_;
+    engine::platform::Renderer& window_ = video_.renderer();
 };
 
 }  // namespace
@@ -93,7 +93,8 @@ TEST_F(TextFallback, AMixedNameIsDrawnWholeWithItsLatinPartAsOurFontDrawsIt) {
     for (int top = 0; top <= mixed.h - latin.h && !found; ++top) {
         std::vector<std::uint32_t> part;
         for (int y = 0; y < latin.h; ++y)
-            for (int x = 0; x < latin.w; ++x) part.push_back(mixed.pixels[static_cast<std::size_t>((y + top) * mixed.w + x)]);
+            for (int x = 0; x < latin.w; ++x)
+                part.push_back(mixed.pixels[static_cast<std::size_t>((y + top) * mixed.w + x)]);
         found = part == latin.pixels;
     }
     EXPECT_TRUE(found) << "the Latin part of the mixed name is not our font's \"Zoë\"";
