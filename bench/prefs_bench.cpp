@@ -1,8 +1,9 @@
 // The preference store's two costs that every frame can pay: writing a value the
 // store already holds (the shop writes the balances every frame), and writing a
-// changed value plus the end-of-frame commit. Each is measured beside the least
-// that any implementation must do: a hash-map lookup, and a bare prepared SQLite
-// UPSERT in its own transaction with the same settings.
+// changed value plus the end-of-frame commit; and the commit of a purchase, which
+// is synced to the disk. Each is measured beside the least that any
+// implementation must do: a hash-map lookup, and bare prepared SQLite UPSERTs in
+// their own transaction with the same settings.
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
 #include "engine/base/log.hpp"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -83,14 +85,14 @@ void CommitChangedInt(benchmark::State& state) {
 }
 BENCHMARK(CommitChangedInt)->Name("prefs/commit_changed_int/ours")->UseRealTime();
 
-/// What the store does at the end of a frame with one changed integer, written
-/// straight against SQLite: prepared BEGIN, UPSERT and COMMIT, nothing else.
-void CommitChangedIntBaseline(benchmark::State& state) {
+/// A commit straight against SQLite: prepared BEGIN, one UPSERT per key and
+/// COMMIT, with the store's journal and `synchronous` setting, nothing else.
+void bareCommits(benchmark::State& state, const char* synchronous, const std::vector<std::string>& keys) {
     TempDir dir("bare");
     sqlite3* db = nullptr;
     sqlite3_open_v2(dir.file("bare.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, synchronous, nullptr, nullptr, nullptr);
     sqlite3_exec(db,
                  "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ival INTEGER, sval TEXT)"
                  " WITHOUT ROWID",
@@ -105,15 +107,17 @@ void CommitChangedIntBaseline(benchmark::State& state) {
                        "excluded.sval",
                        -1, &upsert, nullptr);
     sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr);
-    const std::string key = "silverCoinC";
     std::int32_t value = 0;
     for (auto _ : state) {
         sqlite3_step(begin);
         sqlite3_reset(begin);
-        sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(upsert, 2, ++value);
-        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("upsert failed");
-        sqlite3_reset(upsert);
+        ++value;
+        for (const std::string& key : keys) {
+            sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(upsert, 2, value);
+            if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("upsert failed");
+            sqlite3_reset(upsert);
+        }
         if (sqlite3_step(commit) != SQLITE_DONE) state.SkipWithError("commit failed");
         sqlite3_reset(commit);
     }
@@ -122,6 +126,36 @@ void CommitChangedIntBaseline(benchmark::State& state) {
     sqlite3_finalize(commit);
     sqlite3_close(db);
 }
+
+/// What the store does at the end of a frame with one changed integer.
+void CommitChangedIntBaseline(benchmark::State& state) {
+    bareCommits(state, "PRAGMA synchronous=NORMAL", {"silverCoinC"});
+}
 BENCHMARK(CommitChangedIntBaseline)->Name("prefs/commit_changed_int/baseline")->UseRealTime();
+
+// A purchase: the balance goes down, the item is owned, its kind's count goes up;
+// coins and owned flags are precious, so the commit is synced before it reports done.
+const std::vector<std::string> kPurchaseKeys = {"silverCoinC", "catSkinbuy", "SkinBuyCount"};
+
+void CommitPurchase(benchmark::State& state) {
+    TempDir dir("purchase");
+    engine::Log log;
+    log.setEcho(false);
+    engine::PrefStore store(log);
+    store.setPreciousKeys([](std::string_view key) { return key == "silverCoinC" || key.ends_with("buy"); });
+    store.open(dir.file("prefs.db"));
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        ++value;
+        for (const std::string& key : kPurchaseKeys) store.setInt(key, value);
+        if (!store.commit()) state.SkipWithError("commit failed");
+    }
+    if (store.syncedCommits() == 0) state.SkipWithError("a purchase was not synced");
+}
+BENCHMARK(CommitPurchase)->Name("prefs/commit_purchase/ours")->UseRealTime();
+
+/// The same three keys in one bare synced commit.
+void CommitPurchaseBaseline(benchmark::State& state) { bareCommits(state, "PRAGMA synchronous=FULL", kPurchaseKeys); }
+BENCHMARK(CommitPurchaseBaseline)->Name("prefs/commit_purchase/baseline")->UseRealTime();
 
 }  // namespace

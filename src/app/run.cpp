@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include "app/modules.hpp"
+#include "core/precious_keys.hpp"
 #include "engine/base/data_file.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
@@ -107,6 +108,7 @@ int run(const Options& options) {
     engine.log.line("RANDOM: seed " + std::to_string(seed) + (options.seed ? "" : " (replay with --seed)"));
 
     const std::string prefsFile = options.prefsFile.empty() ? engine::platform::defaultPrefsFile() : options.prefsFile;
+    engine.prefs.setPreciousKeys(core::keys::isPrecious);
     if (!prefsFile.empty()) engine.prefs.open(prefsFile);
     for (const auto& [key, value] : options.setInts) engine.prefs.setInt(key, value);
     for (const auto& [key, value] : options.setStrings) engine.prefs.setString(key, value);

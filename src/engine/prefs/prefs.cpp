@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -77,6 +79,27 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+/// `path` as a file: URI, every byte that could mean something in one escaped.
+std::string fileUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    if (path.empty() || path[0] != '/') {
+        std::error_code ec;
+        const auto here = std::filesystem::current_path(ec);
+        if (!ec) uri += here.string() + "/";
+    }
+    for (const char c : uri.substr(5) + path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') uri += c;
+        else {
+            uri += '%';
+            uri += kHex[u >> 4];
+            uri += kHex[u & 0xf];
+        }
+    }
+    return uri;
+}
+
 int exec(sqlite3* db, const char* sql, std::string& problem) {
     char* message = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
@@ -117,7 +140,7 @@ PrefStore::~PrefStore() {
 }
 
 void PrefStore::closeDatabase() {
-    for (sqlite3_stmt** statement : {&begin_, &upsert_, &recordUpsert_, &commit_}) {
+    for (sqlite3_stmt** statement : {&begin_, &upsert_, &recordUpsert_, &commit_, &syncFull_, &syncNormal_}) {
         if (*statement != nullptr) sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -155,12 +178,14 @@ bool PrefStore::prepareForWriting(std::string& problem) {
         exec(db_, "PRAGMA synchronous=NORMAL", problem) != SQLITE_OK || exec(db_, kSchema, problem) != SQLITE_OK ||
         exec(db_, kRecordsSchema, problem) != SQLITE_OK)
         return false;
-    // A commit is four prepared statements: each would otherwise be compiled
-    // again at the end of every frame that changed something.
+    // A commit is four prepared statements (six when synced): each would otherwise
+    // be compiled again at the end of every frame that changed something.
     const std::pair<sqlite3_stmt**, const char*> statements[] = {{&begin_, "BEGIN IMMEDIATE"},
                                                                  {&upsert_, kUpsert},
                                                                  {&recordUpsert_, kRecordUpsert},
-                                                                 {&commit_, "COMMIT"}};
+                                                                 {&commit_, "COMMIT"},
+                                                                 {&syncFull_, "PRAGMA synchronous=FULL"},
+                                                                 {&syncNormal_, "PRAGMA synchronous=NORMAL"}};
     for (const auto& [statement, sql] : statements) {
         if (*statement == nullptr && sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) {
             problem = oneLine(sqlite3_errmsg(db_));
@@ -236,12 +261,18 @@ PrefStore::Opened PrefStore::loadRecords(std::string& problem) {
     return rc == SQLITE_DONE ? Opened::Ok : failure(rc);
 }
 
-PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem, bool immutable) {
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = path_;
+    if (immutable) {
+        flags |= SQLITE_OPEN_URI;
+        name = fileUri(path_) + "?immutable=1";
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         problem = db_ != nullptr ? oneLine(sqlite3_errmsg(db_)) : "cannot open";
         if (isCorrupt(rc)) return Opened::Corrupt;
+        if (readOnly && !immutable && isReadOnly(rc)) return Opened::NoSharedMemory;
         return isTransient(rc) ? Opened::Transient : Opened::Unusable;
     }
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -259,11 +290,24 @@ PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
         sound = text != nullptr && std::string_view(text) == "ok";
         if (!sound) problem = oneLine(text != nullptr ? text : "integrity check failed");
+        // A page the check could not read for a passing reason (an I/O error) is
+        // reported as a finding, "... error code=266": that is no damage.
+        if (!sound && text != nullptr) {
+            const std::string_view found(text);
+            const auto at = found.find("error code=");
+            if (at != std::string_view::npos && isTransient(std::atoi(text + at + 11))) {
+                sqlite3_finalize(check);
+                return Opened::Transient;
+            }
+        }
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_ROW) {
         problem = oneLine(sqlite3_errmsg(db_));
         if (isCorrupt(rc)) return Opened::Corrupt;
+        // A save in write-ahead mode needs its -wal and -shm files beside it, even
+        // to be read; in a folder nobody may write to they cannot be made.
+        if (!immutable && isReadOnly(rc)) return Opened::NoSharedMemory;
         return isTransient(rc) ? Opened::Transient : Opened::Unusable;
     }
     if (!sound) return Opened::Corrupt;
@@ -283,7 +327,7 @@ PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
     std::string writeProblem;
     if (readOnly) {
         result = Opened::ReadOnly;
-        writeProblem = "its folder cannot be written to";
+        writeProblem = immutable ? "neither it nor its folder can be written to" : "its folder cannot be written to";
     } else if (sqlite3_db_readonly(db_, "main") != 0) {
         result = Opened::ReadOnly;
         writeProblem = "the file cannot be written to";
@@ -302,7 +346,23 @@ PrefStore::Opened PrefStore::openDatabase(bool readOnly, std::string& problem) {
 PrefStore::Opened PrefStore::openWithRetries(bool readOnly, std::string& problem) {
     auto delay = kFirstOpenRetry;
     for (int attempt = 1;; ++attempt) {
-        const Opened r = openDatabase(readOnly, problem);
+        Opened r = openDatabase(readOnly, problem);
+        if (r == Opened::NoSharedMemory) {
+            // Nobody can write beside the file, so nobody changes it while we read:
+            // SQLite's way for a database on read-only media is to open it as
+            // immutable. Only where no journal lies beside it, though: an immutable
+            // open does not read the -wal file, and the save would look older.
+            closeDatabase();
+            std::error_code ec;
+            const bool journal = std::filesystem::file_size(path_ + "-wal", ec) > 0 && !ec;
+            if (journal) {
+                problem = "its folder cannot be written to, and its last changes are in " + path_ +
+                          "-wal, which cannot be read without writing beside it";
+                return Opened::Unusable;
+            }
+            r = openDatabase(true, problem, true);
+            if (r == Opened::Ok) r = Opened::ReadOnly;
+        }
         if (r != Opened::Transient || attempt == kOpenAttempts) return r;
         closeDatabase();
         std::this_thread::sleep_for(delay);
@@ -510,8 +570,26 @@ bool PrefStore::reopenDeleted() {
     return ok;
 }
 
+bool PrefStore::needsSync() const {
+    if (!dirtyRecords_.empty()) return true;
+    if (!precious_) return false;
+    return std::any_of(dirty_.begin(), dirty_.end(), [&](const std::string& key) { return precious_(key); });
+}
+
 bool PrefStore::writeDirty(std::string& problem) {
     if (!writable_ && !prepareForWriting(problem)) return false;
+    // A synced commit syncs the write-ahead log, and with it every commit before.
+    const bool synced = needsSync();
+    if (synced && run(db_, syncFull_, problem) != SQLITE_OK) return false;
+    struct Normal {
+        sqlite3* db;
+        sqlite3_stmt* pragma;
+        bool on;
+        ~Normal() {
+            std::string ignored;
+            if (on) run(db, pragma, ignored);
+        }
+    } normalAgain{db_, syncNormal_, synced};
     if (run(db_, begin_, problem) != SQLITE_OK) return false;
     bool ok = true;
     for (const auto& key : dirty_) {
@@ -535,7 +613,10 @@ bool PrefStore::writeDirty(std::string& problem) {
     }
     sqlite3_clear_bindings(upsert_);
     ok = ok && writeDirtyRecords(problem);
-    if (ok && run(db_, commit_, problem) == SQLITE_OK) return true;
+    if (ok && run(db_, commit_, problem) == SQLITE_OK) {
+        if (synced) ++syncedCommits_;
+        return true;
+    }
     // SQLite may have rolled back already (a full disk does); the reason reported
     // stays the one that stopped the commit, whatever the rollback says.
     if (sqlite3_get_autocommit(db_) == 0) {
@@ -559,8 +640,10 @@ void PrefStore::commitFailed(const std::string& problem) {
 
 bool PrefStore::commit() {
     if (backing_ != Backing::File || db_ == nullptr) return false;
-    if (!dirty()) return true;
+    // Checked even with nothing to write: a save deleted under a game that changes
+    // nothing more before it quits would otherwise be gone for good.
     if (!fileStillThere() && !reopenDeleted()) return false;
+    if (!dirty()) return true;
     std::string problem;
     if (!writeDirty(problem)) {
         commitFailed(problem);

@@ -11,8 +11,14 @@
 //   - a path that is not a regular file, or a save another game process is using
 //     (a lock file beside it says so), is left alone and the game plays from memory;
 //   - a full disk or an I/O error while saving keeps the changes in memory and the
-//     commit is retried later; a save deleted while the game runs is written anew.
+//     commit is retried later; a save deleted while the game runs is written anew
+//     (noticed at the next commit that has changes, and at scene changes and quit).
 // Each of these says so in one "PREFS:" line.
+//
+// A frame's commit is not synced to the disk (a crash or a kill loses nothing,
+// a power cut may roll back the last seconds); a commit that holds a key the game
+// marks as precious (setPreciousKeys: coins, owned items) or any record is synced
+// before it reports done, so that it survives a power cut as well.
 #pragma once
 
 #include <chrono>
@@ -91,6 +97,13 @@ public:
     /// in memory, as in a web browser, this is when to copy it to lasting storage.
     void setAfterCommit(std::function<void()> hook) { afterCommit_ = std::move(hook); }
 
+    /// Keys for which `precious(key)` holds are synced to the disk before the commit
+    /// that holds them reports done (costs a sync or two, so keep it to what a power
+    /// cut must not take: coins, owned items, records of play). None by default.
+    void setPreciousKeys(std::function<bool(std::string_view key)> precious) { precious_ = std::move(precious); }
+    /// Commits that were synced to the disk so far (for tests and the benchmark).
+    [[nodiscard]] std::uint64_t syncedCommits() const { return syncedCommits_; }
+
     /// Every key with its value, sorted, for the state dump.
     [[nodiscard]] std::map<std::string, Value> all() const;
 
@@ -112,10 +125,12 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Map = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
-    enum class Opened { Ok, Pending, ReadOnly, Corrupt, Unusable, Transient };
+    // NoSharedMemory: a save in a folder nobody may write to, which SQLite cannot
+    // open for reading as it stands (see openWithRetries).
+    enum class Opened { Ok, Pending, ReadOnly, Corrupt, Unusable, Transient, NoSharedMemory };
     using Clock = std::chrono::steady_clock;
 
-    Opened openDatabase(bool readOnly, std::string& problem);
+    Opened openDatabase(bool readOnly, std::string& problem, bool immutable = false);
     Opened openWithRetries(bool readOnly, std::string& problem);
     bool prepareForWriting(std::string& problem);
     Opened loadValues(std::string& problem);
@@ -127,6 +142,7 @@ private:
     void setAside(const std::string& problem);
     void commitFailed(const std::string& problem);
     bool writeDirty(std::string& problem);
+    [[nodiscard]] bool needsSync() const;
     void set(std::string_view key, Value value);
 
     using RecordKey = std::pair<std::string, std::string>;  // section, key
@@ -146,6 +162,10 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* recordUpsert_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* syncFull_ = nullptr;    // PRAGMA synchronous=FULL, for one commit
+    sqlite3_stmt* syncNormal_ = nullptr;  // and back
+    std::function<bool(std::string_view)> precious_;
+    std::uint64_t syncedCommits_ = 0;
     bool writable_ = false;  // the journal mode, schema and statements are in place
     int lockFd_ = -1;
     dev_t device_ = 0;  // which file the save is, to notice it being deleted or replaced

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -292,6 +293,93 @@ TEST_F(PrefsTest, ASaveDeletedWhileTheGameRunsIsWrittenAnew) {
     EXPECT_EQ(second.getInt("silverCoinC", 0), 10) << "every value, not only the last changed, is in the new file";
     EXPECT_EQ(second.getString("p1Name"), "Alice");
     EXPECT_EQ(second.getInt("goldCoinC", 0), 4);
+}
+
+TEST_F(PrefsTest, ASaveDeletedWhileNothingChangesIsWrittenAnewAtTheNextCommitOrAtQuit) {
+    for (const bool atQuit : {false, true}) {
+        SCOPED_TRACE(atQuit ? "at quit" : "at the next commit");
+        {
+            PrefStore store(log_);
+            ASSERT_TRUE(store.open(file()));
+            store.setInt("silverCoinC", 99500);
+            store.setRecord("games", "player", "Ann");
+            ASSERT_TRUE(store.commit());
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file() + suffix);
+            if (!atQuit) {
+                EXPECT_TRUE(store.commit()) << "nothing changed, and yet the save is gone";
+                EXPECT_TRUE(fs::exists(file()));
+            }
+        }  // the game quits
+        Log other;
+        other.setEcho(false);
+        PrefStore again(other);
+        ASSERT_TRUE(again.open(file()));
+        EXPECT_EQ(again.getInt("silverCoinC", 0), 99500);
+        EXPECT_EQ(again.record("games", "player").value_or(""), "Ann") << "records are written anew too";
+    }
+}
+
+/// Runs `body` in a child process that may not write to `dir`: as the unprivileged
+/// user nobody when the tests run as root (for whom permission bits stop nothing),
+/// otherwise as ourselves with the folder made read-only. Returns what the body
+/// returned, or why it could not run.
+static std::string withoutWriteAccess(const fs::path& dir, const std::function<std::string()>& body) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    ::chmod(dir.c_str(), 0555);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        std::string result;
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) result = "cannot become nobody";
+        else if (::access(dir.c_str(), W_OK) == 0) result = "the folder is still writable";
+        else result = body();
+        if (::write(out[1], result.data(), result.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::chmod(dir.c_str(), 0755);
+    return result;
+}
+
+TEST_F(PrefsTest, ASaveInAFolderNobodyMayWriteToIsLoadedAndLeftAsItIs) {
+    for (const bool lockLeft : {true, false}) {
+        SCOPED_TRACE(lockLeft ? "with the lock file of the last run" : "a save copied in alone");
+        {
+            PrefStore store(log_);
+            ASSERT_TRUE(store.open(file()));
+            store.setInt("silverCoinC", 777);
+            ASSERT_TRUE(store.commit());
+        }
+        if (!lockLeft) fs::remove(file() + ".lock");
+        const auto before = fs::last_write_time(file());
+        const std::string result = withoutWriteAccess(dir_, [&] {
+            Log log;
+            log.setEcho(false);
+            PrefStore store(log);
+            store.open(file());
+            store.setInt("goldCoinC", 5);
+            store.commit();
+            const std::string line = log.lines().empty() ? "no line" : log.lines().back();
+            return std::to_string(store.getInt("silverCoinC", 0)) + " " +
+                   (store.backing() == PrefStore::Backing::ReadOnly ? "read-only" : "not read-only") + ": " + line;
+        });
+        EXPECT_EQ(result.substr(0, result.find(':')), "777 read-only") << result;
+        EXPECT_NE(result.find("cannot be written"), std::string::npos) << result;
+        EXPECT_EQ(fs::last_write_time(file()), before) << "left as it is";
+        EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+        PrefStore again(log_);
+        ASSERT_TRUE(again.open(file()));
+        EXPECT_FALSE(again.has("goldCoinC"));
+    }
 }
 
 TEST_F(PrefsTest, KeysAreReadAsCountedBytesAndABadKeyIsIgnoredNotFatal) {
