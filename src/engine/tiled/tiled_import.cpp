@@ -22,6 +22,7 @@ using tiled::Properties;
 
 // Tiled keeps the flip and rotation flags in the top bits of a tile id.
 constexpr std::uint64_t kTileFlagBits = 0xF0000000u;
+constexpr std::int64_t kMaxGid = 0x0FFFFFFF;
 // A layer with thousands of broken cells would bury the first useful message.
 constexpr int kMaxCellErrorsPerLayer = 8;
 // Group layers nest; a hostile file should not be able to exhaust the stack.
@@ -157,6 +158,11 @@ private:
         const auto firstGid = integer(set, "firstgid", pointer, true);
         const auto count = integer(set, "tilecount", pointer, true);
         if (!firstGid || !count) return false;
+        // Checked before any sum: a tile id holds 28 bits beside its flip flags.
+        if (*firstGid < 1 || *firstGid > kMaxGid) {
+            fail(at(pointer, "firstgid"), "must be between 1 and " + std::to_string(kMaxGid));
+            return false;
+        }
         if (*firstGid < nextFreeGid) {
             fail(at(pointer, "firstgid"), "overlaps the tile ids of the previous tileset");
             return false;
@@ -166,6 +172,10 @@ private:
             fail(at(pointer, "tilecount"), "must be between 0 and " + std::to_string(room) +
                                                " (the tilesets of a map hold at most " + std::to_string(kMaxTileCount) +
                                                " tiles in all)");
+            return false;
+        }
+        if (*count > kMaxGid + 1 - *firstGid) {
+            fail(at(pointer, "tilecount"), "runs past the largest tile id (" + std::to_string(kMaxGid) + ")");
             return false;
         }
         const Tileset tileset{*firstGid, *count, static_cast<std::int64_t>(sprites_.size())};

@@ -396,6 +396,29 @@ TEST(TiledImport, MapsBeyondTheBudgetsAreRefusedBeforeTheyCostMemoryOrTime) {
              return map;
          },
          "/tilesets", "more than the limit of 32"},
+        // Each of these once overflowed the sum of a tileset's first id and its count.
+        {"a first tile id at the largest 64-bit integer",
+         [] {
+             json map = tinyMap();
+             map["tilesets"][1]["firstgid"] = std::numeric_limits<std::int64_t>::max();
+             return map;
+         },
+         "/tilesets/1/firstgid", "between 1 and 268435455"},
+        {"a first tile id below 1",
+         [] {
+             json map = tinyMap();
+             map["tilesets"][0]["firstgid"] = std::numeric_limits<std::int64_t>::min();
+             return map;
+         },
+         "/tilesets/0/firstgid", "between 1 and 268435455"},
+        {"a tileset running past the largest tile id",
+         [] {
+             json map = tinyMap();
+             map["tilesets"][1]["firstgid"] = 268435455;
+             map["tilesets"][1]["tilecount"] = 2;
+             return map;
+         },
+         "/tilesets/1/tilecount", "past the largest tile id"},
         {"4096 x 4096 tiles",
          [] {
              json map = tinyMap();
