@@ -3,16 +3,26 @@
 #include "engine/objects/scene_loader.hpp"
 #include "sdk/ads/ads_sdk.hpp"
 
+#include <filesystem>
+
 namespace services {
 
 void ServiceSettings::read(engine::Engine& engine, const std::string& file) {
     adsAppKey_.reset();
     std::string text;
-    if (!engine::readTextFile(file, text)) {
-        engine.log.line("ADS: no settings file " + file + ": the ads SDK is not started");
+    std::string problem;
+    if (!engine::readTextFile(file, text, &problem)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+            engine.log.line("ADS: no settings file " + file + ": the ads SDK is not started");
+        else engine.log.line("ADS: the settings file " + file + " " + problem + ": the ads SDK is not started");
         return;
     }
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json doc;
+    if (!engine::parseJson(text, doc, problem)) {
+        engine.log.line("ADS: the settings file " + file + " holds " + problem + ": the ads SDK is not started");
+        return;
+    }
     const auto key = doc.is_object() ? doc.find("adsAppKey") : doc.end();
     if (!doc.is_object() || key == doc.end() || !key->is_string()) {
         engine.log.line("ADS: " + file + " has no adsAppKey text: the ads SDK is not started");

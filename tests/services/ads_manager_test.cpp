@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -58,6 +60,7 @@ TEST(AdsManagerStart, ReadsTheKeyFromTheSettingsFileAndSaysOnceWhatIsWrongWithIt
         const char* text;  // nullptr: no file
         bool key;
         const char* says;
+        std::size_t paddedTo = 0;  // blanks after the text up to this size
     } cases[] = {
         {R"({"adsAppKey": "a1b2c3d4e"})", true, nullptr},
         {nullptr, false, "no settings file"},
@@ -65,6 +68,11 @@ TEST(AdsManagerStart, ReadsTheKeyFromTheSettingsFileAndSaysOnceWhatIsWrongWithIt
         {R"([1, 2])", false, "has no adsAppKey text"},
         {R"({"adsAppKey": "A1B2C3D4E"})", false, "is not 9 digits and lowercase letters"},
         {R"({"adsAppKey": "a1b2c3d4e5"})", false, "is not 9 digits and lowercase letters"},
+        {R"({"adsAppKey": "a1b2c3d4e"})", false, "larger than the limit of 8388608 bytes", (std::size_t{8} << 20) + 1},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+         false, "nested deeper than the limit"},
     };
     const auto dir = std::filesystem::temp_directory_path() / ("mazebags-settings-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -72,13 +80,18 @@ TEST(AdsManagerStart, ReadsTheKeyFromTheSettingsFileAndSaysOnceWhatIsWrongWithIt
         SCOPED_TRACE(c.text != nullptr ? c.text : "(none)");
         const auto file = dir / "services.json";
         std::filesystem::remove(file);
-        if (c.text != nullptr) std::ofstream(file) << c.text;
+        if (c.text != nullptr) {
+            std::ofstream out(file);
+            out << c.text;
+            if (c.paddedTo > 0) out << std::string(c.paddedTo - std::strlen(c.text), ' ');
+        }
         testing_support::QuietEngine e;
         services::ServiceSettings settings;
         settings.read(e, file.string());
         EXPECT_EQ(settings.adsAppKey().has_value(), c.key);
         if (c.says != nullptr) {
-            EXPECT_TRUE(e.log.contains(c.says));
+            EXPECT_TRUE(e.log.contains(c.says)) << (e.log.lines().empty() ? "" : e.log.lines().back());
+            if (c.text != nullptr) EXPECT_FALSE(e.log.contains("no settings file"));
             EXPECT_FALSE(e.log.contains("A1B2C3D4E")) << "not even a malformed key is logged";
         }
     }

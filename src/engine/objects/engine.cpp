@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <unordered_set>
 
 namespace engine {
 
 namespace {
+
+// Build indices in build.json: far more scenes than a game has.
+constexpr std::int64_t kMaxBuildIndex = 65535;
 
 /// Calls `visit` on `root` and on every object under it, each parent before its
 /// children. `visit` may not add or remove children.
@@ -413,15 +417,31 @@ bool Engine::loadSceneTable(const std::string& folder) {
         return false;
     }
     const auto& list = doc["scenes"];
+    // Checked whole before any scene is added: a refused table adds none.
+    std::map<std::int64_t, std::size_t> listedAt;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const auto& e = list[i];
+        const std::string where = "SCENE: build.json: /scenes/" + std::to_string(i);
         if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() || !e.contains("file") ||
             !e["file"].is_string()) {
-            log.line("SCENE: build.json: /scenes/" + std::to_string(i) + ": expected {index, file}");
+            log.line(where + ": expected {index, file}");
             return false;
         }
-        addScene(e["index"].get<int>(), e["file"].get<std::string>());
+        const auto index = e["index"].is_number_unsigned() &&
+                                   e["index"].get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxBuildIndex)
+                               ? std::int64_t{-1}
+                               : e["index"].get<std::int64_t>();
+        if (index < 0 || index > kMaxBuildIndex) {
+            log.line(where + "/index: expected a build index from 0 to " + std::to_string(kMaxBuildIndex));
+            return false;
+        }
+        if (const auto [at, added] = listedAt.try_emplace(index, i); !added) {
+            log.line(where + "/index: build index " + std::to_string(index) + " is listed twice (also at /scenes/" +
+                     std::to_string(at->second) + ")");
+            return false;
+        }
     }
+    for (const auto& e : list) addScene(e["index"].get<int>(), e["file"].get<std::string>());
     if (doc.contains("kept")) {
         if (!doc["kept"].is_string()) {
             log.line("SCENE: build.json: /kept: expected the file name of the objects kept for the run");

@@ -183,6 +183,10 @@ public:
     // ---- The frame ----------------------------------------------------------------
     /// Runs one frame of `realSeconds` (headless runs pass a fixed 1/60).
     void runFrame(float realSeconds);
+    /// Runs now the start of every behaviour still waiting for it, as the frame does
+    /// after input. For the script player: a scripted line must find the behaviours
+    /// of the scene it acts on started, as a player's tap always does.
+    void startPending() { runStarts(); }
     /// Commits preferences; called on quit and when the app goes to the background.
     void flushPrefs() { prefs.commit(); }
     /// Set by a quit request (the home screen's quit button, the window closing).

@@ -212,6 +212,9 @@ bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out,
 bool parseScript(std::string_view text, std::vector<ScriptAction>& actions, std::string& error,
                  const ScriptVerbs& verbs) {
     std::vector<ScriptAction> parsed;
+    // Editors on some systems begin a UTF-8 file with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
     int number = 0;
     while (!text.empty()) {
         ++number;
@@ -254,6 +257,11 @@ void ScriptPlayer::input() {
                          std::to_string(actions_[next_].frame) + ", which has passed");
         ++next_;
     }
+    // A line of the first frame of a scene (frame 0, or the frame after a load)
+    // would otherwise act before the scene's behaviours have started: a call could
+    // store a balance the application manager has not loaded yet, and its start
+    // would then overwrite what the line did.
+    if (next_ < actions_.size() && actions_[next_].frame == frame) engine_.startPending();
     while (next_ < actions_.size() && actions_[next_].frame == frame) apply(actions_[next_++]);
 }
 

@@ -137,6 +137,33 @@ TEST(SceneLoader, MapPathsMayNotLeaveTheSceneFolder) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(SceneLoader, ASceneTableWithADuplicateOrImpossibleIndexIsRefusedWhole) {
+    const struct {
+        const char* table;
+        const char* says;
+    } cases[] = {
+        {R"({"scenes": [{"index": 0, "file": "a.json"}, {"index": 1, "file": "b.json"}, {"index": 1, "file": "a.json"}]})",
+         "/scenes/2/index: build index 1 is listed twice (also at /scenes/1)"},
+        {R"({"scenes": [{"index": -1, "file": "a.json"}]})", "/scenes/0/index: expected a build index from 0 to"},
+        {R"({"scenes": [{"index": 4294967296, "file": "a.json"}]})", "/scenes/0/index: expected a build index"},
+        {R"({"scenes": [{"index": 18446744073709551615, "file": "a.json"}]})",
+         "/scenes/0/index: expected a build index"},
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("mazebags-table-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "a.json") << R"({"name": "A", "objects": [{"name": "InA"}]})";
+    std::ofstream(dir / "b.json") << R"({"name": "B", "objects": [{"name": "InB"}]})";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        std::ofstream(dir / "build.json", std::ios::trunc) << c.table;
+        QuietEngine e;
+        EXPECT_FALSE(e.loadSceneTable(dir.string()));
+        EXPECT_TRUE(e.log.contains(c.says)) << (e.log.lines().empty() ? "" : e.log.lines().back());
+        EXPECT_FALSE(e.loadSceneNow(0)) << "no scene of a refused table is added";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SceneLoader, RunningOutOfMemoryWhileLoadingIsALoadError) {
     // A component whose fields cannot be read for want of memory, as a huge file would cause.
     struct Greedy : Behaviour {

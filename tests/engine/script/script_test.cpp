@@ -2,6 +2,7 @@
 // number, and exit code 2 from the game), and a script driving a real scene.
 #include "engine/script/script.hpp"
 #include "app/run.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/input_field.hpp"
 #include "support/presentation_rig.hpp"
@@ -117,6 +118,24 @@ TEST(ScriptParser, RefusesABadLineWithItsNumberAndKeepsNothing) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(actions.size(), 1u) << "the list given is left as it was";
     }
+}
+
+TEST(ScriptParser, AByteOrderMarkBeforeTheFirstLineIsNoPartOfIt) {
+    std::vector<ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(
+        parseScript("\xEF\xBB\xBF"
+                    "0 key W down\n",
+                    actions, error))
+        << error;
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].frame, 0);
+    EXPECT_EQ(actions[0].kind, K::KeyDown);
+    EXPECT_FALSE(
+        parseScript("0 key W down\n\xEF\xBB\xBF"
+                    "1 key W up\n",
+                    actions, error))
+        << "only at the start of the file";
 }
 
 TEST(ScriptParser, OrdersActionsByFrameKeepingFileOrderWithinAFrame) {
@@ -293,6 +312,31 @@ TEST(ScriptConsole, CallsAndSetsReachTheLiveObjectOnTheirFrame) {
     EXPECT_TRUE(log.contains("UI: Other has no Probe"));
     EXPECT_TRUE(log.contains("SCRIPT: line 13: no object at \"Nowhere\""));
     EXPECT_TRUE(log.contains("SCRIPT: line 14: Off is inactive"));
+}
+
+TEST(ScriptRun, AFirstFrameLineActsAfterTheScenesBehavioursHaveStarted) {
+    // The home screen's gift at frame 0 adds to the saved balance: before, it ran
+    // ahead of the application manager's start, which then loaded the save over it.
+    const auto dir = std::filesystem::temp_directory_path() / ("mazebags-script-start-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto script = dir / "gift.txt";
+    std::ofstream(script) << "0 call Manager UniversalManager.PolicyAgreement 1\n0 call Canvas HomeUI.GiftCoins\n";
+    app::Options o;
+    o.headless = true;
+    o.frames = 3;
+    o.scriptFile = script.string();
+    o.prefsFile = (dir / "prefs.db").string();
+    o.setInts = {{"silverCoinC", 100000}};
+    testing::internal::CaptureStderr();
+    const int code = app::run(o);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(code, 0) << said;
+    engine::Log log;
+    log.setEcho(false);
+    engine::PrefStore store(log);
+    ASSERT_TRUE(store.open(o.prefsFile));
+    EXPECT_EQ(store.getInt("silverCoinC", 0), 100100) << said;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptRun, TheGameRefusesABadScriptWithExitCode2) {
