@@ -79,7 +79,7 @@ public:
             }
             engine_.runFrame(kFrame);
             manager->bagsCollected1 = manager->collectThreshold;
-            manager->WinnerPanel();
+            manager->checkForWinner();
         }
         for (int i = 0; i < 60; ++i) engine_.runFrame(kFrame);
     }

@@ -17,7 +17,7 @@ std::optional<std::string> FillValueNumber::percentText(float fill) {
 
 void FillValueNumber::onFrame(float dt) {
     (void)dt;
-    engine::ui::Image* image = TargetImage.get();
+    engine::ui::Image* image = targetImage.get();
     engine::ui::Text* text = gameObject().getComponent<engine::ui::Text>();
     if (image == nullptr || text == nullptr) return;
     if (auto shown = percentText(image->fillAmount())) text->setText(std::move(*shown));

@@ -38,7 +38,7 @@ MessageBoxHost* MessageBox::host(engine::Engine& engine) {
 bool MessageBox::show(engine::Component& caller, std::string text, MessageStyle style, float seconds) {
     MessageBoxHost* live = host(caller.engine());
     if (live == nullptr) return false;
-    caller.startRoutine(live->ShowTheMessage(std::move(text), style, seconds));
+    caller.startRoutine(live->showTheMessage(std::move(text), style, seconds));
     return true;
 }
 

@@ -31,7 +31,7 @@ public:
     /// @warning The routine can outlive the host (the caller survives scene loads
     /// and the host does not): after its first wait it may reach the host's objects
     /// through weak references only (engine::ObjectRef), never through `this`.
-    virtual engine::Routine ShowTheMessage(std::string text, MessageStyle style, float seconds) = 0;
+    virtual engine::Routine showTheMessage(std::string text, MessageStyle style, float seconds) = 0;
 };
 
 class MessageBox {

@@ -5,7 +5,7 @@
 
 namespace core {
 
-void OpenUrl::OpenThisUrl(const std::string& link) {
+void OpenUrl::openThisUrl(const std::string& link) {
     UniversalManager::playClick(engine());
     (void)engine().installed<engine::platform::Device>().openUrl(link);
 }

@@ -11,7 +11,7 @@ namespace core {
 class OpenUrl : public engine::Behaviour {
 public:
     /// Plays the click, then asks the device to open `link`.
-    void OpenThisUrl(const std::string& link);
+    void openThisUrl(const std::string& link);
 };
 
 }  // namespace core

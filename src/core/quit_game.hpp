@@ -8,7 +8,7 @@ namespace core {
 
 class QuitGame : public engine::Behaviour {
 public:
-    void Quit() { engine().requestQuit(); }
+    void quit() { engine().requestQuit(); }
 };
 
 }  // namespace core

@@ -14,15 +14,15 @@
 namespace core {
 
 void registerCoreComponents(engine::Registry& registry) {
-    registry.add<UniversalManager>("UniversalManager").op("PolicyAgreement", &UniversalManager::PolicyAgreement);
+    registry.add<UniversalManager>("UniversalManager").op("PolicyAgreement", &UniversalManager::answerPolicy);
     registry.add<SwitchScenes>("SwitchScenes")
-        .op("SwitchScene", &SwitchScenes::SwitchScene)
-        .op("SwitchToCurrScene", &SwitchScenes::SwitchToCurrScene);
-    registry.add<OpenUrl>("OpenUrl").op("OpenThisUrl", &OpenUrl::OpenThisUrl);
+        .op("SwitchScene", &SwitchScenes::switchScene)
+        .op("SwitchToCurrScene", &SwitchScenes::switchToCurrentScene);
+    registry.add<OpenUrl>("OpenUrl").op("OpenThisUrl", &OpenUrl::openThisUrl);
     registry.add<FillValueNumber>("FillValueNumber");
     registry.add<CatalogueList>("CatalogueList");
     registry.add<CoinBalanceText>("CoinBalanceText");
-    registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::Quit);
+    registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::quit);
     registry.add<StoredAppearance>("StoredAppearance");
     // The SDKs' overlays come with the manager that starts the SDKs.
     sdk::registerSdkComponents(registry);

@@ -14,7 +14,7 @@ std::string storedAppearance(const engine::PrefStore& prefs, int playerId) {
 
 void StoredAppearance::onStart() {
     auto* sprite = gameObject().getComponent<engine::render::SpriteRenderer>();
-    const std::string name = storedAppearance(engine().prefs, PlayerId);
+    const std::string name = storedAppearance(engine().prefs, playerId);
     if (sprite != nullptr && !name.empty()) applyAppearance(*sprite, name);
 }
 

@@ -17,9 +17,9 @@ namespace core {
 class StoredAppearance : public engine::Behaviour {
 public:
     /// Whose look: 1 or 2; any other value leaves the sprite as the scene has it.
-    int PlayerId = 1;
+    int playerId = 1;
 
-    void reflect(engine::Reflector& r) override { r.field("PlayerId", PlayerId); }
+    void reflect(engine::Reflector& r) override { r.field("PlayerId", playerId); }
     void onStart() override;
 };
 

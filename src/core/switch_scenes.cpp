@@ -4,11 +4,11 @@
 
 namespace core {
 
-void SwitchScenes::SwitchScene(int buildIndex) {
+void SwitchScenes::switchScene(int buildIndex) {
     UniversalManager::playClick(engine());
     engine().loadScene(buildIndex);
 }
 
-void SwitchScenes::SwitchToCurrScene() { SwitchScene(engine().activeScene().buildIndex); }
+void SwitchScenes::switchToCurrentScene() { switchScene(engine().activeScene().buildIndex); }
 
 }  // namespace core

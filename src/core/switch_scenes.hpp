@@ -10,9 +10,9 @@ class SwitchScenes : public engine::Behaviour {
 public:
     /// Plays the click, then loads the scene with `buildIndex` after this frame.
     /// An index the build lacks is reported by the loader; the screen stays.
-    void SwitchScene(int buildIndex);
+    void switchScene(int buildIndex);
     /// Starts the current scene over (a match's play-again button).
-    void SwitchToCurrScene();
+    void switchToCurrentScene();
 };
 
 }  // namespace core

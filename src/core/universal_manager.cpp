@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kAdsObject = "AdsManager";
 
 engine::audio::AudioSource* sharedSound(engine::Engine& engine, const char* name) {
-    UniversalManager* manager = UniversalManager::state(engine).Instance;
+    UniversalManager* manager = UniversalManager::state(engine).instance;
     if (manager == nullptr) return nullptr;
     engine::GameObject* audios = manager->gameObject().findChild("Audios");
     engine::GameObject* sound = audios != nullptr ? audios->findChild(name) : nullptr;
@@ -37,7 +37,7 @@ void UniversalManager::playClick(engine::Engine& engine) {
 
 void UniversalManager::reflectClassState(engine::Reflector& r) {
     const ClassState& s = state(engine());
-    engine::ObjectRef instance = s.Instance != nullptr ? s.Instance->gameObject().ref() : engine::ObjectRef();
+    engine::ObjectRef instance = s.instance != nullptr ? s.instance->gameObject().ref() : engine::ObjectRef();
     int silver = s.silverCoinsCount;
     int gold = s.goldCoinsCount;
     std::vector<int> maps = s.mapPurchased;
@@ -49,18 +49,18 @@ void UniversalManager::reflectClassState(engine::Reflector& r) {
 
 void UniversalManager::onCreate() {
     ClassState& s = state(engine());
-    if (s.Instance != nullptr && s.Instance != this) {
+    if (s.instance != nullptr && s.instance != this) {
         // A reloaded scene brought its own copy along; the living manager stays.
         engine().destroy(&gameObject());
         return;
     }
-    s.Instance = this;
+    s.instance = this;
     engine().keepAcrossLoads(gameObject());
 }
 
 void UniversalManager::onDestroy() {
     ClassState& s = state(engine());
-    if (s.Instance == this) s.Instance = nullptr;
+    if (s.instance == this) s.instance = nullptr;
 }
 
 void UniversalManager::onStart() {
@@ -89,7 +89,7 @@ void UniversalManager::onStart() {
 
     engine().activeSceneChanged.subscribe(gameObject().ref(),
                                           [this](const engine::SceneInfo& current, const engine::SceneInfo& next) {
-                                              ChangedActiveScene(current, next);
+                                              onActiveSceneChanged(current, next);
                                           });
     if (auto* ui = engine().system<engine::ui::UiSystem>())
         ui->backUnclaimed.subscribe(gameObject().ref(), [this] { backToHome(); });
@@ -118,7 +118,7 @@ void UniversalManager::activateAdsService() {
         if (child->name() == kAdsObject) child->setActive(true);
 }
 
-void UniversalManager::PolicyAgreement(int index) {
+void UniversalManager::answerPolicy(int index) {
     engine::PrefStore& prefs = engine().prefs;
     prefs.setInt(keys::kConsentGiven, 1);
     if (index != 0 && index != 1) return;
@@ -138,7 +138,7 @@ bool UniversalManager::cadenceAppliesTo(const engine::SceneInfo& next) {
     return next.name != kDuelScene && next.name != kBotScene;
 }
 
-void UniversalManager::ChangedActiveScene(const engine::SceneInfo& current, const engine::SceneInfo& next) {
+void UniversalManager::onActiveSceneChanged(const engine::SceneInfo& current, const engine::SceneInfo& next) {
     (void)current;
     if (!cadenceAppliesTo(next)) return;
     if (reviewDue(engine().prefs.getInt(keys::kGlobalPlayPressed, 0))) startRoutine(requireRate());

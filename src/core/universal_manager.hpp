@@ -23,7 +23,7 @@ public:
     // ---- Shared state (one copy per engine run) ----------------------------------
     struct ClassState {
         /// The surviving manager, or nullptr before the first scene (and after it is gone).
-        UniversalManager* Instance = nullptr;
+        UniversalManager* instance = nullptr;
         int silverCoinsCount = 0;
         int goldCoinsCount = 0;
         /// Map indices (0 = map 1) a random match is drawn from; entries may repeat.
@@ -49,9 +49,9 @@ public:
     // ---- Operations ---------------------------------------------------------------
     /// The policy panel's answer: 1 accepted, 0 declined; other values only mark
     /// the question as answered.
-    void PolicyAgreement(int index);
+    void answerPolicy(int index);
     /// The active-scene-changed hook: runs the review cadence on the match counter.
-    void ChangedActiveScene(const engine::SceneInfo& current, const engine::SceneInfo& next);
+    void onActiveSceneChanged(const engine::SceneInfo& current, const engine::SceneInfo& next);
     /// The review request; the caller starts it on the manager so it outlives loads.
     engine::Routine requireRate();
 

@@ -13,22 +13,22 @@ namespace {
 constexpr int kBotPlaysAs = 2;
 }  // namespace
 
-void aiPlayer::reflect(engine::Reflector& r) {
+void AiPlayer::reflect(engine::Reflector& r) {
     reflectLinks(r);
     r.field("difficulty", difficulty);
 }
 
-void aiPlayer::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
+void AiPlayer::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
 
-void aiPlayer::onCreate() { difficulty = engine().prefs.getInt(core::keys::kBotDifficulty, 0); }
+void AiPlayer::onCreate() { difficulty = engine().prefs.getInt(core::keys::kBotDifficulty, 0); }
 
-void aiPlayer::onStart() {
-    DestinationUpdate();
+void AiPlayer::onStart() {
+    updateDestination();
     applyDifficulty();
     wearLookOf(kBotPlaysAs);
 }
 
-void aiPlayer::applyDifficulty() {
+void AiPlayer::applyDifficulty() {
     // The log lines are the ones the game has always written for each level;
     // they name an older speed scale, not the speed set here.
     struct Level {
@@ -42,19 +42,19 @@ void aiPlayer::applyDifficulty() {
     engine().log.line(level.line);
 }
 
-void aiPlayer::DestinationUpdate() {
+void AiPlayer::updateDestination() {
     auto* destination = gameObject().getComponent<engine::PathDestination>();
-    GameManager* gm = gmAccess.get();
+    GameManager* gm = manager.get();
     if (destination == nullptr || gm == nullptr) return;
-    destination->setTarget(gm->collectible);
+    destination->setTarget(gm->bag);
 }
 
-void aiPlayer::onTrigger(engine::GameObject& other) {
+void AiPlayer::onTrigger(engine::GameObject& other) {
     // The bot follows its path, not the map's turn triggers.
     if (other.tag() == tags::kBag) pickUp(other, {kBotPlaysAs, 0.9f, 0.99f});
 }
 
-void aiPlayer::onVisible() { state(engine()).visibility = true; }
-void aiPlayer::onInvisible() { state(engine()).visibility = false; }
+void AiPlayer::onVisible() { state(engine()).visibility = true; }
+void AiPlayer::onInvisible() { state(engine()).visibility = false; }
 
 }  // namespace match

@@ -7,7 +7,7 @@
 
 namespace match {
 
-class aiPlayer : public Competitor {
+class AiPlayer : public Competitor {
 public:
     void reflect(engine::Reflector& r) override;
     void reflectClassState(engine::Reflector& r) override;
@@ -21,9 +21,9 @@ public:
     void onInvisible() override;
 
     /// Points the path agent at the controller's current bag.
-    void DestinationUpdate();
+    void updateDestination();
 
-    /// Shared by every aiPlayer of one engine run.
+    /// Shared by every AiPlayer of one engine run.
     struct ClassState {
         /// Whether the bot is visible to the camera (read by the match camera).
         bool visibility = false;

@@ -86,7 +86,7 @@ void prepareNextMatch(engine::Engine& engine) {
         }
     }
     engine.time.timeScale = 1;
-    if (services::AdsManager* ads = services::AdsManager::state(engine).Instance) ads->ShowAds();
+    if (services::AdsManager* ads = services::AdsManager::state(engine).instance) ads->showAds();
 }
 
 }  // namespace match

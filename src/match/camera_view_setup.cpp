@@ -24,9 +24,9 @@ bool rendererVisible(const engine::GameObject& object) {
 }  // namespace
 
 void CameraViewSetup::reflect(engine::Reflector& r) {
-    r.field("player1T", player1T);
-    r.field("player2T", player2T);
-    r.field("aiPlayerT", aiPlayerT);
+    r.field("player1T", player1);
+    r.field("player2T", player2);
+    r.field("aiPlayerT", bot);
 }
 
 float CameraViewSetup::zoomFor(int mapIndex) {
@@ -37,24 +37,24 @@ float CameraViewSetup::zoomFor(int mapIndex) {
 }
 
 void CameraViewSetup::onStart() {
-    mainCam = gameObject().getComponent<engine::render::Camera>();
+    camera_ = gameObject().getComponent<engine::render::Camera>();
     const float zoom = zoomFor(engine().prefs.getInt(core::keys::kMapIndex, 0));
-    if (mainCam != nullptr && zoom > 0) mainCam->setOrthographicSize(zoom);
+    if (camera_ != nullptr && zoom > 0) camera_->setOrthographicSize(zoom);
 }
 
 void CameraViewSetup::onFrame(float dt) {
     (void)dt;
     const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
-    const engine::GameObject* one = player1T.get();
+    const engine::GameObject* one = player1.get();
     if (one == nullptr) return;
     if (kind == core::keys::kDuelMatch) {
-        const engine::GameObject* two = player2T.get();
+        const engine::GameObject* two = player2.get();
         if (two != nullptr && rendererVisible(*one) && rendererVisible(*two)) centreOn(*one, *two);
     } else if (kind == core::keys::kBotMatch) {
         // One player pawn in a bot match, so the class-wide flags speak for it.
-        const engine::GameObject* bot = aiPlayerT.get();
-        if (bot != nullptr && aiPlayer::state(engine()).visibility && playerControl::state(engine()).visibility)
-            centreOn(*one, *bot);
+        const engine::GameObject* botObject = bot.get();
+        if (botObject != nullptr && AiPlayer::state(engine()).visibility && PlayerControl::state(engine()).visibility)
+            centreOn(*one, *botObject);
     }
 }
 

@@ -21,16 +21,16 @@ public:
     /// has no entry (the scene's zoom is kept).
     [[nodiscard]] static float zoomFor(int mapIndex);
 
-    engine::ObjectRef player1T;
-    engine::ObjectRef player2T;   // duel mode
-    engine::ObjectRef aiPlayerT;  // bot mode
+    engine::ObjectRef player1;
+    engine::ObjectRef player2;  // duel mode
+    engine::ObjectRef bot;      // bot mode
 
 private:
     /// Moves to the midpoint of the two positions, in front of the maze.
     void centreOn(const engine::GameObject& a, const engine::GameObject& b);
 
     // The camera on this behaviour's own object, found at start.
-    engine::render::Camera* mainCam = nullptr;
+    engine::render::Camera* camera_ = nullptr;
 };
 
 }  // namespace match

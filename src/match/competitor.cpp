@@ -15,14 +15,14 @@
 namespace match {
 
 void Competitor::reflectLinks(engine::Reflector& r) {
-    r.field("gmAccess", gmAccess);
-    r.field("gpuiAccess", gpuiAccess);
+    r.field("gmAccess", manager);
+    r.field("gpuiAccess", hud);
 }
 
 void Competitor::wearLookOf(int player) {
-    sprRend = gameObject().getComponent<engine::render::SpriteRenderer>();
+    sprite_ = gameObject().getComponent<engine::render::SpriteRenderer>();
     const std::string name = core::storedAppearance(engine().prefs, player);
-    if (sprRend != nullptr && !name.empty()) core::applyAppearance(*sprRend, name);
+    if (sprite_ != nullptr && !name.empty()) core::applyAppearance(*sprite_, name);
 }
 
 void Competitor::pickUp(engine::GameObject& bag, const Pickup& how) {
@@ -34,16 +34,16 @@ void Competitor::pickUp(engine::GameObject& bag, const Pickup& how) {
         sound->play();
     }
     PickupBurst::showAt(engine(), bag.position());
-    GameManager* gm = gmAccess.get();
+    GameManager* gm = manager.get();
     if (gm != nullptr) {
         if (how.player == 1) ++gm->bagsCollected1;
         else if (how.player == 2) ++gm->bagsCollected2;
     }
-    if (auto* hud = gpuiAccess.get()) hud->ScoreCountUpdate();
+    if (GameplayUi* shown = hud.get()) shown->updateScores();
     engine().destroy(&bag);
     if (gm != nullptr) {
-        gm->WinnerPanel();
-        gm->InstantiateCollectible();
+        gm->checkForWinner();
+        gm->placeNextBag();
     }
 }
 

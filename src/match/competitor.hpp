@@ -13,12 +13,12 @@ class SpriteRenderer;
 namespace match {
 
 class GameManager;
-class gameplayUI;
+class GameplayUi;
 
 class Competitor : public engine::Behaviour {
 public:
-    engine::ComponentRef<GameManager> gmAccess;
-    engine::ComponentRef<gameplayUI> gpuiAccess;
+    engine::ComponentRef<GameManager> manager;
+    engine::ComponentRef<GameplayUi> hud;
 
 protected:
     /// Where pickups differ: whose count goes up (1 or 2; any other scores for
@@ -38,7 +38,7 @@ protected:
     void pickUp(engine::GameObject& bag, const Pickup& how);
 
     // The renderer on this object, found at start.
-    engine::render::SpriteRenderer* sprRend = nullptr;
+    engine::render::SpriteRenderer* sprite_ = nullptr;
 };
 
 }  // namespace match

@@ -27,27 +27,27 @@ constexpr const char* kBotObjectName = "AIplayer";
 }  // namespace
 
 void GameManager::reflect(engine::Reflector& r) {
-    r.field("gpuiAccess", gpuiAccess);
-    r.field("aiPlayerAccess", aiPlayerAccess);
-    r.field("player1Access", player1Access);
-    r.field("player2Access", player2Access);
-    r.field("p1Canvas", p1Canvas);
-    r.field("p2Canvas", p2Canvas);
-    r.field("aiCanvas", aiCanvas);
-    r.field("collectibles", collectibles);
+    r.field("gpuiAccess", hud);
+    r.field("aiPlayerAccess", bot);
+    r.field("player1Access", player1);
+    r.field("player2Access", player2);
+    r.field("p1Canvas", player1Label);
+    r.field("p2Canvas", player2Label);
+    r.field("aiCanvas", botLabel);
+    r.field("collectibles", bagTemplates);
     r.field("maps", maps);
 
-    r.field("collectible", collectible);
+    r.field("collectible", bag);
     r.field("bagsCollected1", bagsCollected1);
     r.field("bagsCollected2", bagsCollected2);
     r.field("collectThreshold", collectThreshold);
     r.field("gameFinished", gameFinished);
-    r.field("ranLocPicker", ranLocPicker);
-    r.field("storeLocPicker", storeLocPicker);
-    r.field("ranCollPicker", ranCollPicker);
-    r.field("botHumanIndexNo", botHumanIndexNo);
-    r.field("currMapHolder", currMapHolder);
-    r.field("usedLocPipes", usedLocPipes);
+    r.field("ranLocPicker", pointPick);
+    r.field("storeLocPicker", lastPointPick);
+    r.field("ranCollPicker", bagPick);
+    r.field("botHumanIndexNo", matchKind);
+    r.field("currMapHolder", currentMap);
+    r.field("usedLocPipes", usedPipes);
 }
 
 void GameManager::onCreate() {
@@ -63,21 +63,21 @@ void GameManager::onCreate() {
 
 void GameManager::onStart() {
     reportMissingParts();
-    MapSettings(engine().prefs.getInt(core::keys::kMapIndex, 0));
-    botHumanIndexNo = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
-    if (botHumanIndexNo == core::keys::kDuelMatch) {
-        p1T = player1Access.object();
-        p2T = player2Access.object();
+    setUpMap(engine().prefs.getInt(core::keys::kMapIndex, 0));
+    matchKind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
+    if (matchKind == core::keys::kDuelMatch) {
+        player1Pawn = player1.object();
+        player2Pawn = player2.object();
         placeLabels();
-    } else if (botHumanIndexNo == core::keys::kBotMatch) {
-        engine::GameObject* bot = engine().findByName(kBotObjectName);
-        aiPlayerAccess = bot != nullptr ? bot->getComponent<aiPlayer>() : nullptr;
-        if (!aiPlayerAccess) engine().log.line(std::string("GameManager: no bot on an object named ") + kBotObjectName);
-        aiT = aiPlayerAccess.object();
-        p1T = player1Access.object();
+    } else if (matchKind == core::keys::kBotMatch) {
+        engine::GameObject* botObject = engine().findByName(kBotObjectName);
+        bot = botObject != nullptr ? botObject->getComponent<AiPlayer>() : nullptr;
+        if (!bot) engine().log.line(std::string("GameManager: no bot on an object named ") + kBotObjectName);
+        botPawn = bot.object();
+        player1Pawn = player1.object();
         placeLabels();
     }
-    InstantiateCollectible();
+    placeNextBag();
 }
 
 void GameManager::onLateFrame(float dt) {
@@ -87,22 +87,22 @@ void GameManager::onLateFrame(float dt) {
 
 void GameManager::reportMissingParts() {
     auto& log = engine().log;
-    if (!gpuiAccess) log.line("GameManager: missing the HUD (gpuiAccess)");
-    if (collectibles.empty()) log.line("GameManager: no bag templates (collectibles), so no bag is placed");
-    for (std::size_t i = 0; i < collectibles.size(); ++i)
-        if (!collectibles[i])
+    if (!hud) log.line("GameManager: missing the HUD (gpuiAccess)");
+    if (bagTemplates.empty()) log.line("GameManager: no bag templates (collectibles), so no bag is placed");
+    for (std::size_t i = 0; i < bagTemplates.size(); ++i)
+        if (!bagTemplates[i])
             log.line("GameManager: bag template " + std::to_string(i) + " of collectibles is missing");
 
     const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
     if (kind != core::keys::kBotMatch && kind != core::keys::kDuelMatch) return;
-    if (!player1Access) log.line("GameManager: missing player 1 (player1Access)");
-    if (!p1Canvas) log.line("GameManager: missing player 1's label canvas (p1Canvas)");
+    if (!player1) log.line("GameManager: missing player 1 (player1Access)");
+    if (!player1Label) log.line("GameManager: missing player 1's label canvas (p1Canvas)");
     if (kind == core::keys::kDuelMatch) {
-        if (!player2Access) log.line("GameManager: missing player 2 (player2Access)");
-        if (!p2Canvas) log.line("GameManager: missing player 2's label canvas (p2Canvas)");
+        if (!player2) log.line("GameManager: missing player 2 (player2Access)");
+        if (!player2Label) log.line("GameManager: missing player 2's label canvas (p2Canvas)");
     } else {
-        if (!aiPlayerAccess) log.line("GameManager: missing the bot (aiPlayerAccess)");
-        if (!aiCanvas) log.line("GameManager: missing the bot's label canvas (aiCanvas)");
+        if (!bot) log.line("GameManager: missing the bot (aiPlayerAccess)");
+        if (!botLabel) log.line("GameManager: missing the bot's label canvas (aiCanvas)");
     }
 }
 
@@ -111,7 +111,7 @@ void GameManager::appendChildren(const engine::GameObject& holder, std::vector<e
 }
 
 bool GameManager::pipeUsed(const engine::ObjectRef& pipe) const {
-    return std::find(usedLocPipes.begin(), usedLocPipes.end(), pipe) != usedLocPipes.end();
+    return std::find(usedPipes.begin(), usedPipes.end(), pipe) != usedPipes.end();
 }
 
 void GameManager::moveOnto(engine::GameObject& mover, engine::Vec3 target) {
@@ -121,7 +121,7 @@ void GameManager::moveOnto(engine::GameObject& mover, engine::Vec3 target) {
     else mover.setPosition(target);
 }
 
-void GameManager::MapSettings(int levelNo) {
+void GameManager::setUpMap(int levelNo) {
     auto& log = engine().log;
     engine::GameObject* container = maps.get();
     if (container == nullptr) {
@@ -140,121 +140,122 @@ void GameManager::MapSettings(int levelNo) {
         return;
     }
     const std::string mapName = "map " + std::to_string(levelNo);
-    currMapHolder = map;
-    currPipeHolder = map->child(0);
-    currInstPointHolder = map->child(1);
-    if (!currPipeHolder) log.line("GameManager: " + mapName + " lacks its pipe holder (child 0)");
-    if (!currInstPointHolder) log.line("GameManager: " + mapName + " lacks its instantiation-point holder (child 1)");
-    currXPipeHolder = currPipeHolder ? currPipeHolder->child(0) : nullptr;
-    const std::size_t pointCount = currInstPointHolder ? currInstPointHolder->childCount() : 0;
+    currentMap = map;
+    currentPipeHolder = map->child(0);
+    currentPointHolder = map->child(1);
+    if (!currentPipeHolder) log.line("GameManager: " + mapName + " lacks its pipe holder (child 0)");
+    if (!currentPointHolder) log.line("GameManager: " + mapName + " lacks its instantiation-point holder (child 1)");
+    currentPipeGroup = currentPipeHolder ? currentPipeHolder->child(0) : nullptr;
+    const std::size_t pointCount = currentPointHolder ? currentPointHolder->childCount() : 0;
 
-    appendChildren(*container, mapsList);
+    appendChildren(*container, mapList);
 
     const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
     if (kind == core::keys::kBotMatch) {
-        playerList = {aiPlayerAccess.object(), player1Access.object()};
+        competitorList = {bot.object(), player1.object()};
     } else if (kind == core::keys::kDuelMatch) {
-        playerList = {player1Access.object(), player2Access.object()};
+        competitorList = {player1.object(), player2.object()};
     }
 
-    if (currPipeHolder) {
+    if (currentPipeHolder) {
         for (int g = 0; g < kPipeGroups; ++g) {
-            currXPipeHolder = currPipeHolder->child(static_cast<std::size_t>(g));
-            if (!currXPipeHolder) {
+            currentPipeGroup = currentPipeHolder->child(static_cast<std::size_t>(g));
+            if (!currentPipeGroup) {
                 log.line("GameManager: the pipe holder of " + mapName + " lacks pipe group " + std::to_string(g));
                 continue;
             }
-            appendChildren(*currXPipeHolder.get(), pipesList);
+            appendChildren(*currentPipeGroup.get(), pipeList);
         }
     }
-    log.line("Pipes Count: " + std::to_string(pipesList.size()));
+    log.line("Pipes Count: " + std::to_string(pipeList.size()));
 
-    if (engine::GameObject* chosen = mapsList[static_cast<std::size_t>(levelNo)].get()) chosen->setActive(true);
+    if (engine::GameObject* chosen = mapList[static_cast<std::size_t>(levelNo)].get()) chosen->setActive(true);
     if (const auto* pace = map->getComponent<MapPace>()) applyPace(*pace);
     if (kind == core::keys::kBotMatch) engine::nav::scanAll(engine());
 
     // Drawing from an empty pipe list has nothing to land on: everything keeps its scene place.
-    const int pipeCount = static_cast<int>(pipesList.size());
+    const int pipeCount = static_cast<int>(pipeList.size());
     auto& random = engine().random;
-    for (const engine::ObjectRef& entry : playerList) {
+    for (const engine::ObjectRef& entry : competitorList) {
         engine::GameObject* pawn = entry.get();
         if (pawn == nullptr || pipeCount == 0) continue;
         int k = random.range(0, pipeCount);
-        if (pipeUsed(pipesList[static_cast<std::size_t>(k)])) {
+        if (pipeUsed(pipeList[static_cast<std::size_t>(k)])) {
             k = random.range(0, pipeCount);
-            if (pipeUsed(pipesList[static_cast<std::size_t>(k)])) continue;
+            if (pipeUsed(pipeList[static_cast<std::size_t>(k)])) continue;
         }
-        engine::GameObject* pipe = pipesList[static_cast<std::size_t>(k)].get();
+        engine::GameObject* pipe = pipeList[static_cast<std::size_t>(k)].get();
         if (pipe == nullptr) continue;
         moveOnto(*pawn, pipe->position());
-        usedLocPipes.push_back(pipesList[static_cast<std::size_t>(k)]);
+        usedPipes.push_back(pipeList[static_cast<std::size_t>(k)]);
     }
 
-    if (currInstPointHolder) appendChildren(*currInstPointHolder.get(), instPointsList);
+    if (currentPointHolder) appendChildren(*currentPointHolder.get(), pointList);
     log.line("Point Count: " + std::to_string(pointCount));
 
-    for (const engine::ObjectRef& entry : instPointsList) {
+    for (const engine::ObjectRef& entry : pointList) {
         engine::GameObject* point = entry.get();
         for (int draw = 0; draw < kPointDraws && point != nullptr && pipeCount > 0; ++draw) {
             const int k = random.range(0, pipeCount);
-            const engine::ObjectRef& pipe = pipesList[static_cast<std::size_t>(k)];
+            const engine::ObjectRef& pipe = pipeList[static_cast<std::size_t>(k)];
             if (pipeUsed(pipe) || !pipe) continue;
             point->setPosition(pipe->position());
-            usedLocPipes.push_back(pipe);
+            usedPipes.push_back(pipe);
             break;
         }
-        log.line("Used List Count: " + std::to_string(usedLocPipes.size()));
+        log.line("Used List Count: " + std::to_string(usedPipes.size()));
     }
 }
 
 void GameManager::applyPace(const MapPace& pace) {
     if (pace.pawnSpeed > 0)
-        for (playerControl* pawn : {player1Access.get(), player2Access.get()})
+        for (PlayerControl* pawn : {player1.get(), player2.get()})
             if (pawn != nullptr) pawn->speed = pace.pawnSpeed;
     if (pace.botAcceleration > 0)
-        if (engine::GameObject* bot = aiPlayerAccess.object().get())
-            if (auto* agent = bot->getComponent<engine::PathAgent>()) agent->setAcceleration(pace.botAcceleration);
+        if (engine::GameObject* botObject = bot.object().get())
+            if (auto* agent = botObject->getComponent<engine::PathAgent>())
+                agent->setAcceleration(pace.botAcceleration);
 }
 
-void GameManager::InstantiateCollectible() {
+void GameManager::placeNextBag() {
     if (bagsCollected1 >= collectThreshold || bagsCollected2 >= collectThreshold) return;
-    const int pointCount = static_cast<int>(instPointsList.size());
+    const int pointCount = static_cast<int>(pointList.size());
     if (pointCount == 0) {
         engine().log.line("GameManager: the map has no instantiation points, so no bag is placed");
         return;
     }
-    if (collectibles.empty()) return;  // reported at the start
+    if (bagTemplates.empty()) return;  // reported at the start
 
     auto& random = engine().random;
     if (pointCount == 1) {
         // No other point to move to: every bag comes back to the only one.
-        ranLocPicker = 0;
+        pointPick = 0;
     } else {
         do {
-            ranLocPicker = random.range(0, pointCount);
-        } while (ranLocPicker == storeLocPicker);
+            pointPick = random.range(0, pointCount);
+        } while (pointPick == lastPointPick);
     }
-    ranCollPicker = random.range(0, static_cast<int>(collectibles.size()));
+    bagPick = random.range(0, static_cast<int>(bagTemplates.size()));
 
-    engine::GameObject* bagTemplate = collectibles[static_cast<std::size_t>(ranCollPicker)].get();
-    engine::GameObject* point = instPointsList[static_cast<std::size_t>(ranLocPicker)].get();
+    engine::GameObject* bagTemplate = bagTemplates[static_cast<std::size_t>(bagPick)].get();
+    engine::GameObject* point = pointList[static_cast<std::size_t>(pointPick)].get();
     if (bagTemplate == nullptr || point == nullptr) {
-        engine().log.line("GameManager: bag template " + std::to_string(ranCollPicker) + " or instantiation point " +
-                          std::to_string(ranLocPicker) + " is missing, so no bag is placed");
+        engine().log.line("GameManager: bag template " + std::to_string(bagPick) + " or instantiation point " +
+                          std::to_string(pointPick) + " is missing, so no bag is placed");
         return;
     }
     const engine::Vec3 at = point->position();
-    collectible = engine().instantiate(*bagTemplate, {at.x, at.y, 0}, gameObject().rotation());
-    storeLocPicker = ranLocPicker;
-    if (aiPlayer* bot = aiPlayerAccess.get()) bot->DestinationUpdate();
+    bag = engine().instantiate(*bagTemplate, {at.x, at.y, 0}, gameObject().rotation());
+    lastPointPick = pointPick;
+    if (AiPlayer* chaser = bot.get()) chaser->updateDestination();
 }
 
-void GameManager::WinnerPanel() {
+void GameManager::checkForWinner() {
     int winner = 0;
     if (bagsCollected1 >= collectThreshold) winner = 1;
     else if (bagsCollected2 >= collectThreshold) winner = 2;
     else return;
-    if (gameplayUI* hud = gpuiAccess.get()) hud->WinnerAnnouncement(winner);
+    if (GameplayUi* shown = hud.get()) shown->announceWinner(winner);
     gameFinished = true;
 }
 
@@ -269,12 +270,12 @@ void GameManager::placeLabels() {
         // Drawn with its pawn, which glides between physics steps.
         motion.shift(*c, motion.offset(*p));
     };
-    if (botHumanIndexNo == core::keys::kDuelMatch) {
-        follow(p1Canvas, p1T);
-        follow(p2Canvas, p2T);
-    } else if (botHumanIndexNo == core::keys::kBotMatch) {
-        follow(aiCanvas, aiT);
-        follow(p1Canvas, p1T);
+    if (matchKind == core::keys::kDuelMatch) {
+        follow(player1Label, player1Pawn);
+        follow(player2Label, player2Pawn);
+    } else if (matchKind == core::keys::kBotMatch) {
+        follow(botLabel, botPawn);
+        follow(player1Label, player1Pawn);
     }
 }
 

@@ -13,9 +13,9 @@
 
 namespace match {
 
-class gameplayUI;
-class aiPlayer;
-class playerControl;
+class GameplayUi;
+class AiPlayer;
+class PlayerControl;
 class MapPace;
 
 class GameManager : public engine::Behaviour {
@@ -29,36 +29,36 @@ public:
     void onLateFrame(float dt) override;
 
     /// Activates map `levelNo`, places the pawns and the instantiation points.
-    void MapSettings(int levelNo);
+    void setUpMap(int levelNo);
     /// Places the next bag at another instantiation point (nothing once decided).
-    void InstantiateCollectible();
+    void placeNextBag();
     /// Announces the winner once a score has reached the threshold.
-    void WinnerPanel();
+    void checkForWinner();
 
     // Scene-set references.
-    engine::ComponentRef<gameplayUI> gpuiAccess;
-    engine::ComponentRef<aiPlayer> aiPlayerAccess;
-    engine::ComponentRef<playerControl> player1Access;
-    engine::ComponentRef<playerControl> player2Access;
-    engine::ObjectRef p1Canvas, p2Canvas, aiCanvas;
-    std::vector<engine::ObjectRef> collectibles;
+    engine::ComponentRef<GameplayUi> hud;
+    engine::ComponentRef<AiPlayer> bot;
+    engine::ComponentRef<PlayerControl> player1;
+    engine::ComponentRef<PlayerControl> player2;
+    engine::ObjectRef player1Label, player2Label, botLabel;
+    std::vector<engine::ObjectRef> bagTemplates;
     engine::ObjectRef maps;
 
     // Match state; the collectors add to the scores (the bot counts as player 2).
-    engine::ObjectRef collectible;
+    engine::ObjectRef bag;
     std::int32_t bagsCollected1 = 0;
     std::int32_t bagsCollected2 = 0;
     std::int32_t collectThreshold = core::keys::kDefaultCollectThreshold;
     bool gameFinished = false;
 
     // Set-up state, kept for inspection and dumps.
-    engine::ObjectRef currMapHolder, currPipeHolder, currXPipeHolder, currInstPointHolder;
-    std::vector<engine::ObjectRef> mapsList, pipesList, instPointsList, playerList, usedLocPipes;
-    std::int32_t ranLocPicker = 0;
-    std::int32_t storeLocPicker = 0;
-    std::int32_t ranCollPicker = 0;
-    std::int32_t botHumanIndexNo = core::keys::kDefaultMatchKind;
-    engine::ObjectRef p1T, p2T, aiT;
+    engine::ObjectRef currentMap, currentPipeHolder, currentPipeGroup, currentPointHolder;
+    std::vector<engine::ObjectRef> mapList, pipeList, pointList, competitorList, usedPipes;
+    std::int32_t pointPick = 0;
+    std::int32_t lastPointPick = 0;
+    std::int32_t bagPick = 0;
+    std::int32_t matchKind = core::keys::kDefaultMatchKind;
+    engine::ObjectRef player1Pawn, player2Pawn, botPawn;
 
 private:
     /// One diagnostic line for each part of the scene the match needs and lacks.

@@ -46,8 +46,8 @@ std::string scoreLine(int bags, int threshold) {
 
 }  // namespace
 
-void gameplayUI::reflect(engine::Reflector& r) {
-    r.field("gmAccess", gmAccess);
+void GameplayUi::reflect(engine::Reflector& r) {
+    r.field("gmAccess", manager);
     r.field("p1Name", p1Name);
     r.field("p2Name", p2Name);
     r.field("p1NameDisplay", p1NameDisplay);
@@ -79,13 +79,13 @@ void gameplayUI::reflect(engine::Reflector& r) {
     r.field("hardModePerf", hardModePerf);
 }
 
-void gameplayUI::setText(const engine::ObjectRef& widget, const std::string& text) const {
+void GameplayUi::setText(const engine::ObjectRef& widget, const std::string& text) const {
     engine::GameObject* o = widget.get();
     if (o == nullptr) return;
     if (auto* t = o->getComponent<engine::ui::Text>()) t->setText(text);
 }
 
-void gameplayUI::onStart() {
+void GameplayUi::onStart() {
     auto& prefs = engine().prefs;
     const int kind = prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
     const bool known = kind == core::keys::kBotMatch || kind == core::keys::kDuelMatch;
@@ -102,7 +102,7 @@ void gameplayUI::onStart() {
     show(winnerPanel, false);
     showPaused(false);
 
-    if (const GameManager* gm = gmAccess.get()) {
+    if (const GameManager* gm = manager.get()) {
         setText(p1Score, scoreLine(0, gm->collectThreshold));
         setText(p2Score, scoreLine(0, gm->collectThreshold));
         engine().log.line("ScoreUpdate");
@@ -119,21 +119,21 @@ void gameplayUI::onStart() {
     auto& device = engine().installed<engine::platform::Device>();
     auto pauseHere = [self] {
         if (engine::GameObject* o = self.get())
-            if (auto* hud = o->getComponent<gameplayUI>()) hud->pauseOnFocusLost();
+            if (auto* hud = o->getComponent<GameplayUi>()) hud->pauseOnFocusLost();
     };
     device.focusLost.subscribe(self, pauseHere);
     // A pad pulled out mid-match leaves its player without control: stop the clock.
     device.padDisconnected.subscribe(self, [pauseHere](int) { pauseHere(); });
     device.padStart.subscribe(self, [self](int) {
         if (engine::GameObject* o = self.get())
-            if (auto* hud = o->getComponent<gameplayUI>();
+            if (auto* hud = o->getComponent<GameplayUi>();
                 hud != nullptr && !hud->announced_ && hud->isActiveAndEnabled())
-                hud->EndPanelCommands(1);
+                hud->endPanelCommand(1);
     });
     core::steerPads(device, kind == core::keys::kBotMatch);
 }
 
-void gameplayUI::showLook(const engine::ObjectRef& picture, int playerId) const {
+void GameplayUi::showLook(const engine::ObjectRef& picture, int playerId) const {
     const core::Item* look = core::findAppearance(core::storedAppearance(engine().prefs, playerId));
     engine::GameObject* o = picture.get();
     auto* image = o != nullptr ? o->getComponent<engine::ui::Image>() : nullptr;
@@ -142,16 +142,16 @@ void gameplayUI::showLook(const engine::ObjectRef& picture, int playerId) const 
     image->setColor(look->tint);
 }
 
-void gameplayUI::onDestroy() {
+void GameplayUi::onDestroy() {
     if (auto* device = engine().system<engine::platform::Device>()) core::steerPads(*device, false);
 }
 
-void gameplayUI::pauseOnFocusLost() {
+void GameplayUi::pauseOnFocusLost() {
     // Nobody is watching the maze: stop the clock, and the players come back to the pause menu.
-    if (!gamePaused && !announced_ && isActiveAndEnabled()) EndPanelCommands(1);
+    if (!gamePaused && !announced_ && isActiveAndEnabled()) endPanelCommand(1);
 }
 
-void gameplayUI::dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const {
+void GameplayUi::dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const {
     if (setup != kDisplayTop && setup != kDisplayBottom) return;
     auto dock = [](const engine::ObjectRef& strip, bool top, float height) {
         engine::GameObject* o = strip.get();
@@ -165,34 +165,34 @@ void gameplayUI::dockStrips(int setup, const engine::ObjectRef& display, const e
     dock(controller, !displayOnTop, kControlStripHeight);
 }
 
-void gameplayUI::ScoreCountUpdate() {
-    const GameManager* gm = gmAccess.get();
+void GameplayUi::updateScores() {
+    const GameManager* gm = manager.get();
     if (gm == nullptr) return;
     setText(p1Score, scoreLine(gm->bagsCollected1, gm->collectThreshold));
     setText(p2Score, scoreLine(gm->bagsCollected2, gm->collectThreshold));
 }
 
-void gameplayUI::setPanelLines(const std::string& name, const std::string& gap) const {
+void GameplayUi::setPanelLines(const std::string& name, const std::string& gap) const {
     setText(winnerName, name);
     setText(winnerNameTurned, name);
     setText(scoreGap, gap);
     setText(scoreGapTurned, gap);
 }
 
-void gameplayUI::showPaused(bool paused) const {
+void GameplayUi::showPaused(bool paused) const {
     show(resumeButton, paused);
     if (engine::GameObject* o = pauseIcon.get())
         if (auto* icon = o->getComponent<engine::ui::Image>()) icon->setSprite(paused ? kPlayIcon : kPauseIcon);
 }
 
-void gameplayUI::WinnerAnnouncement(int playerId) {
+void GameplayUi::announceWinner(int playerId) {
     announced_ = true;
     show(winnerPanel, true);
     show(pauseButton, false);
     show(resumeButton, false);
     if (playerId != 1 && playerId != 2) return;
 
-    const GameManager* gm = gmAccess.get();
+    const GameManager* gm = manager.get();
     const int bags1 = gm != nullptr ? gm->bagsCollected1 : 0;
     const int bags2 = gm != nullptr ? gm->bagsCollected2 : 0;
     const int gap = playerId == 2 ? bags2 - bags1 : bags1 - bags2;
@@ -206,7 +206,7 @@ void gameplayUI::WinnerAnnouncement(int playerId) {
         recordBotMatch(engine(), bags1, bags2, {easyModePerf, mediumModePerf, hardModePerf});
 }
 
-void gameplayUI::EndPanelCommands(int index) {
+void GameplayUi::endPanelCommand(int index) {
     auto& time = engine().time;
     switch (index) {
         case 0:
@@ -232,15 +232,14 @@ void gameplayUI::EndPanelCommands(int index) {
     }
 }
 
-void gameplayUI::RatingLiked(int index) {
+void GameplayUi::answerRating(int index) {
     if (index < 0 || index > 2) return;
     if (index != 2) engine().prefs.setInt(core::keys::kReviewRating, 1);
     show(reviewPanel, false);
     if (index == 1) (void)engine().installed<engine::platform::Device>().openUrl(std::string(core::kStorePageUrl));
 }
 
-void gameplayUI::AchorPositioner(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max,
-                                 engine::Vec2 pivot) {
+void GameplayUi::setAnchors(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max, engine::Vec2 pivot) {
     rct.setAnchorMin(min);
     rct.setAnchorMax(max);
     rct.setPivot(pivot);

@@ -18,7 +18,7 @@ namespace match {
 
 class GameManager;
 
-class gameplayUI : public engine::Behaviour {
+class GameplayUi : public engine::Behaviour {
 public:
     void reflect(engine::Reflector& r) override;
     void onStart() override;
@@ -26,17 +26,17 @@ public:
     void onDestroy() override;
 
     /// Refreshes both score lines; the pickup calls it after adding the point.
-    void ScoreCountUpdate();
+    void updateScores();
     /// Shows the results panel for player 1 or 2.
-    void WinnerAnnouncement(int playerId);
+    void announceWinner(int playerId);
     /// 0 prepare the next match, 1 pause toggle, 2 time scale back to 1.
-    void EndPanelCommands(int index);
+    void endPanelCommand(int index);
     /// 0 rated, 1 rated and open the store page, 2 later.
-    void RatingLiked(int index);
+    void answerRating(int index);
     /// Sets a rectangle's anchors and pivot in one call (layout helper for code).
-    void AchorPositioner(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max, engine::Vec2 pivot);
+    void setAnchors(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max, engine::Vec2 pivot);
 
-    engine::ComponentRef<GameManager> gmAccess;
+    engine::ComponentRef<GameManager> manager;
     std::string p1Name;
     std::string p2Name;
     engine::ObjectRef p1NameDisplay, p2NameDisplay, winnerName, scoreGap, p1Score, p2Score;

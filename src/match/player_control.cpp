@@ -6,9 +6,9 @@
 
 namespace match {
 
-void playerControl::reflect(engine::Reflector& r) {
+void PlayerControl::reflect(engine::Reflector& r) {
     reflectLinks(r);
-    r.field("PlayerId", PlayerId);
+    r.field("PlayerId", playerId);
     r.field("speed", speed);
     r.field("p1Up", p1Up);
     r.field("p1Down", p1Down);
@@ -20,17 +20,17 @@ void playerControl::reflect(engine::Reflector& r) {
     r.field("p2Right", p2Right);
 }
 
-void playerControl::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
+void PlayerControl::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
 
-void playerControl::onStart() { wearLookOf(PlayerId); }
+void PlayerControl::onStart() { wearLookOf(playerId); }
 
-engine::Vec2 playerControl::heading() const {
-    const core::HeadingFlags flags = PlayerId == 1 ? core::HeadingFlags{p1Up, p1Left, p1Down, p1Right}
+engine::Vec2 PlayerControl::heading() const {
+    const core::HeadingFlags flags = playerId == 1 ? core::HeadingFlags{p1Up, p1Left, p1Down, p1Right}
                                                    : core::HeadingFlags{p2Up, p2Left, p2Down, p2Right};
-    return core::pawnHeading(engine().input, PlayerId, flags);
+    return core::pawnHeading(engine().input, playerId, flags);
 }
 
-void playerControl::onPhysicsStep(float dt) {
+void PlayerControl::onPhysicsStep(float dt) {
     const engine::Vec2 dir = heading();
     if (dir.x == 0 && dir.y == 0) return;
     // Only the transform moves; the physics world sweeps the body along that
@@ -39,13 +39,13 @@ void playerControl::onPhysicsStep(float dt) {
     gameObject().translate({dir.x * step, dir.y * step, 0});
 }
 
-playerControl::Flags playerControl::flagsOf(int playerId) {
+PlayerControl::Flags PlayerControl::flagsOf(int playerId) {
     if (playerId == 1) return {&p1Up, &p1Down, &p1Left, &p1Right};
     if (playerId == 2) return {&p2Up, &p2Down, &p2Left, &p2Right};
     return {nullptr, nullptr, nullptr, nullptr};
 }
 
-void playerControl::setOnly(int playerId, bool up, bool down, bool left, bool right) {
+void PlayerControl::setOnly(int playerId, bool up, bool down, bool left, bool right) {
     const Flags f = flagsOf(playerId);
     if (f.up == nullptr) return;
     *f.up = up;
@@ -54,33 +54,33 @@ void playerControl::setOnly(int playerId, bool up, bool down, bool left, bool ri
     *f.right = right;
 }
 
-void playerControl::PressedUp(int playerId) { setOnly(playerId, true, false, false, false); }
-void playerControl::PressedDown(int playerId) { setOnly(playerId, false, true, false, false); }
-void playerControl::PressedLeft(int playerId) { setOnly(playerId, false, false, true, false); }
-void playerControl::PressedRight(int playerId) { setOnly(playerId, false, false, false, true); }
+void PlayerControl::pressedUp(int playerId) { setOnly(playerId, true, false, false, false); }
+void PlayerControl::pressedDown(int playerId) { setOnly(playerId, false, true, false, false); }
+void PlayerControl::pressedLeft(int playerId) { setOnly(playerId, false, false, true, false); }
+void PlayerControl::pressedRight(int playerId) { setOnly(playerId, false, false, false, true); }
 
-void playerControl::onTrigger(engine::GameObject& other) {
+void PlayerControl::onTrigger(engine::GameObject& other) {
     const std::string& tag = other.tag();
-    const Flags f = flagsOf(PlayerId);
+    const Flags f = flagsOf(playerId);
     // A turn trigger turns a pawn that crosses its axis (or stands) and leaves
     // one that already runs along it, whichever way.
     if (f.up != nullptr) {
         const bool alongX = *f.left || *f.right;
         const bool alongY = *f.up || *f.down;
         if (tag == tags::kTurnLeft) {
-            if (!alongX) setOnly(PlayerId, false, false, true, false);
+            if (!alongX) setOnly(playerId, false, false, true, false);
         } else if (tag == tags::kTurnRight) {
-            if (!alongX) setOnly(PlayerId, false, false, false, true);
+            if (!alongX) setOnly(playerId, false, false, false, true);
         } else if (tag == tags::kTurnUp) {
-            if (!alongY) setOnly(PlayerId, true, false, false, false);
+            if (!alongY) setOnly(playerId, true, false, false, false);
         } else if (tag == tags::kTurnDown) {
-            if (!alongY) setOnly(PlayerId, false, true, false, false);
+            if (!alongY) setOnly(playerId, false, true, false, false);
         }
     }
-    if (tag == tags::kBag) pickUp(other, {PlayerId, 1.5f, 1.6f});
+    if (tag == tags::kBag) pickUp(other, {playerId, 1.5f, 1.6f});
 }
 
-void playerControl::onVisible() { state(engine()).visibility = true; }
-void playerControl::onInvisible() { state(engine()).visibility = false; }
+void PlayerControl::onVisible() { state(engine()).visibility = true; }
+void PlayerControl::onInvisible() { state(engine()).visibility = false; }
 
 }  // namespace match

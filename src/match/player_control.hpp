@@ -11,7 +11,7 @@
 
 namespace match {
 
-class playerControl : public Competitor {
+class PlayerControl : public Competitor {
 public:
     void reflect(engine::Reflector& r) override;
     void reflectClassState(engine::Reflector& r) override;
@@ -23,19 +23,19 @@ public:
     void onInvisible() override;
 
     // On-screen direction buttons, bound with the pressing player's number.
-    void PressedUp(int playerId);
-    void PressedDown(int playerId);
-    void PressedLeft(int playerId);
-    void PressedRight(int playerId);
+    void pressedUp(int playerId);
+    void pressedDown(int playerId);
+    void pressedLeft(int playerId);
+    void pressedRight(int playerId);
 
-    /// Shared by every playerControl of one engine run.
+    /// Shared by every PlayerControl of one engine run.
     struct ClassState {
         /// Whether a pawn is visible to the camera (read by the match camera).
         bool visibility = false;
     };
     [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
-    int PlayerId = 1;
+    int playerId = 1;
     /// World units per second.
     float speed = 0;
 

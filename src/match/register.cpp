@@ -15,21 +15,21 @@ namespace match {
 void registerMatchComponents(engine::Registry& registry) {
     // Controller and HUD.
     registry.add<GameManager>("GameManager");
-    registry.add<gameplayUI>("gameplayUI")
-        .op("EndPanelCommands", &gameplayUI::EndPanelCommands)
-        .op("RatingLiked", &gameplayUI::RatingLiked)
-        .op("ScoreCountUpdate", &gameplayUI::ScoreCountUpdate)
-        .op("WinnerAnnouncement", &gameplayUI::WinnerAnnouncement);
+    registry.add<GameplayUi>("gameplayUI")
+        .op("EndPanelCommands", &GameplayUi::endPanelCommand)
+        .op("RatingLiked", &GameplayUi::answerRating)
+        .op("ScoreCountUpdate", &GameplayUi::updateScores)
+        .op("WinnerAnnouncement", &GameplayUi::announceWinner);
 
     // Pawns, bot, camera and target indicator.
-    registry.add<playerControl>("playerControl")
-        .op("PressedUp", &playerControl::PressedUp)
-        .op("PressedDown", &playerControl::PressedDown)
-        .op("PressedLeft", &playerControl::PressedLeft)
-        .op("PressedRight", &playerControl::PressedRight);
-    registry.add<aiPlayer>("aiPlayer").op("DestinationUpdate", &aiPlayer::DestinationUpdate);
+    registry.add<PlayerControl>("playerControl")
+        .op("PressedUp", &PlayerControl::pressedUp)
+        .op("PressedDown", &PlayerControl::pressedDown)
+        .op("PressedLeft", &PlayerControl::pressedLeft)
+        .op("PressedRight", &PlayerControl::pressedRight);
+    registry.add<AiPlayer>("aiPlayer").op("DestinationUpdate", &AiPlayer::updateDestination);
     registry.add<CameraViewSetup>("CameraViewSetup");
-    registry.add<targetIndicator>("targetIndicator");
+    registry.add<TargetIndicator>("targetIndicator");
     registry.add<PickupBurst>("PickupBurst");
     registry.add<MapPace>("MapPace");
 }

@@ -18,18 +18,18 @@ engine::GameObject* alive(const engine::ObjectRef& ref) {
 
 }  // namespace
 
-void targetIndicator::reflect(engine::Reflector& r) {
+void TargetIndicator::reflect(engine::Reflector& r) {
     r.field("target", target);
-    r.field("gmAccess", gmAccess);
+    r.field("gmAccess", manager);
     r.field("hideDistance", hideDistance);
 }
 
-void targetIndicator::onFrame(float dt) {
+void TargetIndicator::onFrame(float dt) {
     (void)dt;
     // A collected bag is destroyed, so the reference reads empty and the next
     // frame picks up the bag the pickup placed; once decided there is none.
     if (alive(target) == nullptr) {
-        if (const GameManager* gm = gmAccess.get(); gm != nullptr && !gm->gameFinished) target = gm->collectible;
+        if (const GameManager* gm = manager.get(); gm != nullptr && !gm->gameFinished) target = gm->bag;
     }
     const engine::GameObject* bag = alive(target);
     if (bag == nullptr) return;

@@ -9,13 +9,13 @@ namespace match {
 
 class GameManager;
 
-class targetIndicator : public engine::Behaviour {
+class TargetIndicator : public engine::Behaviour {
 public:
     void reflect(engine::Reflector& r) override;
     void onFrame(float dt) override;
 
     engine::ObjectRef target;
-    engine::ComponentRef<GameManager> gmAccess;
+    engine::ComponentRef<GameManager> manager;
     /// Nearer than this (world units) the pointer is hidden.
     float hideDistance = 0;
 };

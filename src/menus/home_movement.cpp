@@ -5,8 +5,8 @@
 
 namespace menus {
 
-void homeMovement::reflect(engine::Reflector& r) {
-    r.field("PlayerId", PlayerId);
+void HomeMovement::reflect(engine::Reflector& r) {
+    r.field("PlayerId", playerId);
     r.field("p1Up", p1Up);
     r.field("p1Down", p1Down);
     r.field("p1Left", p1Left);
@@ -18,32 +18,32 @@ void homeMovement::reflect(engine::Reflector& r) {
     r.field("speed", speed);
 }
 
-void homeMovement::onStart() {
+void HomeMovement::onStart() {
     // Both groups are set, so each pawn sets off in its own way whatever its id.
     p1Right = true;
     p2Left = true;
 }
 
-engine::Vec2 homeMovement::heading() const {
-    const core::HeadingFlags flags = PlayerId == 1 ? core::HeadingFlags{p1Up, p1Left, p1Down, p1Right}
+engine::Vec2 HomeMovement::heading() const {
+    const core::HeadingFlags flags = playerId == 1 ? core::HeadingFlags{p1Up, p1Left, p1Down, p1Right}
                                                    : core::HeadingFlags{p2Up, p2Left, p2Down, p2Right};
-    return core::pawnHeading(engine().input, PlayerId, flags);
+    return core::pawnHeading(engine().input, playerId, flags);
 }
 
-void homeMovement::onPhysicsStep(float dt) {
+void HomeMovement::onPhysicsStep(float dt) {
     const engine::Vec2 dir = heading();
     if (dir.x == 0 && dir.y == 0) return;
     const float step = static_cast<float>(speed) * dt;
     gameObject().translate({dir.x * step, dir.y * step, 0});
 }
 
-homeMovement::Group homeMovement::groupOf(int playerId) {
+HomeMovement::Group HomeMovement::groupOf(int playerId) {
     if (playerId == 1) return {&p1Up, &p1Down, &p1Left, &p1Right};
     if (playerId == 2) return {&p2Up, &p2Down, &p2Left, &p2Right};
     return {nullptr, nullptr, nullptr, nullptr};
 }
 
-void homeMovement::setDirection(int playerId, Dir dir) {
+void HomeMovement::setDirection(int playerId, Dir dir) {
     const Group g = groupOf(playerId);
     if (!g.valid()) return;
     *g.up = dir == Dir::Up;
@@ -52,13 +52,13 @@ void homeMovement::setDirection(int playerId, Dir dir) {
     *g.right = dir == Dir::Right;
 }
 
-void homeMovement::PressedUp(int playerId) { setDirection(playerId, Dir::Up); }
-void homeMovement::PressedDown(int playerId) { setDirection(playerId, Dir::Down); }
-void homeMovement::PressedLeft(int playerId) { setDirection(playerId, Dir::Left); }
-void homeMovement::PressedRight(int playerId) { setDirection(playerId, Dir::Right); }
+void HomeMovement::pressedUp(int playerId) { setDirection(playerId, Dir::Up); }
+void HomeMovement::pressedDown(int playerId) { setDirection(playerId, Dir::Down); }
+void HomeMovement::pressedLeft(int playerId) { setDirection(playerId, Dir::Left); }
+void HomeMovement::pressedRight(int playerId) { setDirection(playerId, Dir::Right); }
 
-void homeMovement::onTrigger(engine::GameObject& other) {
-    const Group g = groupOf(PlayerId);
+void HomeMovement::onTrigger(engine::GameObject& other) {
+    const Group g = groupOf(playerId);
     if (!g.valid()) return;
     const std::string& tag = other.tag();
     // Turn and two-way triggers act only on a pawn crossing their axis, so a pawn
@@ -67,17 +67,17 @@ void homeMovement::onTrigger(engine::GameObject& other) {
     const bool alongY = *g.up || *g.down;
     namespace t = home_tags;
     if (tag == t::kLeft) {
-        if (!alongX) setDirection(PlayerId, Dir::Left);
+        if (!alongX) setDirection(playerId, Dir::Left);
     } else if (tag == t::kRight) {
-        if (!alongX) setDirection(PlayerId, Dir::Right);
+        if (!alongX) setDirection(playerId, Dir::Right);
     } else if (tag == t::kUp) {
-        if (!alongY) setDirection(PlayerId, Dir::Up);
+        if (!alongY) setDirection(playerId, Dir::Up);
     } else if (tag == t::kDown) {
-        if (!alongY) setDirection(PlayerId, Dir::Down);
+        if (!alongY) setDirection(playerId, Dir::Down);
     } else if (tag == t::kUpDown) {
-        if (!alongY) setDirection(PlayerId, engine().random.range(0, 2) == 0 ? Dir::Up : Dir::Down);
+        if (!alongY) setDirection(playerId, engine().random.range(0, 2) == 0 ? Dir::Up : Dir::Down);
     } else if (tag == t::kLeftRight) {
-        if (!alongX) setDirection(PlayerId, engine().random.range(0, 2) == 0 ? Dir::Left : Dir::Right);
+        if (!alongX) setDirection(playerId, engine().random.range(0, 2) == 0 ? Dir::Left : Dir::Right);
     } else if (tag == t::kFourWay) {
         // Each draw names a way out; the one that would reverse the pawn, or the
         // one it already takes, leaves it going straight on.
@@ -87,7 +87,7 @@ void homeMovement::onTrigger(engine::GameObject& other) {
         };
         const Way ways[] = {{Dir::Down, g.up}, {Dir::Left, g.right}, {Dir::Right, g.left}, {Dir::Up, g.down}};
         const Way& way = ways[engine().random.range(0, 4)];
-        if (!*way.reverse) setDirection(PlayerId, way.to);
+        if (!*way.reverse) setDirection(playerId, way.to);
     }
 }
 

@@ -25,7 +25,7 @@ inline constexpr std::string_view kLeftRight = "coll-left-right";
 inline constexpr std::string_view kFourWay = "coll-4way";
 }  // namespace home_tags
 
-class homeMovement : public engine::Behaviour {
+class HomeMovement : public engine::Behaviour {
 public:
     void reflect(engine::Reflector& r) override;
 
@@ -36,13 +36,13 @@ public:
 
     // Direction buttons, bound with the player's number: the number picks the
     // flag group, whichever pawn object the button is bound to.
-    void PressedUp(int playerId);
-    void PressedDown(int playerId);
-    void PressedLeft(int playerId);
-    void PressedRight(int playerId);
+    void pressedUp(int playerId);
+    void pressedDown(int playerId);
+    void pressedLeft(int playerId);
+    void pressedRight(int playerId);
 
     /// 1 or 2: the keys and the flag group this pawn reads.
-    std::int32_t PlayerId = 1;
+    std::int32_t playerId = 1;
     bool p1Up = false, p1Down = false, p1Left = false, p1Right = false;
     bool p2Up = false, p2Down = false, p2Left = false, p2Right = false;
     /// World units per second.

@@ -8,27 +8,27 @@
 namespace menus {
 
 void registerHomeComponents(engine::Registry& registry) {
-    registry.add<HomeUI>("HomeUI")
-        .op("SetPlayPanel", &HomeUI::SetPlayPanel)
-        .op("SetSettingsPanel", &HomeUI::SetSettingsPanel)
-        .op("SetCreditsPanel", &HomeUI::SetCreditsPanel)
-        .op("AudioSettings", &HomeUI::AudioSettings)
-        .op("MusicSettings", &HomeUI::MusicSettings)
-        .op("SocialMediaToggle", &HomeUI::SocialMediaToggle)
-        .op("SetBotHuman", &HomeUI::SetBotHuman)
-        .op("ShowLeaderboard", &HomeUI::ShowLeaderboard)
-        .op("ShowAchievement", &HomeUI::ShowAchievement)
-        .op("DeactivatePolicyPanel", &HomeUI::DeactivatePolicyPanel)
-        .op("GiftPanelEnable", &HomeUI::GiftPanelEnable)
-        .op("GiftCoins", &HomeUI::GiftCoins)
-        .op("PlayerControlSetup", &HomeUI::PlayerControlSetup)
-        .op("RatingGame", &HomeUI::RatingGame);
+    registry.add<HomeUi>("HomeUI")
+        .op("SetPlayPanel", &HomeUi::togglePlayPanel)
+        .op("SetSettingsPanel", &HomeUi::toggleSettingsPanel)
+        .op("SetCreditsPanel", &HomeUi::toggleCreditsPanel)
+        .op("AudioSettings", &HomeUi::toggleSound)
+        .op("MusicSettings", &HomeUi::toggleMusic)
+        .op("SocialMediaToggle", &HomeUi::showSocialMedia)
+        .op("SetBotHuman", &HomeUi::setOpponent)
+        .op("ShowLeaderboard", &HomeUi::showLeaderboard)
+        .op("ShowAchievement", &HomeUi::showAchievements)
+        .op("DeactivatePolicyPanel", &HomeUi::hidePolicyPanel)
+        .op("GiftPanelEnable", &HomeUi::showGiftPanel)
+        .op("GiftCoins", &HomeUi::collectGift)
+        .op("PlayerControlSetup", &HomeUi::placeControls)
+        .op("RatingGame", &HomeUi::answerRating);
     registry.add<PlayInvitation>("PlayInvitation");
-    registry.add<homeMovement>("homeMovement")
-        .op("PressedUp", &homeMovement::PressedUp)
-        .op("PressedDown", &homeMovement::PressedDown)
-        .op("PressedLeft", &homeMovement::PressedLeft)
-        .op("PressedRight", &homeMovement::PressedRight);
+    registry.add<HomeMovement>("homeMovement")
+        .op("PressedUp", &HomeMovement::pressedUp)
+        .op("PressedDown", &HomeMovement::pressedDown)
+        .op("PressedLeft", &HomeMovement::pressedLeft)
+        .op("PressedRight", &HomeMovement::pressedRight);
 }
 
 }  // namespace menus

@@ -20,7 +20,7 @@ void show(const engine::ObjectRef& object, bool on) {
 
 /// A child of the application manager's object by name, or nullptr.
 engine::GameObject* managerChild(engine::Engine& engine, const char* name) {
-    core::UniversalManager* manager = core::UniversalManager::state(engine).Instance;
+    core::UniversalManager* manager = core::UniversalManager::state(engine).instance;
     return manager != nullptr ? manager->gameObject().findChild(name) : nullptr;
 }
 
@@ -41,7 +41,7 @@ void setImage(const engine::ComponentRef<engine::ui::Image>& image, const std::v
 
 }  // namespace
 
-void HomeUI::reflect(engine::Reflector& r) {
+void HomeUi::reflect(engine::Reflector& r) {
     r.field("playPanel", playPanel);
     r.field("settingsPanel", settingsPanel);
     r.field("creditsPanel", creditsPanel);
@@ -52,30 +52,30 @@ void HomeUI::reflect(engine::Reflector& r) {
     r.field("audioSprite", audioSprite);
     r.field("musicButton", musicButton);
     r.field("audioButton", audioButton);
-    r.field("p1S1", p1S1);
-    r.field("p1S2", p1S2);
-    r.field("p2S1", p2S1);
-    r.field("p2S2", p2S2);
+    r.field("p1S1", player1Mark1);
+    r.field("p1S2", player1Mark2);
+    r.field("p2S1", player2Mark1);
+    r.field("p2S2", player2Mark2);
     r.field("socialMediaHolder", socialMediaHolder);
 }
 
-void HomeUI::reflectClassState(engine::Reflector& r) {
-    const HomeUI* instance = state(engine()).Instance;
+void HomeUi::reflectClassState(engine::Reflector& r) {
+    const HomeUi* instance = state(engine()).instance;
     engine::ObjectRef shown = instance != nullptr ? instance->gameObject().ref() : engine::ObjectRef();
     r.field("Instance", shown);
 }
 
-void HomeUI::onCreate() {
+void HomeUi::onCreate() {
     ClassState& s = state(engine());
-    if (s.Instance == nullptr) s.Instance = this;
+    if (s.instance == nullptr) s.instance = this;
 }
 
-void HomeUI::onDestroy() {
+void HomeUi::onDestroy() {
     ClassState& s = state(engine());
-    if (s.Instance == this) s.Instance = nullptr;
+    if (s.instance == this) s.instance = nullptr;
 }
 
-void HomeUI::onStart() {
+void HomeUi::onStart() {
     applySoundSetting();
     applyMusicSetting();
     applyPlacementMarks();
@@ -93,7 +93,7 @@ void HomeUI::onStart() {
     if (prefs.getInt(core::keys::kReviewRating, 0) != 0 || matches == 0 || matches % 2 != 0) show(reviewPanel, false);
 }
 
-void HomeUI::applySoundSetting() {
+void HomeUi::applySoundSetting() {
     engine::PrefStore& prefs = engine().prefs;
     if (!prefs.has(core::keys::kAudioSet)) {
         // First run: sound is on, and "Audios" stays as the scene has it.
@@ -108,7 +108,7 @@ void HomeUI::applySoundSetting() {
     switchSoundEffects(engine(), stored == 1);
 }
 
-void HomeUI::applyMusicSetting() {
+void HomeUi::applyMusicSetting() {
     engine::PrefStore& prefs = engine().prefs;
     if (!prefs.has(core::keys::kMusicSet)) {
         // First run: music is on, and its mute stays as the scene has it.
@@ -122,29 +122,29 @@ void HomeUI::applyMusicSetting() {
     if (auto* music = musicSource(engine())) music->setMute(stored == 0);
 }
 
-void HomeUI::markPlacement(const engine::ComponentRef<engine::ui::Text>& first,
+void HomeUi::markPlacement(const engine::ComponentRef<engine::ui::Text>& first,
                            const engine::ComponentRef<engine::ui::Text>& second, int placement) {
     if (placement != 0 && placement != 1) return;
     show(first.object(), placement == 0);
     show(second.object(), placement == 1);
 }
 
-void HomeUI::applyPlacementMarks() {
+void HomeUi::applyPlacementMarks() {
     const engine::PrefStore& prefs = engine().prefs;
-    markPlacement(p1S1, p1S2, prefs.getInt(core::keys::kPlayer1Setup, 1));
-    markPlacement(p2S1, p2S2, prefs.getInt(core::keys::kPlayer2Setup, 0));
+    markPlacement(player1Mark1, player1Mark2, prefs.getInt(core::keys::kPlayer1Setup, 1));
+    markPlacement(player2Mark1, player2Mark2, prefs.getInt(core::keys::kPlayer2Setup, 0));
 }
 
-void HomeUI::togglePanel(const engine::ObjectRef& panel) {
+void HomeUi::togglePanel(const engine::ObjectRef& panel) {
     core::UniversalManager::playClick(engine());
     if (engine::GameObject* p = panel.get()) p->setActive(!p->activeInHierarchy());
 }
 
-void HomeUI::SetPlayPanel() { togglePanel(playPanel); }
-void HomeUI::SetSettingsPanel() { togglePanel(settingsPanel); }
-void HomeUI::SetCreditsPanel() { togglePanel(creditsPanel); }
+void HomeUi::togglePlayPanel() { togglePanel(playPanel); }
+void HomeUi::toggleSettingsPanel() { togglePanel(settingsPanel); }
+void HomeUi::toggleCreditsPanel() { togglePanel(creditsPanel); }
 
-void HomeUI::AudioSettings() {
+void HomeUi::toggleSound() {
     core::UniversalManager::playClick(engine());
     engine::PrefStore& prefs = engine().prefs;
     const int stored = prefs.getInt(core::keys::kAudioSet, 0);
@@ -156,7 +156,7 @@ void HomeUI::AudioSettings() {
     switchSoundEffects(engine(), now == 1);
 }
 
-void HomeUI::MusicSettings() {
+void HomeUi::toggleMusic() {
     core::UniversalManager::playClick(engine());
     engine::PrefStore& prefs = engine().prefs;
     const int stored = prefs.getInt(core::keys::kMusicSet, 0);
@@ -167,24 +167,24 @@ void HomeUI::MusicSettings() {
     if (auto* music = musicSource(engine())) music->setMute(now == 0);
 }
 
-void HomeUI::SocialMediaToggle(bool value) { show(socialMediaHolder, value); }
+void HomeUi::showSocialMedia(bool value) { show(socialMediaHolder, value); }
 
-void HomeUI::SetBotHuman(int index) { engine().prefs.setInt(core::keys::kBotHumanIndex, index); }
+void HomeUi::setOpponent(int index) { engine().prefs.setInt(core::keys::kBotHumanIndex, index); }
 
 // The ads service comes alive only once the policy question is answered; before
 // that these buttons do nothing (the policy panel covers them anyway).
-void HomeUI::ShowLeaderboard() {
-    if (auto* ads = services::AdsManager::state(engine()).Instance) ads->ShowLeaderboard();
+void HomeUi::showLeaderboard() {
+    if (auto* ads = services::AdsManager::state(engine()).instance) ads->showLeaderboard();
 }
-void HomeUI::ShowAchievement() {
-    if (auto* ads = services::AdsManager::state(engine()).Instance) ads->ShowAchievments();
+void HomeUi::showAchievements() {
+    if (auto* ads = services::AdsManager::state(engine()).instance) ads->showAchievements();
 }
 
-void HomeUI::DeactivatePolicyPanel() { show(policyPanel, false); }
+void HomeUi::hidePolicyPanel() { show(policyPanel, false); }
 
-void HomeUI::GiftPanelEnable(bool active) { show(giftPanel, active); }
+void HomeUi::showGiftPanel(bool active) { show(giftPanel, active); }
 
-void HomeUI::GiftCoins() {
+void HomeUi::collectGift() {
     // The gift has no limit; the balance stops at the largest amount it can hold
     // rather than turning negative.
     int& silver = core::UniversalManager::state(engine()).silverCoinsCount;
@@ -192,24 +192,24 @@ void HomeUI::GiftCoins() {
     engine().prefs.setInt(core::keys::kSilverCoins, silver);
 }
 
-void HomeUI::PlayerControlSetup(int index) {
+void HomeUi::placeControls(int index) {
     engine::PrefStore& prefs = engine().prefs;
     switch (index) {
         case 0:
         case 1:
             prefs.setInt(core::keys::kPlayer1Setup, index);
-            markPlacement(p1S1, p1S2, index);
+            markPlacement(player1Mark1, player1Mark2, index);
             break;
         case 2:
         case 3:
             prefs.setInt(core::keys::kPlayer2Setup, index - 2);
-            markPlacement(p2S1, p2S2, index - 2);
+            markPlacement(player2Mark1, player2Mark2, index - 2);
             break;
         default: break;
     }
 }
 
-void HomeUI::RatingGame(int index) {
+void HomeUi::answerRating(int index) {
     if (index < 0 || index > 2) return;
     if (index == 1) (void)engine().installed<engine::platform::Device>().openUrl(std::string(core::kStorePageUrl));
     show(reviewPanel, false);

@@ -1,4 +1,4 @@
-// HomeUI: the home screen, the game's main menu. It opens and closes the
+// HomeUi: the home screen, the game's main menu. It opens and closes the
 // panels (play, settings, credits, gift, social links), switches sound and
 // music for the whole game, keeps each player's control placement, asks the
 // policy question on a first run and, now and then, invites a review. It keeps
@@ -19,12 +19,12 @@ class Text;
 
 namespace menus {
 
-class HomeUI : public engine::Behaviour {
+class HomeUi : public engine::Behaviour {
 public:
     // ---- Shared state (one copy per engine run) ----------------------------------
     struct ClassState {
         /// The home screen being shown, or nullptr.
-        HomeUI* Instance = nullptr;
+        HomeUi* instance = nullptr;
     };
     [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
@@ -45,31 +45,31 @@ public:
     engine::ComponentRef<engine::ui::Image> musicButton;
     engine::ComponentRef<engine::ui::Image> audioButton;
     /// Placement marks: S1 shown for placement 0, S2 for placement 1.
-    engine::ComponentRef<engine::ui::Text> p1S1, p1S2, p2S1, p2S2;
+    engine::ComponentRef<engine::ui::Text> player1Mark1, player1Mark2, player2Mark1, player2Mark2;
     engine::ObjectRef socialMediaHolder;
 
     // ---- Operations bound in the scene -----------------------------------------------
-    void SetPlayPanel();
-    void SetSettingsPanel();
-    void SetCreditsPanel();
+    void togglePlayPanel();
+    void toggleSettingsPanel();
+    void toggleCreditsPanel();
     /// The sound-effects switch: flips `AudioSet` and switches "Audios" with it.
-    void AudioSettings();
+    void toggleSound();
     /// The music switch: flips `MusicSet` and mutes or unmutes "Music".
-    void MusicSettings();
-    void SocialMediaToggle(bool value);
+    void toggleMusic();
+    void showSocialMedia(bool value);
     /// 0 against the bot, 1 against a friend; the setup screen reads it.
-    void SetBotHuman(int index);
+    void setOpponent(int index);
     /// The game service's displays; they offer the sign-in first when signed out.
-    void ShowLeaderboard();
-    void ShowAchievement();
-    void DeactivatePolicyPanel();
-    void GiftPanelEnable(bool active);
+    void showLeaderboard();
+    void showAchievements();
+    void hidePolicyPanel();
+    void showGiftPanel(bool active);
     /// Adds the gift to the silver balance and stores it at once.
-    void GiftCoins();
+    void collectGift();
     /// 0 and 1 place player 1's controls, 2 and 3 player 2's.
-    void PlayerControlSetup(int index);
+    void placeControls(int index);
     /// 0 no thanks, 1 rate now (opens the store page), 2 later.
-    void RatingGame(int index);
+    void answerRating(int index);
 
     // ---- Engine hooks -------------------------------------------------------------------
     void reflect(engine::Reflector& r) override;

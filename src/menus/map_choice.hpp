@@ -12,7 +12,7 @@ namespace menus {
 
 class MapChoice : public engine::Behaviour, public core::ItemView {
 public:
-    /// The object carrying the setup screen (SetupUI) the button calls.
+    /// The object carrying the setup screen (SetupUi) the button calls.
     engine::ObjectRef screen;
     /// The map's index, set from the catalogue (-1 until then).
     int mapIndex = -1;

@@ -29,25 +29,25 @@ void setImageColor(engine::GameObject* o, engine::Color color) {
 
 }  // namespace
 
-std::string SetupUI::mapLabel(int index) {
+std::string SetupUi::mapLabel(int index) {
     if (index < 0 || index >= core::mapCount()) return {};
     return "(Map " + std::to_string(index + 1) + ")";
 }
 
-void SetupUI::setMapLabel(int index) {
+void SetupUi::setMapLabel(int index) {
     const std::string label = index == kRandomChoice ? std::string(kRandomMapLabel) : mapLabel(index);
     if (!label.empty() && selectedMapText) selectedMapText->setText(label);
 }
 
-void SetupUI::drawRandomMap() { core::drawRandomMap(engine()); }
+void SetupUi::drawRandomMap() { core::drawRandomMap(engine()); }
 
-void SetupUI::logMapChoice() {
+void SetupUi::logMapChoice() {
     const auto& prefs = engine().prefs;
     engine().log.line("Map : " + std::to_string(prefs.getInt(keys::kMapIndex, -1)) +
                       " Random : " + std::to_string(prefs.getInt(keys::kSetRandomMap, 1)));
 }
 
-void SetupUI::startMapChoice() {
+void SetupUi::startMapChoice() {
     auto& prefs = engine().prefs;
     if (prefs.getInt(keys::kSetRandomMap, 1) == 1) {
         drawRandomMap();
@@ -59,7 +59,7 @@ void SetupUI::startMapChoice() {
     logMapChoice();
 }
 
-void SetupUI::SetMapPanel() {
+void SetupUi::toggleMapPanel() {
     core::UniversalManager::playClick(engine());
     engine::GameObject* panel = mapsPanel.get();
     if (panel == nullptr) return;
@@ -67,13 +67,13 @@ void SetupUI::SetMapPanel() {
         panel->setActive(false);
     } else {
         panel->setActive(true);
-        CheckMapUI();
+        checkMapUi();
         markChosenMap();
     }
 }
 
-void SetupUI::markChosenMap() {
-    engine::GameObject* container = mapUIContainer.get();
+void SetupUi::markChosenMap() {
+    engine::GameObject* container = mapButtons.get();
     if (container == nullptr) return;
     const auto& prefs = engine().prefs;
     const bool random = prefs.getInt(keys::kSetRandomMap, 1) == 1;
@@ -85,8 +85,8 @@ void SetupUI::markChosenMap() {
     }
 }
 
-void SetupUI::CheckMapUI() {
-    engine::GameObject* container = mapUIContainer.get();
+void SetupUi::checkMapUi() {
+    engine::GameObject* container = mapButtons.get();
     if (container == nullptr) return;
     const auto& prefs = engine().prefs;
     for (std::size_t n = 1; n < container->childCount(); ++n) {
@@ -104,7 +104,7 @@ void SetupUI::CheckMapUI() {
                 const engine::ObjectRef self = gameObject().ref();
                 button->clicked.subscribe(self, [self] {
                     if (engine::GameObject* o = self.get())
-                        if (auto* screen = o->getComponent<SetupUI>()) screen->MapIsAvailable();
+                        if (auto* screen = o->getComponent<SetupUi>()) screen->showStoreForLockedMap();
                 });
                 storeHandlerAdded_.push_back(mapButton->id());
             }
@@ -114,7 +114,7 @@ void SetupUI::CheckMapUI() {
     }
 }
 
-void SetupUI::MapSelection2(int index) {
+void SetupUi::selectMap(int index) {
     auto& prefs = engine().prefs;
     // For the random choice this reads "map0buy", which nothing writes.
     const bool owned = prefs.getInt(keys::mapOwnedKey(index + 1), 0) == kOwned;
@@ -128,23 +128,23 @@ void SetupUI::MapSelection2(int index) {
         prefs.setInt(keys::kSetRandomMap, 0);
     }
     // A map not owned changes nothing here: its button's store handler opens the panel.
-    if (owned) mapIndexNo = index;
+    if (owned) mapIndex = index;
     engine().log.line(std::to_string(index));
     logMapChoice();
 }
 
-void SetupUI::MapIsAvailable() {
-    if (engine::GameObject* panel = GoToStorePanelObj.get()) panel->setActive(true);
+void SetupUi::showStoreForLockedMap() {
+    if (engine::GameObject* panel = goToStorePanel.get()) panel->setActive(true);
 }
 
-void SetupUI::GoToStorePanel(engine::GameObject* Panel) {
+void SetupUi::toggleGoToStorePanel(engine::GameObject* Panel) {
     if (Panel != nullptr) Panel->setActive(!Panel->activeInHierarchy());
 }
 
-void SetupUI::MapSelection() {
-    if (!mapNoSelect) return;
-    mapIndexNo = mapNoSelect->value();
-    engine().prefs.setInt(keys::kMapIndex, mapIndexNo);
+void SetupUi::selectMapFromDropdown() {
+    if (!mapSelect) return;
+    mapIndex = mapSelect->value();
+    engine().prefs.setInt(keys::kMapIndex, mapIndex);
 }
 
 }  // namespace menus

@@ -20,7 +20,7 @@ void SelectableItem::reflect(engine::Reflector& r) {
     r.field("type", type);
     r.field("player", player);
     r.field("colour", colour);
-    r.field("spr", spr);
+    r.field("spr", sprite);
     r.field("player1", player1);
     r.field("player2", player2);
 }
@@ -29,10 +29,10 @@ void SelectableItem::showItem(const core::Item& item) {
     title = item.title;
     type = core::kindName(item.kind);
     colour = item.tint;
-    spr = item.sprite;
+    sprite = item.sprite;
     engine::GameObject* picture = gameObject().child(0);
     if (auto* image = picture != nullptr ? picture->getComponent<engine::ui::Image>() : nullptr) {
-        image->setSprite(spr);
+        image->setSprite(sprite);
         image->setColor(colour);
     }
 }
@@ -42,7 +42,7 @@ void SelectableItem::onStart() {
     if (auto* button = gameObject().getComponent<engine::ui::Button>())
         button->clicked.subscribe(self, [self] {
             if (engine::GameObject* o = self.get())
-                if (auto* item = o->getComponent<SelectableItem>()) item->TaskOnClick();
+                if (auto* item = o->getComponent<SelectableItem>()) item->press();
         });
     // The lock follows the owned flag; a flag other than 0 or 1 leaves it as laid out.
     const int flag = engine().prefs.getInt(core::keys::ownedKey(title), 0);
@@ -61,7 +61,7 @@ void SelectableItem::markChosen() {
     }
 }
 
-void SelectableItem::TaskOnClick() {
+void SelectableItem::press() {
     auto& prefs = engine().prefs;
     const int flag = prefs.getInt(core::keys::ownedKey(title), 0);
     if (flag == kOwned) {
@@ -71,13 +71,13 @@ void SelectableItem::TaskOnClick() {
                                      : player == "Player2" ? player2.get()
                                                            : nullptr;
         if (preview != nullptr) {
-            preview->setSprite(spr);
+            preview->setSprite(sprite);
             preview->setColor(colour);
         }
     } else if (flag == kNotOwned) {
         for (engine::Component* c : engine().components())
-            if (auto* screen = dynamic_cast<SetupUI*>(c)) {
-                if (engine::GameObject* panel = screen->GoToStorePanelObj.get()) panel->setActive(true);
+            if (auto* screen = dynamic_cast<SetupUi*>(c)) {
+                if (engine::GameObject* panel = screen->goToStorePanel.get()) panel->setActive(true);
                 break;
             }
     }

@@ -29,12 +29,12 @@ public:
     std::string player;
     /// The look the preview takes when the item is picked (the appearance's tint and sprite).
     engine::Color colour{1, 1, 1, 1};
-    std::string spr;
+    std::string sprite;
     /// The two players' previews on the setup screen.
     engine::ComponentRef<engine::ui::Image> player1, player2;
 
     /// The button's press: picks the item when owned, else points to the shop.
-    void TaskOnClick();
+    void press();
 
     /// Takes the item's title, kind and look, and shows its picture on child 0.
     void showItem(const core::Item& item) override;

@@ -8,28 +8,28 @@
 namespace menus {
 
 void registerSetupComponents(engine::Registry& registry) {
-    registry.add<SetupUI>("SetupUI")
-        .op("P1NameRecord", &SetupUI::P1NameRecord)
-        .op("P2NameRecord", &SetupUI::P2NameRecord)
-        .op("Mode1Selected", &SetupUI::Mode1Selected)
-        .op("Mode2Selected", &SetupUI::Mode2Selected)
-        .op("SetMode1Threshold", &SetupUI::SetMode1Threshold)
-        .op("SwitchToPlayerConfg", &SetupUI::SwitchToPlayerConfg)
-        .op("BotHumanSelection", &SetupUI::BotHumanSelection)
-        .op("BotHumanSelection2", &SetupUI::BotHumanSelection2)
-        .op("SetBotDifficulty", &SetupUI::SetBotDifficulty)
-        .op("StartGame", &SetupUI::StartGame)
-        .op("switchToGameplay", &SetupUI::switchToGameplay)
-        .op("SceneSwitch", &SetupUI::SceneSwitch)
-        .op("BackButton", &SetupUI::BackButton)
-        .op("SetMapPanel", &SetupUI::SetMapPanel)
-        .op("CheckMapUI", &SetupUI::CheckMapUI)
-        .op("MapSelection", &SetupUI::MapSelection)
-        .op("MapSelection2", &SetupUI::MapSelection2)
-        .op("MapIsAvailable", &SetupUI::MapIsAvailable)
-        .op("GoToStorePanel", &SetupUI::GoToStorePanel);
+    registry.add<SetupUi>("SetupUI")
+        .op("P1NameRecord", &SetupUi::recordPlayer1Name)
+        .op("P2NameRecord", &SetupUi::recordPlayer2Name)
+        .op("Mode1Selected", &SetupUi::selectCollectMode)
+        .op("Mode2Selected", &SetupUi::selectChaseMode)
+        .op("SetMode1Threshold", &SetupUi::setCollectThreshold)
+        .op("SwitchToPlayerConfg", &SetupUi::switchToPlayerConfig)
+        .op("BotHumanSelection", &SetupUi::selectOpponent)
+        .op("BotHumanSelection2", &SetupUi::selectOpponentByIndex)
+        .op("SetBotDifficulty", &SetupUi::setBotDifficulty)
+        .op("StartGame", &SetupUi::startGame)
+        .op("switchToGameplay", &SetupUi::switchToGameplay)
+        .op("SceneSwitch", &SetupUi::switchScene)
+        .op("BackButton", &SetupUi::backButton)
+        .op("SetMapPanel", &SetupUi::toggleMapPanel)
+        .op("CheckMapUI", &SetupUi::checkMapUi)
+        .op("MapSelection", &SetupUi::selectMapFromDropdown)
+        .op("MapSelection2", &SetupUi::selectMap)
+        .op("MapIsAvailable", &SetupUi::showStoreForLockedMap)
+        .op("GoToStorePanel", &SetupUi::toggleGoToStorePanel);
     registry.add<MapChoice>("MapChoice");
-    registry.add<SelectableItem>("SelectableItem").op("TaskOnClick", &SelectableItem::TaskOnClick);
+    registry.add<SelectableItem>("SelectableItem").op("TaskOnClick", &SelectableItem::press);
 }
 
 }  // namespace menus

@@ -1,10 +1,10 @@
-// SetupUI: the match setup screen between the home screen and a match. The
+// SetupUi: the match setup screen between the home screen and a match. The
 // players type their names, pick the game mode and its threshold, the opponent
 // (the bot or a second person) and the bot's difficulty, see both appearances,
 // pick the map and start the match. Every choice except the game mode is stored
 // at once; the match scene reads the stored keys when it starts.
 //
-// The map panel's operations (SetMapPanel ... MapSelection) are in map_selection.cpp.
+// The map panel's operations (toggleMapPanel ... toggleGoToStorePanel) are in map_selection.cpp.
 #pragma once
 
 #include "core/pref_keys.hpp"
@@ -24,43 +24,43 @@ class Text;
 
 namespace menus {
 
-class SetupUI : public engine::Behaviour {
+class SetupUi : public engine::Behaviour {
 public:
     // ---- Scene references ----------------------------------------------------------
     engine::ComponentRef<engine::ui::InputField> p1NameInput, p2NameInput;
     /// The heading above player 2's settings; its text child reads "Player 2" or "Bot-QRN".
     engine::ObjectRef p2Title;
     /// The settings groups of the collect mode and of the chase mode.
-    engine::ObjectRef mode1Confg, mode2Confg;
+    engine::ObjectRef collectModeConfig, chaseModeConfig;
     /// The player config panel (names, opponent, difficulty, previews).
-    engine::ObjectRef playerConfg;
+    engine::ObjectRef playerConfig;
     /// The game config panel (mode and threshold).
-    engine::ObjectRef gameConfg;
-    engine::ComponentRef<engine::ui::Dropdown> collectThreshold;     ///< options in threshold-table order
-    engine::ComponentRef<engine::ui::Dropdown> chaseExitThreshold;   ///< the same table
-    engine::ComponentRef<engine::ui::Dropdown> botHumanSelect;       ///< 0 the bot, 1 a second person
-    engine::ComponentRef<engine::ui::Dropdown> botDifficultySelect;  ///< 0 easy, 1 medium, 2 hard
-    engine::ComponentRef<engine::ui::Dropdown> mapNoSelect;          ///< option i is map i + 1
+    engine::ObjectRef gameConfig;
+    engine::ComponentRef<engine::ui::Dropdown> collectThresholdSelect;    ///< options in threshold-table order
+    engine::ComponentRef<engine::ui::Dropdown> chaseExitThresholdSelect;  ///< the same table
+    engine::ComponentRef<engine::ui::Dropdown> botHumanSelect;            ///< 0 the bot, 1 a second person
+    engine::ComponentRef<engine::ui::Dropdown> botDifficultySelect;       ///< 0 easy, 1 medium, 2 hard
+    engine::ComponentRef<engine::ui::Dropdown> mapSelect;                 ///< option i is map i + 1
     engine::ObjectRef mapsPanel;
     engine::ComponentRef<engine::ui::Text> selectedMapText;
     /// Parent of the map buttons: child N is the button of map N (child 0 is not a map).
-    engine::ObjectRef mapUIContainer;
+    engine::ObjectRef mapButtons;
     /// Appearance previews; each object carries an Image.
-    engine::ObjectRef p1Disk, p2Disk;
+    engine::ObjectRef player1Preview, player2Preview;
 
-    // ---- Mirrors of stored values (only botHumanIndexNo is read, by StartGame) ------
-    std::int32_t collectThreshIndexNo = 0;
-    std::int32_t chaseExitThreshIndexNo = 0;
-    std::int32_t botHumanIndexNo = core::keys::kDefaultMatchKind;
-    std::int32_t botDifficultyIndexNo = 0;
-    std::int32_t mapIndexNo = 0;
+    // ---- Copies of stored values (only matchKind is read, by startGame) -------------
+    std::int32_t collectThresholdIndex = 0;
+    std::int32_t chaseExitThresholdIndex = 0;
+    std::int32_t matchKind = core::keys::kDefaultMatchKind;
+    std::int32_t botDifficulty = 0;
+    std::int32_t mapIndex = 0;
 
     // ---- Sprites, by resource path, loaded at start-up -------------------------------
-    std::string disk;
-    std::string catPlayer, chickenPlayer, foxPlayer, mousePlayer, pigPlayer, rabbitPlayer;
+    std::string diskSprite;
+    std::string catSprite, chickenSprite, foxSprite, mouseSprite, pigSprite, rabbitSprite;
 
     /// The go-to-store panel, opened by a locked map or item.
-    engine::ObjectRef GoToStorePanelObj;
+    engine::ObjectRef goToStorePanel;
 
     // ---- The screen's own look (not stored) ----------------------------------------------
     /// The player config panel's line that tells the bags needed to win.
@@ -75,9 +75,9 @@ public:
     struct ClassState {
         /// The chosen game mode: "Mode1" (collect), "Mode2" (chase) or empty (unset).
         /// It outlives the screen and changes only by the two mode buttons.
-        std::string modeGamePlay;
+        std::string gameMode;
     };
-    /// `SetupUI::state(engine()).modeGamePlay`
+    /// `SetupUi::state(engine()).modeGamePlay`
     [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
     /// The bags needed to win for a threshold dropdown index, or -1 outside 0..4.
@@ -92,42 +92,42 @@ public:
 
     // ---- Operations bound to the screen's controls -----------------------------------
     /// End of editing in a name field: stores the name, "Player 1" when empty.
-    void P1NameRecord(engine::GameObject* input);
+    void recordPlayer1Name(engine::GameObject* input);
     /// The same for player 2; an empty field stores "Bot".
-    void P2NameRecord(engine::GameObject* input);
-    void Mode1Selected();
-    void Mode2Selected();
+    void recordPlayer2Name(engine::GameObject* input);
+    void selectCollectMode();
+    void selectChaseMode();
     /// The collect threshold's dropdown index; outside 0..4 only the index is stored.
-    void SetMode1Threshold(int index);
+    void setCollectThreshold(int index);
     /// Leaves the game config panel, storing the chosen mode's threshold.
-    void SwitchToPlayerConfg();
+    void switchToPlayerConfig();
     /// The opponent from the dropdown (0 the bot, 1 a person).
-    void BotHumanSelection();
+    void selectOpponent();
     /// The opponent from a button carrying 0 or 1.
-    void BotHumanSelection2(int index);
-    void SetBotDifficulty();
+    void selectOpponentByIndex(int index);
+    void setBotDifficulty();
     /// Loads the duel or the bot match, reports its achievement when signed in, and counts the match.
-    void StartGame();
+    void startGame();
     /// In collect mode loads the duel match; otherwise nothing.
     void switchToGameplay();
     /// Loads the scene with this build index, with the click sound.
-    void SceneSwitch(int buildIndex);
+    void switchScene(int buildIndex);
     /// Left without an action: the screen's way back is a scene switch to the home screen.
-    void BackButton() {}
+    void backButton() {}
 
     // Map panel (map_selection.cpp).
     /// Opens the map panel (and refreshes its buttons) or closes it.
-    void SetMapPanel();
+    void toggleMapPanel();
     /// Shows which maps are owned; a map not owned opens the go-to-store panel when pressed.
-    void CheckMapUI();
+    void checkMapUi();
     /// The map dropdown: stores its value as the map, owned or not.
-    void MapSelection();
+    void selectMapFromDropdown();
     /// A map button (index N - 1 for map N) or the random choice (-1).
-    void MapSelection2(int index);
+    void selectMap(int index);
     /// Added to the buttons of maps not owned: shows the go-to-store panel.
-    void MapIsAvailable();
+    void showStoreForLockedMap();
     /// Shows `Panel` when hidden, hides it when shown.
-    void GoToStorePanel(engine::GameObject* Panel);
+    void toggleGoToStorePanel(engine::GameObject* Panel);
 
     // ---- Engine hooks ---------------------------------------------------------------
     void reflect(engine::Reflector& r) override;

@@ -48,13 +48,13 @@ void configureGameService(engine::Engine& engine) {
 
 void AdsManager::reflect(engine::Reflector& r) {
     r.field("globalPlayPressed", globalPlayPressed);
-    r.field("giftNo", giftNo);
+    r.field("giftNo", rewardIndex);
     r.field("rewardedAdAvailable", rewardedAdAvailable);
 }
 
 void AdsManager::reflectClassState(engine::Reflector& r) {
     ClassState& s = state(engine());
-    engine::ObjectRef instance = s.Instance != nullptr ? s.Instance->gameObject().ref() : engine::ObjectRef();
+    engine::ObjectRef instance = s.instance != nullptr ? s.instance->gameObject().ref() : engine::ObjectRef();
     bool offerwall = s.offerwallAvailable;
     r.field("Instance", instance);
     r.field("offerwallAvailable", offerwall);
@@ -62,22 +62,21 @@ void AdsManager::reflectClassState(engine::Reflector& r) {
 
 void AdsManager::onCreate() {
     ClassState& s = state(engine());
-    if (s.Instance == nullptr) s.Instance = this;
+    if (s.instance == nullptr) s.instance = this;
 }
 
 void AdsManager::onDestroy() {
     ClassState& s = state(engine());
-    if (s.Instance == this) s.Instance = nullptr;
+    if (s.instance == this) s.instance = nullptr;
 }
 
 void AdsManager::onEnable() {
     sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     const engine::ObjectRef self = gameObject().ref();
-    ads.offerwallCredited.subscribe(self, [this](const sdk::ads::CreditReport& r) { OfferwallAdCreditedEvent(r); });
-    ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
-    ads.rewardedVideoAvailabilityChanged.subscribe(self, [this](bool available) {
-        RewardedVideoAvailabilityChangedEvent(available);
-    });
+    ads.offerwallCredited.subscribe(self, [this](const sdk::ads::CreditReport& r) { onOfferwallCredited(r); });
+    ads.offerwallAvailable.subscribe(self, [this](bool can) { onOfferwallAvailable(can); });
+    ads.rewardedVideoAvailabilityChanged.subscribe(self,
+                                                   [this](bool available) { onVideoAvailabilityChanged(available); });
 }
 
 void AdsManager::onDisable() {
@@ -90,11 +89,11 @@ void AdsManager::onStart() {
     // Without a key the ads SDK stays off (the settings said why, once); the game
     // service and the match counter do not depend on it.
     if (key) {
-        appKeyID = *key;
+        appKey_ = *key;
         sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
         ads.setClientSideCallbacks(true);
         ads.validateIntegration();
-        ads.init(appKeyID);
+        ads.init(appKey_);
         const int consent = prefs.getInt(core::keys::kPolicyAccepted, 0);
         if (consent == 1 || consent == 0) ads.setConsent(consent == 1);
     }
@@ -108,14 +107,14 @@ void AdsManager::startGameService() {
     const engine::ObjectRef self = gameObject().ref();
     games.authenticate([self](sdk::games::SignInStatus status) {
         if (engine::GameObject* o = self.get())
-            if (auto* ads = o->getComponent<AdsManager>()) ads->ProcessAuthentication(status);
+            if (auto* ads = o->getComponent<AdsManager>()) ads->onSignInDone(status);
     });
     games.activate();
 }
 
-void AdsManager::ProcessAuthentication(sdk::games::SignInStatus status) { (void)status; }
+void AdsManager::onSignInDone(sdk::games::SignInStatus status) { (void)status; }
 
-void AdsManager::ShowAds() {
+void AdsManager::showAds() {
     // A counter at the top of the range stays there rather than wrapping negative.
     if (globalPlayPressed < std::numeric_limits<int>::max()) ++globalPlayPressed;
     engine().prefs.setInt(core::keys::kGlobalPlayPressed, globalPlayPressed);
@@ -126,14 +125,14 @@ void AdsManager::sayUnavailable(const char* unavailable) {
     core::MessageBox::show(*this, online ? unavailable : "No Internet", MessageStyle::Warning);
 }
 
-void AdsManager::PlayRewardedAd(int index) {
+void AdsManager::playRewardedVideo(int index) {
     if (!rewardedAdAvailable) {
         sayUnavailable("Ad Unavailable");
         return;
     }
     subscribeVideoOutcome();
     engine().installed<sdk::ads::AdsSdk>().showRewardedVideo();
-    giftNo = index;
+    rewardIndex = index;
 }
 
 void AdsManager::subscribeVideoOutcome() {
@@ -141,10 +140,8 @@ void AdsManager::subscribeVideoOutcome() {
     const engine::ObjectRef self = gameObject().ref();
     // At most once each: a video closed early leaves them subscribed, and the next
     // request must not make them pay twice.
-    ads.rewardedVideoRewarded.subscribe(self,
-                                        [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
-    ads.rewardedVideoShowFailed.subscribe(self,
-                                          [this](const sdk::ads::ShowError& e) { RewardedVideoAdShowFailedEvent(e); });
+    ads.rewardedVideoRewarded.subscribe(self, [this](const sdk::ads::Placement& p) { onVideoRewarded(p); });
+    ads.rewardedVideoShowFailed.subscribe(self, [this](const sdk::ads::ShowError& e) { onVideoShowFailed(e); });
 }
 
 void AdsManager::unsubscribeVideoOutcome() {
@@ -153,9 +150,9 @@ void AdsManager::unsubscribeVideoOutcome() {
     ads.rewardedVideoShowFailed.unsubscribe(gameObject().ref());
 }
 
-void AdsManager::RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement) {
+void AdsManager::onVideoRewarded(const sdk::ads::Placement& placement) {
     (void)placement;
-    if (giftNo == 0) {
+    if (rewardIndex == 0) {
         int& silver = core::UniversalManager::state(engine()).silverCoinsCount;
         silver = core::addCoins(silver, kVideoReward);
         core::MessageBox::show(*this, "Ad Reward: 100 Silver coins", MessageStyle::Reward);
@@ -163,15 +160,15 @@ void AdsManager::RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placeme
     unsubscribeVideoOutcome();
 }
 
-void AdsManager::RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error) {
+void AdsManager::onVideoShowFailed(const sdk::ads::ShowError& error) {
     (void)error;
     unsubscribeVideoOutcome();
     core::MessageBox::show(*this, "Ad Failure", MessageStyle::Failure);
 }
 
-void AdsManager::RewardedVideoAvailabilityChangedEvent(bool available) { rewardedAdAvailable = available; }
+void AdsManager::onVideoAvailabilityChanged(bool available) { rewardedAdAvailable = available; }
 
-void AdsManager::ShowOfferwall() {
+void AdsManager::showOfferwall() {
     if (state(engine()).offerwallAvailable) {
         engine().installed<sdk::ads::AdsSdk>().showOfferwall(kOfferwallPlacement);
         return;
@@ -179,13 +176,13 @@ void AdsManager::ShowOfferwall() {
     sayUnavailable("Offer Unavailable");
 }
 
-void AdsManager::OfferwallAvailableEvent(bool canShowOfferwall) {
+void AdsManager::onOfferwallAvailable(bool canShowOfferwall) {
     state(engine()).offerwallAvailable = canShowOfferwall;
     // Only the first report of the run counts.
     engine().installed<sdk::ads::AdsSdk>().offerwallAvailable.unsubscribe(gameObject().ref());
 }
 
-void AdsManager::OfferwallAdCreditedEvent(const sdk::ads::CreditReport& report) {
+void AdsManager::onOfferwallCredited(const sdk::ads::CreditReport& report) {
     const auto credits = report.find("credits");
     const auto total = report.find("totalCredits");
     if (credits == report.end() || total == report.end()) {
@@ -203,35 +200,35 @@ void AdsManager::OfferwallAdCreditedEvent(const sdk::ads::CreditReport& report) 
     core::MessageBox::show(*this, "Offer Reward: " + std::to_string(n) + " Gold coins", MessageStyle::Reward);
 }
 
-void AdsManager::SignIn() {
+void AdsManager::signIn() {
     const engine::ObjectRef self = gameObject().ref();
     engine().installed<sdk::games::GameServicesSdk>().manuallyAuthenticate([self](sdk::games::SignInStatus status) {
         if (engine::GameObject* o = self.get())
-            if (auto* ads = o->getComponent<AdsManager>()) ads->ProcessAuthentication(status);
+            if (auto* ads = o->getComponent<AdsManager>()) ads->onSignInDone(status);
     });
     sdk::games::SocialPlatform::of(engine()).authenticateLocalUser([](bool) {});
 }
 
-void AdsManager::ShowLeaderboard() {
+void AdsManager::showLeaderboard() {
     if (sdk::games::SocialPlatform::of(engine()).localUserAuthenticated())
         engine().installed<sdk::games::GameServicesSdk>().showLeaderboardsUI();
-    else SignIn();
+    else signIn();
 }
 
-void AdsManager::ShowAchievments() {
+void AdsManager::showAchievements() {
     sdk::games::SocialPlatform& social = sdk::games::SocialPlatform::of(engine());
     if (social.localUserAuthenticated()) social.showAchievementsUI();
-    else SignIn();
+    else signIn();
 }
 
 void registerAdsManager(engine::Registry& registry) {
     registry.add<AdsManager>("AdsManager")
-        .op("ShowAds", &AdsManager::ShowAds)
-        .op("PlayRewardedAd", &AdsManager::PlayRewardedAd)
-        .op("ShowOfferwall", &AdsManager::ShowOfferwall)
-        .op("SignIn", &AdsManager::SignIn)
-        .op("ShowLeaderboard", &AdsManager::ShowLeaderboard)
-        .op("ShowAchievments", &AdsManager::ShowAchievments);
+        .op("ShowAds", &AdsManager::showAds)
+        .op("PlayRewardedAd", &AdsManager::playRewardedVideo)
+        .op("ShowOfferwall", &AdsManager::showOfferwall)
+        .op("SignIn", &AdsManager::signIn)
+        .op("ShowLeaderboard", &AdsManager::showLeaderboard)
+        .op("ShowAchievments", &AdsManager::showAchievements);
 }
 
 }  // namespace services

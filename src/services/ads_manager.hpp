@@ -8,7 +8,7 @@
 //
 // Callers reach it through the run's instance:
 //
-//     if (auto* ads = services::AdsManager::state(engine()).Instance) ads->ShowAds();
+//     if (auto* ads = services::AdsManager::state(engine()).instance) ads->showAds();
 #pragma once
 
 #include "engine/objects/engine.hpp"
@@ -24,7 +24,7 @@ public:
     // ---- Shared state (one copy per engine run) --------------------------------------
     struct ClassState {
         /// The ads service, once created (nullptr before the policy answer).
-        AdsManager* Instance = nullptr;
+        AdsManager* instance = nullptr;
         /// Whether the offerwall can be shown, as the SDK first reported it this run.
         bool offerwallAvailable = false;
     };
@@ -36,35 +36,35 @@ public:
     static constexpr int kVideoReward = 100;
 
     // ---- Fields ------------------------------------------------------------------------
-    /// The match counter as read at start-up, plus one per ShowAds.
+    /// The match counter as read at start-up, plus one per showAds().
     int globalPlayPressed = 0;
     /// The reward index of the video most recently asked for.
-    int giftNo = 0;
+    int rewardIndex = 0;
     /// Whether the SDK has a rewarded video ready.
     bool rewardedAdAvailable = false;
 
     // ---- Operations (bindable) ----------------------------------------------------------
     /// Counts a match start (stores the counter). Shows no advertisement.
-    void ShowAds();
+    void showAds();
     /// Plays a rewarded video for reward `index` (0: 100 silver coins), or says why not.
-    void PlayRewardedAd(int index);
+    void playRewardedVideo(int index);
     /// Opens the offerwall, or says why not.
-    void ShowOfferwall();
+    void showOfferwall();
     /// Interactive sign-in to the game service.
-    void SignIn();
+    void signIn();
     /// The leaderboards display when signed in, otherwise the sign-in.
-    void ShowLeaderboard();
+    void showLeaderboard();
     /// The achievements display when signed in, otherwise the sign-in.
-    void ShowAchievments();
+    void showAchievements();
 
     // ---- SDK callbacks -------------------------------------------------------------------
     /// The end of a sign-in; the game never tells the player how it went.
-    void ProcessAuthentication(sdk::games::SignInStatus status);
-    void RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement);
-    void RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error);
-    void RewardedVideoAvailabilityChangedEvent(bool available);
-    void OfferwallAvailableEvent(bool canShowOfferwall);
-    void OfferwallAdCreditedEvent(const sdk::ads::CreditReport& report);
+    void onSignInDone(sdk::games::SignInStatus status);
+    void onVideoRewarded(const sdk::ads::Placement& placement);
+    void onVideoShowFailed(const sdk::ads::ShowError& error);
+    void onVideoAvailabilityChanged(bool available);
+    void onOfferwallAvailable(bool canShowOfferwall);
+    void onOfferwallCredited(const sdk::ads::CreditReport& report);
 
     // ---- Engine hooks ------------------------------------------------------------------------
     void reflect(engine::Reflector& r) override;
@@ -84,7 +84,7 @@ private:
 
     /// The application key, from the game's settings. Not a declared field: it is
     /// never dumped or logged.
-    std::string appKeyID;
+    std::string appKey_;
 };
 
 void registerAdsManager(engine::Registry& registry);

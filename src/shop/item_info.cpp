@@ -6,17 +6,17 @@
 
 namespace shop {
 
-void itemInfo::reflect(engine::Reflector& r) {
+void ItemInfo::reflect(engine::Reflector& r) {
     r.field("title", title);
     r.field("silverCost", silverCost);
     r.field("goldCost", goldCost);
-    r.field("spr", spr);
-    r.field("sprColor", sprColor);
+    r.field("spr", sprite);
+    r.field("sprColor", spriteColour);
     r.field("costType", costType);
-    r.field("Img", Img);
-    r.field("silverCoinT", silverCoinT);
-    r.field("goldCoinT", goldCoinT);
-    r.field("nameT", nameT);
+    r.field("Img", image);
+    r.field("silverCoinT", silverPriceText);
+    r.field("goldCoinT", goldPriceText);
+    r.field("nameT", nameText);
     if (r.reading()) {
         // A negative price would pay the buyer instead of charging them.
         if (silverCost < 0) r.fail("silverCost", "a price must not be negative");
@@ -24,23 +24,23 @@ void itemInfo::reflect(engine::Reflector& r) {
     }
 }
 
-void itemInfo::showItem(const core::Item& item) {
+void ItemInfo::showItem(const core::Item& item) {
     title = std::string(item.title);
     silverCost = item.silverCost;
     goldCost = item.goldCost;
-    spr = std::string(item.sprite);
-    sprColor = item.tint;
+    sprite = std::string(item.sprite);
+    spriteColour = item.tint;
     costType = std::string(core::costTypeName(item.cost));
-    if (engine::ui::Text* name = nameT.get()) name->setText(std::string(item.label));
+    if (engine::ui::Text* name = nameText.get()) name->setText(std::string(item.label));
 }
 
-void itemInfo::onStart() {
-    if (engine::ui::Image* img = Img.get()) {
-        img->setSprite(spr);
-        img->setColor(sprColor);
+void ItemInfo::onStart() {
+    if (engine::ui::Image* img = image.get()) {
+        img->setSprite(sprite);
+        img->setColor(spriteColour);
     }
-    if (engine::ui::Text* t = silverCoinT.get()) t->setText(std::to_string(silverCost));
-    if (engine::ui::Text* t = goldCoinT.get()) t->setText(std::to_string(goldCost));
+    if (engine::ui::Text* t = silverPriceText.get()) t->setText(std::to_string(silverCost));
+    if (engine::ui::Text* t = goldPriceText.get()) t->setText(std::to_string(goldCost));
 
     auto show = [this](std::size_t index) {
         if (engine::GameObject* child = gameObject().child(index)) child->setActive(true);
@@ -55,7 +55,7 @@ void itemInfo::onStart() {
     // Any other flag value is neither owned nor for sale: nothing shows.
 }
 
-void itemInfo::becomeOwned(std::size_t group) {
+void ItemInfo::becomeOwned(std::size_t group) {
     if (engine::GameObject* child = gameObject().child(group)) child->setActive(false);
     if (engine::GameObject* marker = gameObject().child(kOwnedMarker)) marker->setActive(true);
 }

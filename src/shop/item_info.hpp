@@ -1,4 +1,4 @@
-// itemInfo: one item card of the shop. It shows the item's picture and its two
+// ItemInfo: one item card of the shop. It shows the item's picture and its two
 // prices, and which of its groups is shown says what the player can do with it:
 //
 //   child 1  the coin purchase group (the silver and gold buttons with their prices)
@@ -23,7 +23,7 @@ class Text;
 
 namespace shop {
 
-class itemInfo final : public engine::Behaviour, public core::ItemView {
+class ItemInfo final : public engine::Behaviour, public core::ItemView {
 public:
     /// Children by position (see above).
     static constexpr std::size_t kCoinGroup = 1;
@@ -33,14 +33,14 @@ public:
     std::string title;
     int silverCost = 0;
     int goldCost = 0;
-    std::string spr;                   ///< resource path of the picture
-    engine::Color sprColor;            ///< its tint
+    std::string sprite;                ///< resource path of the picture
+    engine::Color spriteColour;        ///< its tint
     std::string costType = "coinGem";  ///< "coinGem" for coins, "watchAd" for a video
-    engine::ComponentRef<engine::ui::Image> Img;
-    engine::ComponentRef<engine::ui::Text> silverCoinT;
-    engine::ComponentRef<engine::ui::Text> goldCoinT;
+    engine::ComponentRef<engine::ui::Image> image;
+    engine::ComponentRef<engine::ui::Text> silverPriceText;
+    engine::ComponentRef<engine::ui::Text> goldPriceText;
     /// The name the player reads (not part of the stored item): the catalogue's label.
-    engine::ComponentRef<engine::ui::Text> nameT;
+    engine::ComponentRef<engine::ui::Text> nameText;
 
     void reflect(engine::Reflector& r) override;
     void showItem(const core::Item& item) override;

@@ -7,14 +7,14 @@
 namespace shop {
 
 void registerShopComponents(engine::Registry& registry) {
-    registry.add<shopUI>("shopUI")
-        .op("SetPanel", &shopUI::SetPanel)
-        .op("SetPanelTitle", &shopUI::SetPanelTitle)
-        .op("UseOffer", &shopUI::UseOffer)
-        .op("PurchaseItemSilver", &shopUI::PurchaseItemSilver)
-        .op("PurchaseItemGold", &shopUI::PurchaseItemGold)
-        .op("WatchAdRewardItem", &shopUI::WatchAdRewardItem);
-    registry.add<itemInfo>("itemInfo");
+    registry.add<ShopUi>("shopUI")
+        .op("SetPanel", &ShopUi::setPanel)
+        .op("SetPanelTitle", &ShopUi::setPanelTitle)
+        .op("UseOffer", &ShopUi::useOffer)
+        .op("PurchaseItemSilver", &ShopUi::purchaseWithSilver)
+        .op("PurchaseItemGold", &ShopUi::purchaseWithGold)
+        .op("WatchAdRewardItem", &ShopUi::watchVideoForItem);
+    registry.add<ItemInfo>("itemInfo");
 }
 
 }  // namespace shop

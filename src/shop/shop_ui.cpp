@@ -51,11 +51,11 @@ engine::Routine messageRoutine(engine::ObjectRef box, std::string message, float
 
 }  // namespace
 
-void shopUI::reflect(engine::Reflector& r) {
+void ShopUi::reflect(engine::Reflector& r) {
     r.field("titleHeader", titleHeader);
     r.field("contentPanel", contentPanel);
-    r.field("silverCoinT", silverCoinT);
-    r.field("goldCoinT", goldCoinT);
+    r.field("silverCoinT", silverCoinText);
+    r.field("goldCoinT", goldCoinText);
     r.field("shopPanels", shopPanels);
     r.field("colorPanel", colorPanel);
     r.field("skinPanel", skinPanel);
@@ -63,7 +63,7 @@ void shopUI::reflect(engine::Reflector& r) {
     r.field("colorItems", colorItems);
     r.field("skinItems", skinItems);
     r.field("offerPanels", offerPanels);
-    r.field("adItem", adItem);
+    r.field("adItem", videoItem);
     r.field("rewardedAdAvailable", rewardedAdAvailable);
     r.field("rewardAdPanel", rewardAdPanel);
     r.field("offerwallPanel", offerwallPanel);
@@ -74,31 +74,31 @@ void shopUI::reflect(engine::Reflector& r) {
     r.field("offerMultiplierIcon", offerMultiplierIcon);
 }
 
-void shopUI::reflectClassState(engine::Reflector& r) {
-    shopUI* live = state(engine()).Instance;
+void ShopUi::reflectClassState(engine::Reflector& r) {
+    ShopUi* live = state(engine()).instance;
     engine::ObjectRef instance = live != nullptr ? live->gameObject().ref() : engine::ObjectRef();
     r.field("Instance", instance);
 }
 
 // ---- Lifecycle --------------------------------------------------------------------------------
 
-void shopUI::onCreate() {
+void ShopUi::onCreate() {
     ClassState& s = state(engine());
-    if (s.Instance != nullptr) return;
-    s.Instance = this;
+    if (s.instance != nullptr) return;
+    s.instance = this;
     core::MessageBox::setHost(*this, *this);
 }
 
-void shopUI::onDestroy() {
+void ShopUi::onDestroy() {
     ClassState& s = state(engine());
-    if (s.Instance != this) return;
-    s.Instance = nullptr;
+    if (s.instance != this) return;
+    s.instance = nullptr;
     core::MessageBox::clearHost(engine(), *this);
 }
 
-void shopUI::onStart() {
-    ListPanels();
-    SetPanel(0);
+void ShopUi::onStart() {
+    listPanels();
+    setPanel(0);
     if (auto* header = titleHeader.get()) header->setText("Colors");
     for (std::size_t i = 1; i < shopPanels.size(); ++i) setActive(shopPanels[i], false);
     refreshCounters();
@@ -106,7 +106,7 @@ void shopUI::onStart() {
     setActive(offerMultiplierIcon, weekendMarkerShown(engine().installed<engine::platform::Device>()));
 }
 
-void shopUI::onFrame(float dt) {
+void ShopUi::onFrame(float dt) {
     (void)dt;
     refreshCounters();
     // Every frame, changed or not: the store's write of an unchanged value costs nothing.
@@ -115,15 +115,15 @@ void shopUI::onFrame(float dt) {
     engine().prefs.setInt(core::keys::kGoldCoins, s.goldCoinsCount);
 }
 
-void shopUI::refreshCounters() {
+void ShopUi::refreshCounters() {
     const auto& s = core::UniversalManager::state(engine());
-    if (auto* t = silverCoinT.get()) t->setText(std::to_string(s.silverCoinsCount));
-    if (auto* t = goldCoinT.get()) t->setText(std::to_string(s.goldCoinsCount));
+    if (auto* t = silverCoinText.get()) t->setText(std::to_string(s.silverCoinsCount));
+    if (auto* t = goldCoinText.get()) t->setText(std::to_string(s.goldCoinsCount));
 }
 
 // ---- Panels -------------------------------------------------------------------------------------
 
-void shopUI::ListPanels() {
+void ShopUi::listPanels() {
     engine::GameObject* content = contentPanel.get();
     if (content == nullptr) return;
     for (engine::GameObject* panel : content->children()) {
@@ -143,38 +143,38 @@ void shopUI::ListPanels() {
             for (engine::GameObject* entry : entries->children()) offerPanels.push_back(entry->ref());
 }
 
-void shopUI::SetPanel(int n) {
+void ShopUi::setPanel(int n) {
     for (const engine::ObjectRef& panel : shopPanels) setActive(panel, false);
     if (n >= 0 && static_cast<std::size_t>(n) < shopPanels.size())
         setActive(shopPanels[static_cast<std::size_t>(n)], true);
 }
 
-void shopUI::SetPanelTitle(const std::string& title) {
+void ShopUi::setPanelTitle(const std::string& title) {
     if (auto* header = titleHeader.get()) header->setText(title);
 }
 
 // ---- The message box ---------------------------------------------------------------------------
 
-engine::Routine shopUI::ShowTheMessage(std::string message, float delay, engine::Color warnBg, engine::Color warnText) {
+engine::Routine ShopUi::showTheMessage(std::string message, float delay, engine::Color warnBg, engine::Color warnText) {
     return messageRoutine(messageBox, std::move(message), delay, warnBg, warnText);
 }
 
-engine::Routine shopUI::ShowTheMessage(std::string text, core::MessageStyle style, float seconds) {
-    return ShowTheMessage(std::move(text), seconds, messageBackground(style), kMessageText);
+engine::Routine ShopUi::showTheMessage(std::string text, core::MessageStyle style, float seconds) {
+    return showTheMessage(std::move(text), seconds, messageBackground(style), kMessageText);
 }
 
-void shopUI::showMessage(std::string text, core::MessageStyle style) {
+void ShopUi::showMessage(std::string text, core::MessageStyle style) {
     // The shop's own messages run on the shop itself.
-    startRoutine(ShowTheMessage(std::move(text), style, core::kMessageSeconds));
+    startRoutine(showTheMessage(std::move(text), style, core::kMessageSeconds));
 }
 
 // ---- Buying with coins ------------------------------------------------------------------------------
 
-void shopUI::PurchaseItemSilver(engine::GameObject* item) { purchase(item, false); }
-void shopUI::PurchaseItemGold(engine::GameObject* item) { purchase(item, true); }
+void ShopUi::purchaseWithSilver(engine::GameObject* item) { purchase(item, false); }
+void ShopUi::purchaseWithGold(engine::GameObject* item) { purchase(item, true); }
 
-void shopUI::purchase(engine::GameObject* item, bool gold) {
-    itemInfo* card = item != nullptr ? item->getComponent<itemInfo>() : nullptr;
+void ShopUi::purchase(engine::GameObject* item, bool gold) {
+    ItemInfo* card = item != nullptr ? item->getComponent<ItemInfo>() : nullptr;
     if (card == nullptr) return;
     engine::PrefStore& prefs = engine().prefs;
     const std::string owned = core::keys::ownedKey(card->title);
@@ -185,7 +185,7 @@ void shopUI::purchase(engine::GameObject* item, bool gold) {
     if (balance < price) return;
     balance -= price;
     prefs.setInt(owned, 1);
-    card->becomeOwned(itemInfo::kCoinGroup);
+    card->becomeOwned(ItemInfo::kCoinGroup);
     // A map card's place among its siblings is its map index.
     if (categoryOf(card->title) == Category::Map) s.mapPurchased.push_back(static_cast<int>(item->siblingIndex()));
     refreshCounters();
@@ -198,38 +198,37 @@ void shopUI::purchase(engine::GameObject* item, bool gold) {
 
 namespace shop {
 
-void shopUI::onEnable() {
+void ShopUi::onEnable() {
     sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     const engine::ObjectRef self = gameObject().ref();
-    ads.rewardedVideoAvailabilityChanged.subscribe(self, [this](bool available) {
-        RewardedVideoAvailabilityChangedEvent(available);
-    });
-    ads.offerwallAvailable.subscribe(self, [this](bool can) { OfferwallAvailableEvent(can); });
+    ads.rewardedVideoAvailabilityChanged.subscribe(self,
+                                                   [this](bool available) { onVideoAvailabilityChanged(available); });
+    ads.offerwallAvailable.subscribe(self, [this](bool can) { onOfferwallAvailable(can); });
 }
 
-void shopUI::onDisable() {
+void ShopUi::onDisable() {
     engine().installed<sdk::ads::AdsSdk>().rewardedVideoAvailabilityChanged.unsubscribe(gameObject().ref());
 }
 
-void shopUI::UseOffer(int offerNo) {
+void ShopUi::useOffer(int offerNo) {
     if (offerNo != 0 && offerNo != 1) return;
-    services::AdsManager* ads = services::AdsManager::state(engine()).Instance;
+    services::AdsManager* ads = services::AdsManager::state(engine()).instance;
     if (ads == nullptr) {
         // Before the policy question is answered there is no ads service to ask;
         // say so rather than leave the button dead.
         sayUnavailable(offerNo == 0 ? "Ad Unavailable" : "Offer Unavailable");
         return;
     }
-    if (offerNo == 0) ads->PlayRewardedAd(0);
-    else ads->ShowOfferwall();
+    if (offerNo == 0) ads->playRewardedVideo(0);
+    else ads->showOfferwall();
 }
 
-void shopUI::WatchAdRewardItem(engine::GameObject* item) {
-    adItem = item != nullptr ? item->ref() : engine::ObjectRef();
-    PlayRewardedAd();
+void ShopUi::watchVideoForItem(engine::GameObject* item) {
+    videoItem = item != nullptr ? item->ref() : engine::ObjectRef();
+    playRewardedVideo();
 }
 
-void shopUI::PlayRewardedAd() {
+void ShopUi::playRewardedVideo() {
     if (!rewardedAdAvailable) {
         sayUnavailable("Ad Unavailable");
         return;
@@ -238,20 +237,18 @@ void shopUI::PlayRewardedAd() {
     const engine::ObjectRef self = gameObject().ref();
     // One subscription each: a video closed early leaves the pair waiting, and the
     // next request replaces it rather than adding a second.
-    ads.rewardedVideoRewarded.subscribe(self,
-                                        [this](const sdk::ads::Placement& p) { RewardedVideoAdRewardedEvent(p); });
-    ads.rewardedVideoShowFailed.subscribe(self,
-                                          [this](const sdk::ads::ShowError& e) { RewardedVideoAdShowFailedEvent(e); });
+    ads.rewardedVideoRewarded.subscribe(self, [this](const sdk::ads::Placement& p) { onVideoRewarded(p); });
+    ads.rewardedVideoShowFailed.subscribe(self, [this](const sdk::ads::ShowError& e) { onVideoShowFailed(e); });
     ads.showRewardedVideo();
 }
 
-void shopUI::RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement) {
+void ShopUi::onVideoRewarded(const sdk::ads::Placement& placement) {
     (void)placement;
-    engine::GameObject* item = adItem.get();
-    itemInfo* card = item != nullptr ? item->getComponent<itemInfo>() : nullptr;
+    engine::GameObject* item = videoItem.get();
+    ItemInfo* card = item != nullptr ? item->getComponent<ItemInfo>() : nullptr;
     if (card == nullptr) return;  // no card pending
     engine().prefs.setInt(core::keys::ownedKey(card->title), 1);
-    card->becomeOwned(itemInfo::kAdGroup);
+    card->becomeOwned(ItemInfo::kAdGroup);
     if (categoryOf(card->title) == Category::Map)
         core::UniversalManager::state(engine()).mapPurchased.push_back(static_cast<int>(item->siblingIndex()));
     countUnlock(engine(), card->title);
@@ -259,33 +256,33 @@ void shopUI::RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement) 
     showMessage("Ad Reward: " + card->title, core::MessageStyle::Reward);
 }
 
-void shopUI::RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error) {
+void ShopUi::onVideoShowFailed(const sdk::ads::ShowError& error) {
     (void)error;
     showMessage("Ad Failure", core::MessageStyle::Failure);
     unsubscribeRewardPair();
 }
 
-void shopUI::unsubscribeRewardPair() {
+void ShopUi::unsubscribeRewardPair() {
     sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
     ads.rewardedVideoRewarded.unsubscribe(gameObject().ref());
     ads.rewardedVideoShowFailed.unsubscribe(gameObject().ref());
 }
 
-void shopUI::RewardedVideoAvailabilityChangedEvent(bool available) {
+void ShopUi::onVideoAvailabilityChanged(bool available) {
     rewardedAdAvailable = available;
     // An entry that cannot be served goes to the end of the list, and stays there.
     if (!available)
         if (engine::GameObject* entry = rewardAdPanel.get()) entry->setAsLastSibling();
 }
 
-void shopUI::OfferwallAvailableEvent(bool canShowOfferwall) {
+void ShopUi::onOfferwallAvailable(bool canShowOfferwall) {
     if (!canShowOfferwall)
         if (engine::GameObject* entry = offerwallPanel.get()) entry->setAsLastSibling();
     // Only the first report after the screen is enabled counts.
     engine().installed<sdk::ads::AdsSdk>().offerwallAvailable.unsubscribe(gameObject().ref());
 }
 
-void shopUI::sayUnavailable(const char* unavailable) {
+void ShopUi::sayUnavailable(const char* unavailable) {
     const bool online = engine().installed<engine::platform::Device>().networkReachable();
     showMessage(online ? unavailable : "No Internet", core::MessageStyle::Warning);
 }

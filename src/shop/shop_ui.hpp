@@ -1,4 +1,4 @@
-// shopUI: the shop screen. It lists its content panels (colours, skins, maps,
+// ShopUi: the shop screen. It lists its content panels (colours, skins, maps,
 // offers) and their items at start, switches panels for the tab buttons, shows
 // both coin balances and writes them to the save every frame, shows the weekend
 // marker, buys items for coins, unlocks items for a watched video, hands the coin
@@ -32,20 +32,20 @@ struct ShowError;
 
 namespace shop {
 
-class shopUI final : public engine::Behaviour, public core::MessageBoxHost {
+class ShopUi final : public engine::Behaviour, public core::MessageBoxHost {
 public:
     // ---- Shared state (one copy per engine run) ----------------------------------
     struct ClassState {
         /// The live shop screen, or nullptr.
-        shopUI* Instance = nullptr;
+        ShopUi* instance = nullptr;
     };
     [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
     // ---- Fields, in this order ----------------------------------------------------
     engine::ComponentRef<engine::ui::Text> titleHeader;
     engine::ObjectRef contentPanel;
-    engine::ComponentRef<engine::ui::Text> silverCoinT;
-    engine::ComponentRef<engine::ui::Text> goldCoinT;
+    engine::ComponentRef<engine::ui::Text> silverCoinText;
+    engine::ComponentRef<engine::ui::Text> goldCoinText;
     std::vector<engine::ObjectRef> shopPanels;
     engine::ObjectRef colorPanel;
     engine::ObjectRef skinPanel;
@@ -54,7 +54,7 @@ public:
     std::vector<engine::ObjectRef> skinItems;
     std::vector<engine::ObjectRef> offerPanels;
     /// The card whose video reward is pending (it stays set after the reward).
-    engine::ObjectRef adItem;
+    engine::ObjectRef videoItem;
     /// Whether the ads SDK last reported a rewarded video ready to this screen.
     bool rewardedAdAvailable = false;
     engine::ObjectRef rewardAdPanel;
@@ -69,38 +69,38 @@ public:
 
     // ---- Operations ---------------------------------------------------------------
     /// Fills the panel, item and entry lists from the layout (the start sequence's first step).
-    void ListPanels();
+    void listPanels();
     /// Hides every content panel, then shows panel `n` (none for an index out of range).
-    void SetPanel(int n);
+    void setPanel(int n);
     /// The header text above the panels.
-    void SetPanelTitle(const std::string& title);
+    void setPanelTitle(const std::string& title);
     /// The offer entries' buttons: 0 a rewarded video for silver coins, 1 the
     /// offerwall for gold coins (both through the ads service); others nothing.
-    void UseOffer(int offerNo);
+    void useOffer(int offerNo);
     /// A routine that shows `message` in the message box, on `warnBg` in `warnText`,
     /// for `delay` seconds of game time, then hides the box. Returned unstarted: the
     /// caller starts it on an object of its own. Once this screen is gone the routine
     /// shows nothing and hides nothing.
-    [[nodiscard]] engine::Routine ShowTheMessage(std::string message, float delay, engine::Color warnBg,
+    [[nodiscard]] engine::Routine showTheMessage(std::string message, float delay, engine::Color warnBg,
                                                  engine::Color warnText);
     /// The same in one of the three styles: the message box as the rest of the
     /// game sees it (core::MessageBox; the live shop is its host).
-    [[nodiscard]] engine::Routine ShowTheMessage(std::string text, core::MessageStyle style, float seconds) override;
+    [[nodiscard]] engine::Routine showTheMessage(std::string text, core::MessageStyle style, float seconds) override;
 
     /// A card's silver and gold buttons, with the card object.
-    void PurchaseItemSilver(engine::GameObject* item);
-    void PurchaseItemGold(engine::GameObject* item);
+    void purchaseWithSilver(engine::GameObject* item);
+    void purchaseWithGold(engine::GameObject* item);
     /// A card's watch-a-video button, with the card object.
-    void WatchAdRewardItem(engine::GameObject* item);
+    void watchVideoForItem(engine::GameObject* item);
     /// Asks the ads SDK for a video for the pending card.
-    void PlayRewardedAd();
+    void playRewardedVideo();
 
     // The ads SDK's events: the pair subscribed for a card's video request, and the
     // availability reports (subscribed while the screen is enabled).
-    void RewardedVideoAdRewardedEvent(const sdk::ads::Placement& placement);
-    void RewardedVideoAdShowFailedEvent(const sdk::ads::ShowError& error);
-    void RewardedVideoAvailabilityChangedEvent(bool available);
-    void OfferwallAvailableEvent(bool canShowOfferwall);
+    void onVideoRewarded(const sdk::ads::Placement& placement);
+    void onVideoShowFailed(const sdk::ads::ShowError& error);
+    void onVideoAvailabilityChanged(bool available);
+    void onOfferwallAvailable(bool canShowOfferwall);
 
     // ---- Engine hooks ---------------------------------------------------------------
     void reflect(engine::Reflector& r) override;

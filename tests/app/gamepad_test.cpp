@@ -111,7 +111,7 @@ struct PadGame {
         frames(1);
     }
     engine::platform::Device& device() { return engine.installed<engine::platform::Device>(); }
-    match::gameplayUI& hud() { return *engine.findByPath("Canvas")->getComponent<match::gameplayUI>(); }
+    match::GameplayUi& hud() { return *engine.findByPath("Canvas")->getComponent<match::GameplayUi>(); }
     Vec2 heading(int player) { return core::pawnHeading(engine.input, player, {}); }
 };
 

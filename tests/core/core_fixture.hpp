@@ -31,7 +31,7 @@ struct CoreEngine : testing_support::QuietEngine {
         runFrame(kFrame);
     }
 
-    [[nodiscard]] engine::GameObject& manager() { return core::UniversalManager::state(*this).Instance->gameObject(); }
+    [[nodiscard]] engine::GameObject& manager() { return core::UniversalManager::state(*this).instance->gameObject(); }
     [[nodiscard]] engine::GameObject* adsObject() { return manager().findChild("AdsManager"); }
 
     /// Clicks the button at `path` as a tap would; false when it did not act.

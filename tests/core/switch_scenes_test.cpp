@@ -104,7 +104,7 @@ TEST(SwitchScenes, AnIndexTheBuildLacksLeavesTheScreen) {
     CoreEngine e;
     e.start(2);
     auto& nav = *e.findByPath("Navigation");
-    nav.getComponent<core::SwitchScenes>()->SwitchScene(9);
+    nav.getComponent<core::SwitchScenes>()->switchScene(9);
     e.runFrame(kFrame);
     EXPECT_EQ(e.activeScene().name, "Shop");
     EXPECT_TRUE(e.log.contains("no scene with build index 9"));

@@ -21,7 +21,7 @@ TEST(UniversalManager, FirstRunStoresTheFreeItemsAndDefaultLooks) {
     CoreEngine e;
     e.start(0);
 
-    ASSERT_NE(UniversalManager::state(e).Instance, nullptr);
+    ASSERT_NE(UniversalManager::state(e).instance, nullptr);
     struct IntKey {
         std::string key;
         int value;
@@ -197,7 +197,7 @@ TEST(UniversalManager, ACopyInALaterSceneRemovesItselfWithoutStarting) {
     auto& reviews = e.scriptedReviews();
     e.prefs.setInt(keys::kSilverCoins, 40);
     e.start(0);
-    UniversalManager* first = UniversalManager::state(e).Instance;
+    UniversalManager* first = UniversalManager::state(e).instance;
     ASSERT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0}));
 
     // What a reward and a purchase leave behind, and a store the copy would act on.
@@ -212,7 +212,7 @@ TEST(UniversalManager, ACopyInALaterSceneRemovesItselfWithoutStarting) {
     ASSERT_TRUE(copy);
     ASSERT_TRUE(e.loadSceneDef(*copy, 0, &errors));
     e.runFrame(kFrame);
-    EXPECT_EQ(UniversalManager::state(e).Instance, first);
+    EXPECT_EQ(UniversalManager::state(e).instance, first);
     EXPECT_EQ(e.managerCount(), 1);
     EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, 100) << "the balances were not loaded again";
     EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0})) << "the list was not built again";
@@ -231,7 +231,7 @@ TEST(UniversalManager, AnyScreenCanBeTheFirst) {
         CoreEngine e;
         e.prefs.setInt("map5buy", 1);
         e.start(scene);
-        ASSERT_NE(UniversalManager::state(e).Instance, nullptr);
+        ASSERT_NE(UniversalManager::state(e).instance, nullptr);
         EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0, 4}));
         const int next = (scene + 1) % 5;
         e.start(next);

@@ -60,7 +60,7 @@ TEST(Bot, ReadsTheDifficultyWhenCreatedNotLater) {
     ASSERT_TRUE(e.load(json::array({pawns_testing::bot(0, 0, 0.77f)})));
     e.prefs.setInt("BotDifficultyLevel", 2);
     e.steps(1);
-    EXPECT_EQ(e.component<match::aiPlayer>("AIplayer").difficulty, 0);
+    EXPECT_EQ(e.component<match::AiPlayer>("AIplayer").difficulty, 0);
     EXPECT_FLOAT_EQ(e.component<engine::PathAgent>("AIplayer").maxSpeed(), 1.2f);
 }
 
@@ -149,14 +149,14 @@ struct OpenMatch {
 TEST(Bot, HeadsForTheFirstBagFromItsStart) {
     OpenMatch m;
     m.e.steps(1);
-    ASSERT_TRUE(m.gm->collectible);
-    EXPECT_EQ(m.target(), m.gm->collectible);
+    ASSERT_TRUE(m.gm->bag);
+    EXPECT_EQ(m.target(), m.gm->bag);
 }
 
 TEST(Bot, TakesTheBagAsPlayerTwoAndTurnsToTheNextOne) {
     OpenMatch m;
     m.e.steps(1);
-    const engine::ObjectRef first = m.gm->collectible;
+    const engine::ObjectRef first = m.gm->bag;
     m.runUntilScore(1, 20);
     ASSERT_EQ(m.gm->bagsCollected2, 1);
     EXPECT_EQ(m.gm->bagsCollected1, 0);
@@ -164,9 +164,9 @@ TEST(Bot, TakesTheBagAsPlayerTwoAndTurnsToTheNextOne) {
     EXPECT_GE(m.sound().pitch(), 0.9f);
     EXPECT_LE(m.sound().pitch(), 0.99f);
     EXPECT_TRUE(first.get() == nullptr || first->pendingDestroy()) << "the taken bag is gone";
-    ASSERT_TRUE(m.gm->collectible);
-    EXPECT_NE(m.gm->collectible, first);
-    EXPECT_EQ(m.target(), m.gm->collectible) << "retargeted in the same step";
+    ASSERT_TRUE(m.gm->bag);
+    EXPECT_NE(m.gm->bag, first);
+    EXPECT_EQ(m.target(), m.gm->bag) << "retargeted in the same step";
     EXPECT_FALSE(m.gm->gameFinished);
     m.e.steps(1);
     EXPECT_FALSE(first) << "removed at the end of the frame";
@@ -179,7 +179,7 @@ TEST(Bot, TheWinningBagEndsTheHunt) {
     ASSERT_EQ(m.gm->bagsCollected2, 1);
     EXPECT_TRUE(m.gm->gameFinished);
     m.e.steps(1);
-    EXPECT_FALSE(m.gm->collectible) << "no bag once decided";
+    EXPECT_FALSE(m.gm->bag) << "no bag once decided";
     EXPECT_FALSE(m.target());
     const engine::Vec3 at = m.e.object("AIplayer").position();
     m.e.steps(50);

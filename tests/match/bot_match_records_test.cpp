@@ -59,7 +59,7 @@ struct BotMatch : ServicesEngine {
         auto* gm = findByPath("GameManager")->getComponent<match::GameManager>();
         gm->bagsCollected1 = bags1;
         gm->bagsCollected2 = bags2;
-        findByPath("Canvas")->getComponent<match::gameplayUI>()->WinnerAnnouncement(bags1 > bags2 ? 1 : 2);
+        findByPath("Canvas")->getComponent<match::GameplayUi>()->announceWinner(bags1 > bags2 ? 1 : 2);
         frames(1);
     }
 };
@@ -120,7 +120,7 @@ TEST(NextMatch, DrawsARandomOwnedMapOnlyWhenRandomMapsAreOnAndCountsTheMatch) {
         e.time.timeScale = 0;
         std::set<int> drawn;
         for (int i = 0; i < 40; ++i) {
-            e.findByPath("Canvas")->getComponent<match::gameplayUI>()->EndPanelCommands(0);
+            e.findByPath("Canvas")->getComponent<match::GameplayUi>()->endPanelCommand(0);
             drawn.insert(e.prefs.getInt(keys::kMapIndex));
         }
         const std::set<int> expected = randomMaps == 1 ? std::set<int>{0, 3} : std::set<int>{5};

@@ -61,12 +61,12 @@ TEST_P(EveryMap, TheBotAloneCollectsEveryBagOfALongMatch) {
     int frames = 0;
     for (; frames < maxFrames && !m.gm->gameFinished; ++frames) {
         m.e.runFrame(kFrame);
-        pointsUsed.insert(m.gm->storeLocPicker);
+        pointsUsed.insert(m.gm->lastPointPick);
     }
     EXPECT_TRUE(m.gm->gameFinished) << "after " << frames * kFrame << " s the bot had " << m.gm->bagsCollected2;
     EXPECT_EQ(m.gm->bagsCollected2, kThreshold);
     EXPECT_EQ(m.gm->bagsCollected1, 0);
-    EXPECT_EQ(pointsUsed.size(), m.gm->instPointsList.size()) << "a bag stood at every point once at least";
+    EXPECT_EQ(pointsUsed.size(), m.gm->pointList.size()) << "a bag stood at every point once at least";
 }
 
 TEST_P(EveryMap, TheCasualPlayerAloneCollectsEveryBagEvenAfterMissingATurn) {
@@ -99,13 +99,13 @@ TEST_P(EveryMap, ThePawnsRunAtTheMapsPace) {
         ASSERT_TRUE(e.loadSceneNow(kind == 0 ? kBotScene : 3));
         e.runFrame(kFrame);
         const auto& gm = e.component<match::GameManager>("GameManager");
-        ASSERT_NE(gm.currMapHolder.get(), nullptr);
-        const auto* pace = gm.currMapHolder->getComponent<match::MapPace>();
+        ASSERT_NE(gm.currentMap.get(), nullptr);
+        const auto* pace = gm.currentMap->getComponent<match::MapPace>();
         ASSERT_NE(pace, nullptr) << "every map of the game sets its pace";
         EXPECT_GT(pace->pawnSpeed, 0.0f);
         for (const char* name : {"Player1", "Player2"}) {
             if (e.findByPath(name) == nullptr) continue;
-            EXPECT_EQ(e.component<match::playerControl>(name).speed, pace->pawnSpeed) << name;
+            EXPECT_EQ(e.component<match::PlayerControl>(name).speed, pace->pawnSpeed) << name;
         }
         if (kind == 0 && pace->botAcceleration > 0)
             EXPECT_EQ(e.component<engine::PathAgent>("AIplayer").acceleration(), pace->botAcceleration);

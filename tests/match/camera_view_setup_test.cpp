@@ -96,8 +96,8 @@ TEST_F(Duel, HoldsStillOnceAPawnIsReportedGone) {
 
 TEST_F(Duel, AsksTheRenderersNotTheClassWideFlags) {
     e.steps(2);
-    match::playerControl::state(e).visibility = false;
-    match::aiPlayer::state(e).visibility = false;
+    match::PlayerControl::state(e).visibility = false;
+    match::AiPlayer::state(e).visibility = false;
     e.object("P1").setPosition({3, 2, 0});
     e.steps(1);
     expectAt(cam(), {1, 1, -10});
@@ -114,14 +114,14 @@ struct BotMatch : ::testing::Test {
 
 TEST_F(BotMatch, CentresBetweenPawnAndBotWhenBothFlagsAreUp) {
     e.steps(2);
-    EXPECT_TRUE(match::playerControl::state(e).visibility);
-    EXPECT_TRUE(match::aiPlayer::state(e).visibility);
+    EXPECT_TRUE(match::PlayerControl::state(e).visibility);
+    EXPECT_TRUE(match::AiPlayer::state(e).visibility);
     expectAt(cam(), {0, 2, -10});
 }
 
 TEST_F(BotMatch, FreezesWhileEitherFlagIsDown) {
     e.steps(2);
-    for (bool* flag : {&match::playerControl::state(e).visibility, &match::aiPlayer::state(e).visibility}) {
+    for (bool* flag : {&match::PlayerControl::state(e).visibility, &match::AiPlayer::state(e).visibility}) {
         *flag = false;
         e.object("P1").setPosition({2.5f, 4, 0});
         e.steps(2);
@@ -137,7 +137,7 @@ TEST_F(BotMatch, FreezesWhenTheBotLeavesTheView) {
     e.steps(2);
     e.object("AIplayer").setPosition({-40, 0, 0});
     e.steps(3);
-    EXPECT_FALSE(match::aiPlayer::state(e).visibility);
+    EXPECT_FALSE(match::AiPlayer::state(e).visibility);
     const Vec3 frozen = cam().position();
     e.object("P1").setPosition({1, 3, 0});
     e.steps(3);

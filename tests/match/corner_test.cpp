@@ -53,11 +53,11 @@ TEST_P(CornerTurn, ATapNearAnOpeningTakesIt) {
     objects.push_back(pawns_testing::pawn("Pawn", 1, -2, 0, {{"p1Right", true}}));
     ASSERT_TRUE(e.load(objects));
     auto& pawn = e.object("Pawn");
-    auto& control = e.component<match::playerControl>("Pawn");
+    auto& control = e.component<match::PlayerControl>("Pawn");
     // Run right until the tap point, then tap up: the heading changes at once.
     int guard = 0;
     while (pawn.position().x < c.tapAt && ++guard < 500) e.steps(1);
-    control.PressedUp(1);
+    control.pressedUp(1);
     EXPECT_EQ(control.heading(), (engine::Vec2{0, 1}));
     const float tappedAt = pawn.position().x;
     e.steps(50);  // one second: two units at the pawn's speed

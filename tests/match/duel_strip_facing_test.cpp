@@ -73,7 +73,7 @@ TEST(DuelStrips, EveryArrowPointsOnTheScreenWhereATapOnItMovesThePawn) {
             auto& ui = e.installed<engine::ui::UiSystem>();
             const engine::platform::RectF r = ui.screenRect(e.object(path));
             ui.tap({r.x + r.w / 2, r.y + r.h / 2});
-            const auto* pawn = e.object("Player" + std::to_string(player)).getComponent<match::playerControl>();
+            const auto* pawn = e.object("Player" + std::to_string(player)).getComponent<match::PlayerControl>();
             EXPECT_EQ(pawn->heading(), arrow) << "the pawn goes the way the arrow points";
         }
     }

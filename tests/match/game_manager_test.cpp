@@ -57,7 +57,7 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
         match::GameManager& gm = e.gm();
 
         EXPECT_EQ(gm.collectThreshold, c.wantThreshold);
-        EXPECT_EQ(gm.botHumanIndexNo, c.kind.value_or(0));
+        EXPECT_EQ(gm.matchKind, c.kind.value_or(0));
         engine::GameObject& maps = e.object("maps");
         ASSERT_EQ(maps.childCount(), 6u);
         for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(maps.child(i)->activeSelf(), int(i) == c.wantMap) << "map " << i;
@@ -67,8 +67,8 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
         std::vector<engine::GameObject*> pipes;
         for (std::size_t g = 0; g < 3; ++g)
             for (engine::GameObject* p : map.child(0)->child(g)->children()) pipes.push_back(p);
-        ASSERT_EQ(gm.pipesList.size(), pipes.size());
-        for (std::size_t i = 0; i < pipes.size(); ++i) EXPECT_EQ(gm.pipesList[i].get(), pipes[i]);
+        ASSERT_EQ(gm.pipeList.size(), pipes.size());
+        for (std::size_t i = 0; i < pipes.size(); ++i) EXPECT_EQ(gm.pipeList[i].get(), pipes[i]);
         const int points = childrenOf(*map.child(1));
         EXPECT_EQ(e.lineCount("Pipes Count: " + std::to_string(pipes.size())), 1);
         EXPECT_EQ(e.lineCount("Point Count: " + std::to_string(points)), 1);
@@ -82,21 +82,21 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
                 if ((o.position() - p->position()).length() < tolerance) return taken.insert(p).second;
             return false;
         };
-        ASSERT_EQ(gm.playerList.size(), c.pawns.size());
+        ASSERT_EQ(gm.competitorList.size(), c.pawns.size());
         for (std::size_t i = 0; i < c.pawns.size(); ++i) {
-            EXPECT_EQ(gm.playerList[i].get(), &e.object(c.pawns[i]));
+            EXPECT_EQ(gm.competitorList[i].get(), &e.object(c.pawns[i]));
             EXPECT_TRUE(onFreePipe(e.object(c.pawns[i]), 0.05f)) << c.pawns[i];
         }
         for (engine::GameObject* point : map.child(1)->children()) EXPECT_TRUE(onFreePipe(*point)) << point->name();
-        EXPECT_EQ(gm.usedLocPipes.size(), taken.size());
+        EXPECT_EQ(gm.usedPipes.size(), taken.size());
 
         // The first bag: one, on a point other than point 0, at z = 0.
         ASSERT_EQ(e.bags().size(), 1u);
-        engine::GameObject* bag = gm.collectible.get();
+        engine::GameObject* bag = gm.bag.get();
         ASSERT_NE(bag, nullptr);
-        EXPECT_NE(gm.ranLocPicker, 0);
-        EXPECT_EQ(gm.storeLocPicker, gm.ranLocPicker);
-        const engine::Vec3 spotAt = map.child(1)->child(static_cast<std::size_t>(gm.ranLocPicker))->position();
+        EXPECT_NE(gm.pointPick, 0);
+        EXPECT_EQ(gm.lastPointPick, gm.pointPick);
+        const engine::Vec3 spotAt = map.child(1)->child(static_cast<std::size_t>(gm.pointPick))->position();
         EXPECT_TRUE(samePlace(bag->position(), {spotAt.x, spotAt.y, 0}));
         EXPECT_EQ(bag->tag(), "moneyBag-collectible");
 
@@ -111,8 +111,8 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
             EXPECT_TRUE(samePlace(e.object(label).position(), {at.x, at.y + 0.6f, 0})) << label;
         }
         if (c.scene == kBotScene) {
-            EXPECT_EQ(gm.aiPlayerAccess.object().get(), &e.object("AIplayer"));
-            EXPECT_EQ(e.object("AIplayer").getComponent<engine::PathDestination>()->target(), gm.collectible)
+            EXPECT_EQ(gm.bot.object().get(), &e.object("AIplayer"));
+            EXPECT_EQ(e.object("AIplayer").getComponent<engine::PathDestination>()->target(), gm.bag)
                 << "the bot heads for the first bag";
         }
         EXPECT_EQ(e.linesStartingWith("GameManager: "), 0) << "the real scenes lack nothing";
@@ -167,19 +167,19 @@ TEST(GameManager, FirstBagIsNeverAtPointZeroAndNoPointTwiceInARow) {
         ASSERT_TRUE(e.load(smallScene(spec)));
         e.runFrame(kFrame);
         match::GameManager& gm = e.gm();
-        ASSERT_NE(gm.collectible.get(), nullptr);
-        EXPECT_NE(gm.ranLocPicker, 0);
-        firstPoints.insert(gm.ranLocPicker);
-        int previous = gm.ranLocPicker;
+        ASSERT_NE(gm.bag.get(), nullptr);
+        EXPECT_NE(gm.pointPick, 0);
+        firstPoints.insert(gm.pointPick);
+        int previous = gm.pointPick;
         for (int bag = 0; bag < 25; ++bag) {
             e.collectAndReplace();
             e.runFrame(kFrame);
             ASSERT_EQ(e.bags().size(), 1u);
-            EXPECT_NE(gm.ranLocPicker, previous);
-            const engine::Vec3 at = gm.instPointsList[static_cast<std::size_t>(gm.ranLocPicker)]->position();
-            EXPECT_TRUE(samePlace(gm.collectible->position(), {at.x, at.y, 0}));
-            laterPoints.insert(gm.ranLocPicker);
-            previous = gm.ranLocPicker;
+            EXPECT_NE(gm.pointPick, previous);
+            const engine::Vec3 at = gm.pointList[static_cast<std::size_t>(gm.pointPick)]->position();
+            EXPECT_TRUE(samePlace(gm.bag->position(), {at.x, at.y, 0}));
+            laterPoints.insert(gm.pointPick);
+            previous = gm.pointPick;
         }
     }
     EXPECT_EQ(firstPoints, (std::set<int>{1, 2, 3}));
@@ -207,8 +207,8 @@ TEST(GameManager, MapsWithFewPointsStillPlaceBagsAndNeverHang) {
         match::GameManager& gm = e.gm();
         std::vector<int> sequence;
         for (std::size_t i = 0; i < c.wantSequence.size(); ++i) {
-            ASSERT_NE(gm.collectible.get(), nullptr);
-            sequence.push_back(gm.ranLocPicker);
+            ASSERT_NE(gm.bag.get(), nullptr);
+            sequence.push_back(gm.pointPick);
             e.collectAndReplace();
             e.runFrame(kFrame);
         }
@@ -235,13 +235,13 @@ TEST(GameManager, WinnerCheckAnnouncesOnceAScoreReachesTheThreshold) {
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         e.runFrame(kFrame);
         match::GameManager& gm = e.gm();
-        e.destroy(gm.collectible.get());  // collected
+        e.destroy(gm.bag.get());  // collected
         e.runFrame(kFrame);
         gm.bagsCollected1 = c.bags1;
         gm.bagsCollected2 = c.bags2;
 
-        gm.WinnerPanel();
-        gm.InstantiateCollectible();
+        gm.checkForWinner();
+        gm.placeNextBag();
         e.runFrame(kFrame);
 
         EXPECT_EQ(gm.gameFinished, c.winner != 0);
@@ -299,7 +299,7 @@ TEST(GameManager, TheBotMatchScanDescribesTheChosenMap) {
         EXPECT_EQ(graph.version(), 1u);
         for (int frame = 0; frame < 60; ++frame) e.runFrame(kFrame);
         EXPECT_EQ(graph.version(), 1u) << "once per match";
-        for (const engine::ObjectRef& pipe : e.gm().pipesList) {
+        for (const engine::ObjectRef& pipe : e.gm().pipeList) {
             const int node = graph.nodeAt(pipe->position().xy());
             ASSERT_GE(node, 0);
             EXPECT_TRUE(graph.grid().walkable(node)) << pipe->name();
@@ -420,8 +420,8 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
         for (int frame = 0; frame < 10; ++frame) e.runFrame(kFrame);
         match::GameManager& gm = e.gm();
         gm.bagsCollected1 = gm.collectThreshold;
-        gm.WinnerPanel();
-        gm.InstantiateCollectible();
+        gm.checkForWinner();
+        gm.placeNextBag();
         e.runFrame(kFrame);
         EXPECT_TRUE(gm.gameFinished);
         for (const auto& line : c.lines) EXPECT_EQ(e.lineCount(line), 1) << line;
@@ -436,10 +436,10 @@ TEST(GameManager, AWholeBotMatchEndsWithTheWinnerShownAndNoBagLeft) {
     e.prefs.setInt(keys::kBotDifficulty, 2);
     e.start(kBotScene);
     match::GameManager& gm = e.gm();
-    std::vector<int> spots{gm.ranLocPicker};
+    std::vector<int> spots{gm.pointPick};
     for (int frame = 0; frame < 60 * 120 && !gm.gameFinished; ++frame) {
         e.runFrame(kFrame);
-        if (gm.collectible && gm.ranLocPicker != spots.back()) spots.push_back(gm.ranLocPicker);
+        if (gm.bag && gm.pointPick != spots.back()) spots.push_back(gm.pointPick);
     }
     ASSERT_TRUE(gm.gameFinished) << "the bot reaches both bags within two minutes of game time";
     EXPECT_EQ(gm.bagsCollected1, 0);
@@ -447,7 +447,7 @@ TEST(GameManager, AWholeBotMatchEndsWithTheWinnerShownAndNoBagLeft) {
     EXPECT_EQ(spots.size(), 2u);
     for (int frame = 0; frame < 5; ++frame) e.runFrame(kFrame);
     EXPECT_TRUE(e.bags().empty());
-    EXPECT_FALSE(gm.collectible);
+    EXPECT_FALSE(gm.bag);
     EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
     EXPECT_FALSE(e.object("Canvas/Pause").activeSelf());
     EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/WinnerName"), "Bot-QRN");

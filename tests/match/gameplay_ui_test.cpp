@@ -81,7 +81,7 @@ TEST(GameplayUI, StartShowsNamesAndEmptyScoresForTheKindOfMatch) {
         match::GameManager& gm = e.gm();
         gm.bagsCollected1 = 2;
         gm.bagsCollected2 = 1;
-        e.hud().ScoreCountUpdate();
+        e.hud().updateScores();
         const std::string of = "/" + std::to_string(gm.collectThreshold);
         EXPECT_EQ(e.text("Canvas/P1Display/Score"), "Score: 2" + of);
         EXPECT_EQ(e.text("Canvas/P2Display/Score"), "Score: 1" + of);
@@ -150,13 +150,13 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
         e.prefs.setString(keys::kP1Name, "Ann");
         e.prefs.setString(keys::kP2Name, "Bob");
         e.start(kDuelScene);
-        match::gameplayUI& hud = e.hud();
+        match::GameplayUi& hud = e.hud();
         auto* name = e.object("Canvas/WinnerPanel/Card/WinnerName").getComponent<engine::ui::Text>();
         const engine::Color sceneColour = name->color();
         e.gm().bagsCollected1 = c.bags1;
         e.gm().bagsCollected2 = c.bags2;
 
-        hud.WinnerAnnouncement(c.playerId);
+        hud.announceWinner(c.playerId);
 
         EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
         EXPECT_FALSE(e.object("Canvas/Pause").activeSelf());
@@ -181,7 +181,7 @@ TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
     MatchEngine e;
     e.prefs.setInt(keys::kBotHumanIndex, 1);
     e.start(kDuelScene);
-    match::gameplayUI& hud = e.hud();
+    match::GameplayUi& hud = e.hud();
     const std::string name = "Canvas/WinnerPanel/Card/WinnerName";
     const std::string gap = "Canvas/WinnerPanel/Card/ScoreGap";
 
@@ -210,7 +210,7 @@ TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
     for (const Case& c : std::vector<Case>{{0, 1}, {2, 1}, {3, 0}, {-1, 0}}) {
         SCOPED_TRACE("index " + std::to_string(c.index));
         e.time.timeScale = 0;
-        hud.EndPanelCommands(c.index);
+        hud.endPanelCommand(c.index);
         EXPECT_EQ(e.time.timeScale, c.wantScale);
         EXPECT_FALSE(hud.gamePaused);
         EXPECT_FALSE(e.object("Canvas/WinnerPanel").activeSelf());
@@ -234,11 +234,7 @@ TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
         {"Esc again resumes it", kDuelScene, {esc, esc}, false, kDuelScene},
         {"the resume button resumes", kBotScene, {pause, resume}, false, kBotScene},
         {"Esc resumes what the button paused", kBotScene, {pause, esc}, false, kBotScene},
-        {"Esc on the results goes home",
-         kBotScene,
-         {[](MatchEngine& e) { e.hud().WinnerAnnouncement(2); }, esc},
-         false,
-         0},
+        {"Esc on the results goes home", kBotScene, {[](MatchEngine& e) { e.hud().announceWinner(2); }, esc}, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +242,7 @@ TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
         e.prefs.setInt(keys::kBotHumanIndex, c.scene == kDuelScene ? 1 : 0);
         e.start(c.scene);
         for (Step step : c.steps) step(e);
-        match::gameplayUI& hud = e.hud();
+        match::GameplayUi& hud = e.hud();
         EXPECT_EQ(hud.gamePaused, c.wantPaused);
         EXPECT_EQ(e.time.timeScale, c.wantPaused ? 0.0f : 1.0f);
         EXPECT_EQ(e.object("Canvas/WinnerPanel/Card/Resume").activeSelf(), c.wantPaused);
@@ -304,7 +300,7 @@ TEST(GameplayUI, ReviewButtonsStoreTheAnswerAndOpenTheStorePage) {
         if (c.button != nullptr) {
             ASSERT_TRUE(e.click(std::string("Canvas/ReviewPanel/Card/") + c.button));
         } else {
-            e.hud().RatingLiked(c.index);
+            e.hud().answerRating(c.index);
         }
         EXPECT_EQ(e.prefs.has(keys::kReviewRating), c.rated);
         EXPECT_EQ(e.prefs.getInt(keys::kReviewRating, 0), c.rated ? 1 : 0);
@@ -419,9 +415,9 @@ TEST(GameplayUI, LosingTheWindowFocusPausesARunningMatchOnly) {
         MatchEngine e;
         e.prefs.setInt(keys::kBotHumanIndex, 1);
         e.start(kDuelScene);
-        match::gameplayUI& hud = e.hud();
-        if (std::string(c.state) == "paused") hud.EndPanelCommands(1);
-        if (std::string(c.state) == "decided") hud.WinnerAnnouncement(1);
+        match::GameplayUi& hud = e.hud();
+        if (std::string(c.state) == "paused") hud.endPanelCommand(1);
+        if (std::string(c.state) == "decided") hud.announceWinner(1);
         auto& device = e.installed<engine::platform::Device>();
 
         device.setFocused(false);
@@ -451,9 +447,9 @@ TEST(GameplayUI, EachDirectionButtonSteersItsOwnPlayersPawn) {
         e.start(kDuelScene);
         ASSERT_TRUE(e.click(path));
         const int other = 3 - c.player;
-        EXPECT_EQ(e.object("Player" + std::to_string(c.player)).getComponent<match::playerControl>()->heading(),
+        EXPECT_EQ(e.object("Player" + std::to_string(c.player)).getComponent<match::PlayerControl>()->heading(),
                   c.heading);
-        EXPECT_EQ(e.object("Player" + std::to_string(other)).getComponent<match::playerControl>()->heading(),
+        EXPECT_EQ(e.object("Player" + std::to_string(other)).getComponent<match::PlayerControl>()->heading(),
                   (engine::Vec2{0, 0}));
     }
 }

@@ -87,18 +87,18 @@ TEST(MatchText, NamesScoresAndTheCardsFitAtEveryWindowShape) {
         for (int i = 0; i < 3; ++i) g.engine.runFrame(kFrame);
         expectEveryTextFits(g, "playing");
 
-        auto* hud = g.engine.findByName("Canvas")->getComponent<match::gameplayUI>();
-        hud->EndPanelCommands(1);
+        auto* hud = g.engine.findByName("Canvas")->getComponent<match::GameplayUi>();
+        hud->endPanelCommand(1);
         g.engine.runFrame(kFrame);
         expectEveryTextFits(g, "paused");
-        hud->EndPanelCommands(1);
+        hud->endPanelCommand(1);
 
-        match::GameManager* gm = hud->gmAccess.get();
+        match::GameManager* gm = hud->manager.get();
         ASSERT_NE(gm, nullptr);
         gm->bagsCollected1 = 20;
         gm->bagsCollected2 = 19;
-        hud->ScoreCountUpdate();
-        hud->WinnerAnnouncement(1);
+        hud->updateScores();
+        hud->announceWinner(1);
         g.engine.runFrame(kFrame);
         expectEveryTextFits(g, "decided");
     }

@@ -61,7 +61,7 @@ struct MatchEngine : GameEngine {
         return *o;
     }
     [[nodiscard]] match::GameManager& gm() const { return *object("GameManager").getComponent<match::GameManager>(); }
-    [[nodiscard]] match::gameplayUI& hud() const { return *object("Canvas").getComponent<match::gameplayUI>(); }
+    [[nodiscard]] match::GameplayUi& hud() const { return *object("Canvas").getComponent<match::GameplayUi>(); }
     [[nodiscard]] std::string text(const std::string& path) const {
         auto* t = object(path).getComponent<engine::ui::Text>();
         return t != nullptr ? t->text() : "<no text>";
@@ -94,9 +94,9 @@ struct MatchEngine : GameEngine {
     /// Removes the current bag as a pickup does and places the next one.
     void collectAndReplace() {
         match::GameManager& g = gm();
-        if (engine::GameObject* bag = g.collectible.get()) destroy(bag);
-        g.WinnerPanel();
-        g.InstantiateCollectible();
+        if (engine::GameObject* bag = g.bag.get()) destroy(bag);
+        g.checkForWinner();
+        g.placeNextBag();
     }
 };
 

@@ -35,7 +35,7 @@ TEST(PickupFeedback, APickupFlashesWhereTheBagWasAndTheFlashFades) {
         e.prefs.setInt(keys::kBotHumanIndex, scene == kDuelScene ? 1 : 0);
         e.start(scene);
         ASSERT_TRUE(bursts(e).empty());
-        const engine::Vec3 bagAt = e.gm().collectible->position();
+        const engine::Vec3 bagAt = e.gm().bag->position();
         e.object("Player1").getComponent<engine::Rigidbody2D>()->teleport(bagAt);
         for (int frame = 0; frame < 10 && e.gm().bagsCollected1 == 0; ++frame) e.runFrame(kFrame);
         ASSERT_EQ(e.gm().bagsCollected1, 1);
@@ -62,7 +62,7 @@ TEST(PickupFeedback, TheDartSitsOnItsPawnsRimPointingAtTheBag) {
         e.prefs.setInt(keys::kBotHumanIndex, scene == kDuelScene ? 1 : 0);
         e.start(scene);
         for (int frame = 0; frame < 3; ++frame) e.runFrame(kFrame);
-        const engine::Vec3 bag = e.gm().collectible->position();
+        const engine::Vec3 bag = e.gm().bag->position();
         const std::vector<std::string> pawns = scene == kDuelScene ? std::vector<std::string>{"Player1", "Player2"}
                                                                    : std::vector<std::string>{"Player1"};
         for (const std::string& name : pawns) {

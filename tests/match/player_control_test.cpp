@@ -25,7 +25,7 @@ using pawns_testing::json;
 using pawns_testing::PawnEngine;
 
 // The flags of one set as a string "ULDR" with '-' for false, for readable tables.
-std::string flags(const match::playerControl& p, int set) {
+std::string flags(const match::PlayerControl& p, int set) {
     if (set == 1)
         return std::string{p.p1Up ? 'U' : '-', p.p1Left ? 'L' : '-', p.p1Down ? 'D' : '-', p.p1Right ? 'R' : '-'};
     return std::string{p.p2Up ? 'U' : '-', p.p2Left ? 'L' : '-', p.p2Down ? 'D' : '-', p.p2Right ? 'R' : '-'};
@@ -134,9 +134,9 @@ TEST(Pawn, ButtonsSetOneFlagOfTheNamedSet) {
         SCOPED_TRACE(std::string(c.op) + "(" + std::to_string(c.arg) + ")");
         PawnEngine e;
         ASSERT_TRUE(e.load(json::array({pawns_testing::pawn("Pawn", 1, 0, 0)})));
-        auto& p = e.component<match::playerControl>("Pawn");
-        p.PressedRight(1);
-        p.PressedRight(2);
+        auto& p = e.component<match::PlayerControl>("Pawn");
+        p.pressedRight(1);
+        p.pressedRight(2);
         ASSERT_TRUE(e.press("Pawn", "playerControl", c.op, c.arg));
         EXPECT_EQ(flags(p, 1), c.set1);
         EXPECT_EQ(flags(p, 2), c.set2);
@@ -172,7 +172,7 @@ TEST(Pawn, TurnTriggersTurnOnlyAPawnThatCrossesTheirAxis) {
             // The trigger sits right ahead of the pawn so the first step's move reaches it.
             ASSERT_TRUE(e.load(json::array(
                 {pawns_testing::pawn("Pawn", id, 0, 0), pawns_testing::trigger("Strip", c.tag, 0, 0, 0.6f, 0.6f)})));
-            auto& p = e.component<match::playerControl>("Pawn");
+            auto& p = e.component<match::PlayerControl>("Pawn");
             if (c.heading != nullptr) {
                 ASSERT_TRUE(e.press("Pawn", "playerControl", c.heading, id));
             }
@@ -197,7 +197,7 @@ TEST(Pawn, AHeldKeyStillBeatsTheHeadingATriggerGave) {
         {pawns_testing::pawn("Pawn", 1, 0, 0), pawns_testing::trigger("Strip", "coll-down", 0, 0, 0.6f, 0.6f)})));
     e.input.setHeld(Key::A, true);
     e.steps(2);
-    EXPECT_TRUE(e.component<match::playerControl>("Pawn").p1Down);
+    EXPECT_TRUE(e.component<match::PlayerControl>("Pawn").p1Down);
     EXPECT_EQ(moved(e, "Pawn", 5), (Vec2{-1, 0}));
 }
 
@@ -206,7 +206,7 @@ TEST(Pawn, APawnWithAnotherIdIgnoresTurnTriggers) {
     ASSERT_TRUE(e.load(json::array(
         {pawns_testing::pawn("Pawn", 3, 0, 0), pawns_testing::trigger("Strip", "coll-up", 0, 0, 0.6f, 0.6f)})));
     e.steps(3);
-    auto& p = e.component<match::playerControl>("Pawn");
+    auto& p = e.component<match::PlayerControl>("Pawn");
     EXPECT_EQ(flags(p, 1), "----");
     EXPECT_EQ(flags(p, 2), "----");
 }
@@ -278,13 +278,13 @@ TEST(Pawn, ReportsOnScreenThroughTheClassWideFlag) {
     PawnEngine e;
     ASSERT_TRUE(e.load(json::array({pawns_testing::camera(0, 0, 5), pawns_testing::pawn("Pawn", 1, 0, 0)})));
     e.steps(1);
-    EXPECT_TRUE(match::playerControl::state(e).visibility);
+    EXPECT_TRUE(match::PlayerControl::state(e).visibility);
     e.object("Pawn").getComponent<engine::Rigidbody2D>()->teleport({50, 0, 0});
     e.steps(2);
-    EXPECT_FALSE(match::playerControl::state(e).visibility);
+    EXPECT_FALSE(match::PlayerControl::state(e).visibility);
     e.object("Pawn").getComponent<engine::Rigidbody2D>()->teleport({0, 1, 0});
     e.steps(2);
-    EXPECT_TRUE(match::playerControl::state(e).visibility);
+    EXPECT_TRUE(match::PlayerControl::state(e).visibility);
 }
 
 }  // namespace
@@ -311,12 +311,12 @@ TEST_P(PawnOnMap, FollowsTheCorridorsAndStopsOnlyAtEndsAndJunctions) {
         for (const engine::GameObject* pipe : group->children()) starts.push_back(pipe->position());
     ASSERT_FALSE(starts.empty());
 
-    auto& pawn = e.component<match::playerControl>("Pawn");
+    auto& pawn = e.component<match::PlayerControl>("Pawn");
     auto& body = e.component<engine::Rigidbody2D>("Pawn");
     for (const engine::Vec3& start : starts) {
         for (const char* button : {"PressedUp", "PressedDown", "PressedLeft", "PressedRight"}) {
             SCOPED_TRACE(::testing::Message() << "from " << start.x << "," << start.y << " " << button);
-            pawn.PressedUp(1);
+            pawn.pressedUp(1);
             pawn.p1Up = false;
             body.teleport(start);
             e.steps(2);
@@ -378,11 +378,11 @@ struct DuelPickup : ::testing::TestWithParam<int> {
         ASSERT_TRUE(e.loadSceneNow(3, &errors)) << (errors.empty() ? "" : errors.front().text());
         e.runFrame(1.0f / 60);
         gm = &e.component<match::GameManager>("GameManager");
-        ASSERT_TRUE(gm->collectible);
+        ASSERT_TRUE(gm->bag);
     }
     [[nodiscard]] std::string pawnName() const { return "Player" + std::to_string(GetParam()); }
     void touchBag() {
-        const engine::Vec3 at = gm->collectible->position();
+        const engine::Vec3 at = gm->bag->position();
         e.component<engine::Rigidbody2D>(pawnName()).teleport(at);
         e.runFrame(0.02f);
     }
@@ -393,8 +393,8 @@ struct DuelPickup : ::testing::TestWithParam<int> {
 
 TEST_P(DuelPickup, ScoresForItsPlayerAndPlacesTheNextBagElsewhere) {
     const int id = GetParam();
-    const engine::ObjectRef first = gm->collectible;
-    const int firstPoint = gm->storeLocPicker;
+    const engine::ObjectRef first = gm->bag;
+    const int firstPoint = gm->lastPointPick;
     const std::string otherScore = score(3 - id);
     auto& sound = e.component<engine::audio::AudioSource>("UniversalManager/Audios/CollectItem");
     touchBag();
@@ -407,8 +407,8 @@ TEST_P(DuelPickup, ScoresForItsPlayerAndPlacesTheNextBagElsewhere) {
     EXPECT_LE(sound.pitch(), 1.6f);
     e.runFrame(1.0f / 60);
     EXPECT_FALSE(first) << "the bag is gone";
-    ASSERT_TRUE(gm->collectible);
-    EXPECT_NE(gm->storeLocPicker, firstPoint) << "the next bag stands at another point";
+    ASSERT_TRUE(gm->bag);
+    EXPECT_NE(gm->lastPointPick, firstPoint) << "the next bag stands at another point";
     EXPECT_FALSE(gm->gameFinished);
 }
 
@@ -418,7 +418,7 @@ TEST_P(DuelPickup, TheWinningBagDecidesTheMatchAndNoBagFollows) {
     touchBag();
     EXPECT_TRUE(gm->gameFinished);
     e.runFrame(1.0f / 60);
-    EXPECT_FALSE(gm->collectible) << "no bag once decided";
+    EXPECT_FALSE(gm->bag) << "no bag once decided";
     EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
 }
 

@@ -68,9 +68,9 @@ TEST(SmoothMotion, ALabelIsDrawnWithItsPawn) {
     ASSERT_NE(pawn, nullptr);
     ASSERT_NE(label, nullptr);
     // Whichever way its corridor leads.
-    auto* control = pawn->getComponent<match::playerControl>();
-    for (auto press : {&match::playerControl::PressedUp, &match::playerControl::PressedLeft,
-                       &match::playerControl::PressedDown, &match::playerControl::PressedRight}) {
+    auto* control = pawn->getComponent<match::PlayerControl>();
+    for (auto press : {&match::PlayerControl::pressedUp, &match::PlayerControl::pressedLeft,
+                       &match::PlayerControl::pressedDown, &match::PlayerControl::pressedRight}) {
         const engine::Vec3 before = pawn->position();
         (control->*press)(1);
         for (int i = 0; i < 6; ++i) e.runFrame(kFrame);

@@ -34,7 +34,7 @@ struct Pointer {
         EXPECT_TRUE(e.load(json::array({gmObject, indicator, bag})));
         gm = &e.component<match::GameManager>("GM");
         e.steps(1);  // the controller's own start-up first
-        gm->collectible = e.object("Bag").ref();
+        gm->bag = e.object("Bag").ref();
     }
     [[nodiscard]] engine::GameObject& indicator() const { return e.object("Indicator"); }
     [[nodiscard]] bool shown() const { return e.object("Indicator/Arrow").activeSelf(); }
@@ -90,7 +90,7 @@ TEST(TargetIndicator, PicksUpTheNextBagOnceTheLastIsTaken) {
     engine::GameObject& next = p.e.createObject("NextBag");
     next.setPosition({1, 3, 0});
     p.e.destroy(&p.e.object("Bag"));
-    p.gm->collectible = next.ref();
+    p.gm->bag = next.ref();
     p.e.steps(1);
     EXPECT_NEAR(p.indicator().rotation(), 90, 1e-3);
 }
@@ -141,7 +141,7 @@ TEST(TargetIndicator, RidesOnThePawnItHangsUnder) {
     json bag{{"name", "Bag"}, {"position", vec3(2, 6)}};
     ASSERT_TRUE(e.load(json::array({gmObject, pawn, bag})));
     e.steps(1);
-    e.component<match::GameManager>("GM").collectible = e.object("Bag").ref();
+    e.component<match::GameManager>("GM").bag = e.object("Bag").ref();
     e.steps(1);
     EXPECT_EQ(e.object("Player1/Pointer").position(), (engine::Vec3{2, 3, 0}));
     EXPECT_NEAR(e.object("Player1/Pointer").rotation(), 90, 1e-3);

@@ -66,7 +66,7 @@ TEST_P(ViewFit, TheMidpointViewKeepsBothCompetitorsClearOfTheStripsOnGround) {
     ASSERT_NE(pawn, nullptr);
     ASSERT_NE(label, nullptr);
     auto& camera = *cameraObject->getComponent<engine::render::Camera>();
-    const engine::GameObject* mapObject = gm->currMapHolder.get();
+    const engine::GameObject* mapObject = gm->currentMap.get();
     ASSERT_NE(mapObject, nullptr);
     const engine::render::WorldRect ground = mapObject->getComponent<engine::render::TilemapRenderer>()->bounds();
     const engine::Vec2 sprite = pawn->getComponent<engine::render::SpriteRenderer>()->size();

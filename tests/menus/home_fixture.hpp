@@ -55,9 +55,9 @@ struct HomeEngine : match_testing::GameEngine {
     }
 
     [[nodiscard]] int silver() { return core::UniversalManager::state(*this).silverCoinsCount; }
-    [[nodiscard]] menus::HomeUI& home() const { return *menus::HomeUI::state(const_cast<HomeEngine&>(*this)).Instance; }
+    [[nodiscard]] menus::HomeUi& home() const { return *menus::HomeUi::state(const_cast<HomeEngine&>(*this)).instance; }
     [[nodiscard]] engine::GameObject& manager() const {
-        return core::UniversalManager::state(const_cast<HomeEngine&>(*this)).Instance->gameObject();
+        return core::UniversalManager::state(const_cast<HomeEngine&>(*this)).instance->gameObject();
     }
     [[nodiscard]] engine::GameObject& audios() const { return *manager().findChild("Audios"); }
     [[nodiscard]] engine::audio::AudioSource& music() const {

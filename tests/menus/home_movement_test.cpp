@@ -22,7 +22,7 @@ using pawns_testing::json;
 using pawns_testing::PawnEngine;
 
 // One flag group as "ULDR" with '-' for false.
-std::string flags(const menus::homeMovement& p, int group) {
+std::string flags(const menus::HomeMovement& p, int group) {
     if (group == 1)
         return std::string{p.p1Up ? 'U' : '-', p.p1Left ? 'L' : '-', p.p1Down ? 'D' : '-', p.p1Right ? 'R' : '-'};
     return std::string{p.p2Up ? 'U' : '-', p.p2Left ? 'L' : '-', p.p2Down ? 'D' : '-', p.p2Right ? 'R' : '-'};
@@ -43,7 +43,7 @@ struct HomePawnEngine : PawnEngine {
         for (auto& o : extra) objects.push_back(o);
         loaded = load(objects);
     }
-    menus::homeMovement& pawn() { return component<menus::homeMovement>("Pawn"); }
+    menus::HomeMovement& pawn() { return component<menus::HomeMovement>("Pawn"); }
     /// A bare object tagged `tag`, for touching the pawn with directly.
     engine::GameObject& tagged(const std::string& tag) {
         engine::GameObject& o = createObject("Touched");

@@ -186,7 +186,7 @@ TEST(HomeScreen, RatingButtons) {
         e.prefs.setInt("GlobalPlayPressed", 4);
         e.start();
         ASSERT_TRUE(e.shown(kReview));
-        e.home().RatingGame(c.index);
+        e.home().answerRating(c.index);
         EXPECT_EQ(e.shown(kReview), !c.hidden);
         EXPECT_EQ(e.prefs.has("ReviewRating") ? std::optional<int>(e.prefs.getInt("ReviewRating", 0)) : std::nullopt,
                   c.stored);
@@ -237,8 +237,8 @@ TEST(HomeScreen, TheGiftStopsAtTheLargestBalanceInsteadOfTurningNegative) {
         HomeEngine e;
         e.prefs.setInt("silverCoinC", start);
         e.start();
-        e.home().GiftCoins();
-        e.home().GiftCoins();
+        e.home().collectGift();
+        e.home().collectGift();
         EXPECT_EQ(e.silver(), kMax);
         EXPECT_EQ(e.prefs.getInt("silverCoinC", 0), kMax);
     }
@@ -262,7 +262,7 @@ TEST(HomeScreen, ControlPlacementStoresAndMarksTheChosenOption) {
         SCOPED_TRACE("PlayerControlSetup(" + std::to_string(c.index) + ")");
         HomeEngine e;
         e.start();
-        e.home().PlayerControlSetup(c.index);
+        e.home().placeControls(c.index);
         EXPECT_EQ(e.prefs.has(c.key) ? std::optional<int>(e.prefs.getInt(c.key, 0)) : std::nullopt, c.stored);
         const int defaultMark = c.player == 1 ? 1 : 0;
         const int mark = c.marked.value_or(defaultMark);
@@ -308,8 +308,8 @@ TEST(HomeScreen, PanelTogglesClickAndOpenOrCloseTheirPanel) {
     }
     HomeEngine e;
     e.start();
-    e.home().SetCreditsPanel();
-    e.home().SetCreditsPanel();
+    e.home().toggleCreditsPanel();
+    e.home().toggleCreditsPanel();
     EXPECT_EQ(e.clickSound().playCount(), 2) << "each toggle clicks";
 }
 
@@ -382,8 +382,8 @@ TEST(HomeScreen, TheLinksOpenTheirHttpsAddresses) {
 TEST(HomeScreen, LeaderboardsAndAchievementsDoNothingBeforeThePolicyAnswer) {
     HomeEngine e;
     e.start();
-    e.home().ShowLeaderboard();
-    e.home().ShowAchievement();
+    e.home().showLeaderboard();
+    e.home().showAchievements();
     EXPECT_FALSE(e.manager().findChild("AdsManager")->activeSelf());
 }
 
@@ -433,10 +433,10 @@ TEST(HomeScreen, APlayerWhoNeverStartedAMatchSeesThePlayButtonGlow) {
 TEST(HomeScreen, TheScreenBeingShownIsTheInstanceAndLeavesWithItsScene) {
     HomeEngine e;
     e.start();
-    ASSERT_NE(menus::HomeUI::state(e).Instance, nullptr);
-    EXPECT_EQ(&menus::HomeUI::state(e).Instance->gameObject(), &e.object("Canvas"));
+    ASSERT_NE(menus::HomeUi::state(e).instance, nullptr);
+    EXPECT_EQ(&menus::HomeUi::state(e).instance->gameObject(), &e.object("Canvas"));
     e.loadSceneNow(2);
-    EXPECT_EQ(menus::HomeUI::state(e).Instance, nullptr);
+    EXPECT_EQ(menus::HomeUi::state(e).instance, nullptr);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST(MapSelection, TheRandomDrawTakesOnlyListedMaps) {
     }
     EXPECT_EQ(drawn, (std::set<int>{0, 2, 5}));
     // "map0buy" is never written, so the random choice leaves the mirror alone.
-    EXPECT_EQ(e.screen().mapIndexNo, 0);
+    EXPECT_EQ(e.screen().mapIndex, 0);
 }
 
 TEST(MapSelection, AnOwnedMapIsPickedAndALockedOneOpensTheStorePanelInstead) {
@@ -64,7 +64,7 @@ TEST(MapSelection, AnOwnedMapIsPickedAndALockedOneOpensTheStorePanelInstead) {
         EXPECT_EQ(e.prefInt(keys::kSetRandomMap), c.storedRandom) << "flag " << c.flag;
         EXPECT_EQ(e.textAt(kLabel), c.label) << "flag " << c.flag;
         EXPECT_EQ(e.shown("Canvas/GoToStore"), c.storePanel) << "flag " << c.flag;
-        EXPECT_EQ(e.screen().mapIndexNo, c.flag == 1 ? 3 : 0);
+        EXPECT_EQ(e.screen().mapIndex, c.flag == 1 ? 3 : 0);
         // Choosing closes the map panel either way.
         EXPECT_FALSE(e.shown("Canvas/MapsPanel"));
     }
@@ -158,7 +158,7 @@ TEST(MapSelection, TheDropdownStoresAnyMapOwnedOrNot) {
     dropdown.setValue(4);  // map 5, not owned
     ASSERT_TRUE(e.call("MapSelection"));
     EXPECT_EQ(e.prefInt(keys::kMapIndex), 4);
-    EXPECT_EQ(e.screen().mapIndexNo, 4);
+    EXPECT_EQ(e.screen().mapIndex, 4);
     EXPECT_EQ(e.prefInt(keys::kSetRandomMap), 1);
 }
 

@@ -39,7 +39,7 @@ TEST(SelectableItems, EachPlayerHasEveryAppearanceAndAFirstStartLocksAllButTheTw
             auto& selectable = e.part<menus::SelectableItem>(path);
             EXPECT_EQ(selectable.title, item->title);
             EXPECT_EQ(selectable.player, "Player" + std::to_string(player));
-            EXPECT_EQ(selectable.spr, item->sprite);
+            EXPECT_EQ(selectable.sprite, item->sprite);
             const bool free = item->title == "blueDisk" || item->title == "redDisk";
             EXPECT_EQ(e.shown(path + "/Lock"), !free) << path;
             const bool chosen = item->title == (player == 1 ? "blueDisk" : "redDisk");
@@ -96,7 +96,7 @@ TEST(SelectableItems, AnItemForNeitherPlayerStillWritesItsKeyButNoPreview) {
     e.open();
     auto& item = e.part<menus::SelectableItem>(std::string(kArea) + "/P1Column/Colours/List/redDisk");
     item.player = "Player3";
-    item.TaskOnClick();
+    item.press();
     EXPECT_EQ(e.prefString("Player3Skin"), "redDisk");
     EXPECT_EQ(e.prefString(keys::kPlayer1Skin), "blueDisk");
     EXPECT_FLOAT_EQ(e.part<engine::ui::Image>(std::string(kArea) + "/P1Column/Preview").color().b, 1);

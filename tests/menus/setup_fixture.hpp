@@ -25,8 +25,8 @@ struct SetupEngine : core_testing::CoreEngine {
     /// Opens the setup screen (again: a fresh screen on the same store) and runs its start-up.
     void open() { start(kSetupScene); }
 
-    [[nodiscard]] menus::SetupUI& screen() {
-        auto* s = findByPath("Canvas")->getComponent<menus::SetupUI>();
+    [[nodiscard]] menus::SetupUi& screen() {
+        auto* s = findByPath("Canvas")->getComponent<menus::SetupUi>();
         EXPECT_NE(s, nullptr);
         return *s;
     }
@@ -44,7 +44,7 @@ struct SetupEngine : core_testing::CoreEngine {
     }
     [[nodiscard]] std::string textAt(const std::string& path) { return part<engine::ui::Text>(path).text(); }
 
-    /// Calls a SetupUI operation as a scene binding does.
+    /// Calls a SetupUi operation as a scene binding does.
     bool call(const std::string& op, std::optional<int> arg = std::nullopt) {
         engine::Binding b;
         b.target = findByPath("Canvas");

@@ -73,7 +73,7 @@ TEST(SetupScreen, AFirstRunShowsEmptyNamesTheBotAndTheDefaultDisksAndStoresBothT
         {"map panel shown", "no"},
     };
     EXPECT_EQ(observed, expected);
-    EXPECT_EQ(e.screen().state(e).modeGamePlay, "");
+    EXPECT_EQ(e.screen().state(e).gameMode, "");
 }
 
 TEST(SetupScreen, NamesAreStoredAsTypedAndAClearedFieldStoresItsDefault) {
@@ -152,7 +152,7 @@ TEST(SetupScreen, TheChaseModeStoresItsThresholdAndLeavesOnlyTheHeaderThePlayBut
     EXPECT_FALSE(e.shown(kCard + "/Mode1Config"));
     ASSERT_TRUE(e.choose(kCard + "/Mode2Config/ChaseExitThreshold", 2));
     ASSERT_TRUE(e.click(kCard + "/Done"));
-    EXPECT_EQ(e.screen().state(e).modeGamePlay, "Mode2");
+    EXPECT_EQ(e.screen().state(e).gameMode, "Mode2");
     EXPECT_EQ(e.prefInt(keys::kChaseExitThreshIndex), 2);
     EXPECT_EQ(e.prefInt(keys::kChaseExitThreshold), 10);
     EXPECT_FALSE(e.shown("Canvas/GameConfig"));
@@ -190,7 +190,7 @@ TEST(SetupScreen, TheModeOutlivesTheScreen) {
     ASSERT_TRUE(e.click(kGameButton));
     ASSERT_TRUE(e.click(kCard + "/ChaseMode"));
     e.open();
-    EXPECT_EQ(e.screen().state(e).modeGamePlay, "Mode2");
+    EXPECT_EQ(e.screen().state(e).gameMode, "Mode2");
     // The start-up shows the collect group whatever the mode.
     EXPECT_TRUE(e.at(kCard + "/Mode1Config").activeSelf());
     EXPECT_FALSE(e.at(kCard + "/Mode2Config").activeSelf());
@@ -201,7 +201,7 @@ TEST(SetupScreen, SwitchingToASecondPlayerHidesTheDifficultyButTheNameFieldWaits
     e.open();
     ASSERT_TRUE(e.choose(kOpponent, 1));
     EXPECT_EQ(e.prefInt(keys::kBotHumanIndex), 1);
-    EXPECT_EQ(e.screen().botHumanIndexNo, 1);
+    EXPECT_EQ(e.screen().matchKind, 1);
     EXPECT_FALSE(e.shown(kDifficulty));
     EXPECT_FALSE(e.shown(kP2Field));
     EXPECT_EQ(e.textAt(kP2Title), "Bot-QRN");
@@ -297,7 +297,7 @@ TEST(SetupScreen, PlayReportsItsAchievementWhenSignedInAndCountsEveryPress) {
         if (c.signedIn) games->startSignedIn();
         e.open();
         e.runFrame(core_testing::kFrame);  // the silent sign-in's answer
-        ASSERT_NE(services::AdsManager::state(e).Instance, nullptr);
+        ASSERT_NE(services::AdsManager::state(e).instance, nullptr);
         ASSERT_TRUE(e.click("Canvas/Play"));
         EXPECT_EQ(e.prefInt(keys::kGlobalPlayPressed), 7) << "counted before the match scene starts";
         EXPECT_EQ(games->reports(), c.reports);

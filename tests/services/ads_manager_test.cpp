@@ -104,7 +104,7 @@ TEST(AdsManagerCounter, EachMatchStartStoresTheNextCountFromTheCopyReadAtStart) 
     e.startHome();
     std::vector<int> stored;
     for (int i = 0; i < 3; ++i) {
-        e.ads().ShowAds();
+        e.ads().showAds();
         stored.push_back(e.prefs.getInt(keys::kGlobalPlayPressed));
     }
     EXPECT_EQ(stored, (std::vector<int>{8, 9, 10}));
@@ -112,7 +112,7 @@ TEST(AdsManagerCounter, EachMatchStartStoresTheNextCountFromTheCopyReadAtStart) 
 
     // A counter at the top of the range stays there.
     e.ads().globalPlayPressed = std::numeric_limits<int>::max();
-    e.ads().ShowAds();
+    e.ads().showAds();
     EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), std::numeric_limits<int>::max());
 }
 
@@ -125,7 +125,7 @@ TEST(AdsManagerCounter, AReviewRaisesTheStoredCounterButTheNextMatchStoresTheCop
     e.loadSceneNow(0);
     e.frames(2);
     ASSERT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), 4);
-    e.ads().ShowAds();
+    e.ads().showAds();
     EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), 4);
 }
 
@@ -138,7 +138,7 @@ TEST(AdsManagerVideo, AWatchedVideoForIndex0PaysOnceAndSaysSo) {
     e.frames(1);
     ASSERT_TRUE(e.ads().rewardedAdAvailable);
 
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     EXPECT_TRUE(e.sim().videoShowing());
     e.sim().reward();
     EXPECT_EQ(e.balances().silverCoinsCount, 40) << "the reward arrives at the callback point of the next frame";
@@ -161,8 +161,8 @@ TEST(AdsManagerVideo, OtherIndicesPayNothingAndAVideoClosedEarlyPaysOnlyOnceLate
     auto& messages = e.hostMessages();
     e.sim().setVideoReady(true);
     e.frames(1);
-    e.ads().PlayRewardedAd(1);
-    EXPECT_EQ(e.ads().giftNo, 1);
+    e.ads().playRewardedVideo(1);
+    EXPECT_EQ(e.ads().rewardIndex, 1);
     e.sim().reward();
     e.frames(1);
     EXPECT_EQ(e.balances().silverCoinsCount, 0);
@@ -172,13 +172,13 @@ TEST(AdsManagerVideo, OtherIndicesPayNothingAndAVideoClosedEarlyPaysOnlyOnceLate
     // Closed before its end: no event, the handlers stay; the next watched video pays once.
     e.sim().setVideoReady(true);
     e.frames(1);
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     e.sim().closeVideoEarly();
     e.frames(1);
     EXPECT_EQ(e.balances().silverCoinsCount, 0);
     e.sim().setVideoReady(true);
     e.frames(1);
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     e.sim().reward();
     e.frames(1);
     EXPECT_EQ(e.balances().silverCoinsCount, 100) << "subscribed once, paid once";
@@ -188,15 +188,15 @@ TEST(AdsManagerVideo, SaysWhyNoVideoPlaysAndWhenOneFails) {
     ServicesEngine e;
     e.startHome();
     auto& messages = e.hostMessages();
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     e.setOnline(false);
-    e.ads().PlayRewardedAd(0);
-    EXPECT_EQ(e.ads().giftNo, 0);
+    e.ads().playRewardedVideo(0);
+    EXPECT_EQ(e.ads().rewardIndex, 0);
     EXPECT_FALSE(e.sim().videoShowing());
     e.setOnline(true);
     e.sim().setVideoReady(true);
     e.frames(1);
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     e.sim().failShow();
     e.frames(1);
     EXPECT_EQ(messages.shown, (std::vector<Message>{{"Ad Unavailable", MessageStyle::Warning, 3.1f},
@@ -210,7 +210,7 @@ TEST(AdsManagerVideo, WithNoMessageBoxTheCoinsStillArrive) {
     e.startHome();
     e.sim().setVideoReady(true);
     e.frames(1);
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     e.sim().reward();
     e.frames(1);
     EXPECT_EQ(e.balances().silverCoinsCount, 100);
@@ -236,7 +236,7 @@ TEST(AdsManagerOfferwall, OnlyTheFirstAvailabilityReportOfTheRunCounts) {
         e.frames(1);
         EXPECT_EQ(services::AdsManager::state(e).offerwallAvailable, c.first);
         e.setOnline(c.online);
-        e.ads().ShowOfferwall();
+        e.ads().showOfferwall();
         if (c.says != nullptr) EXPECT_EQ(messages.shown, (std::vector<Message>{{c.says, MessageStyle::Warning, 3.1f}}));
         else EXPECT_TRUE(e.sim().offerwallShowing());
     }
@@ -293,7 +293,7 @@ TEST(AdsManagerOfferwall, CreditsStopAtTheLargestBalance) {
     e.balances().silverCoinsCount = std::numeric_limits<int>::max() - 50;
     e.sim().setVideoReady(true);
     e.frames(1);
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     e.sim().reward();
     e.frames(1);
     EXPECT_EQ(e.balances().goldCoinsCount, std::numeric_limits<int>::max());
@@ -307,7 +307,7 @@ TEST(AdsManagerMessages, ShowInTheShopsMessageBoxForTheirDurationAndOutliveTheSh
     e.frames(2);
     e.sim().setVideoReady(true);
     e.frames(1);
-    e.ads().PlayRewardedAd(0);
+    e.ads().playRewardedVideo(0);
     e.sim().reward();
     e.frames(1);
     engine::GameObject* box = e.findByPath("Canvas/MessageBox");

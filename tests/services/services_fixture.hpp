@@ -29,7 +29,7 @@ struct Message {
 class MessageLog : public engine::Behaviour, public core::MessageBoxHost {
 public:
     std::vector<Message> shown;
-    engine::Routine ShowTheMessage(std::string text, core::MessageStyle style, float seconds) override {
+    engine::Routine showTheMessage(std::string text, core::MessageStyle style, float seconds) override {
         shown.push_back({std::move(text), style, seconds});
         return quiet();
     }
@@ -64,7 +64,7 @@ struct ServicesEngine : core_testing::CoreEngine {
         for (int i = 0; i < n; ++i) runFrame(core_testing::kFrame);
     }
 
-    [[nodiscard]] services::AdsManager& ads() { return *services::AdsManager::state(*this).Instance; }
+    [[nodiscard]] services::AdsManager& ads() { return *services::AdsManager::state(*this).instance; }
     [[nodiscard]] sdk::ads::SimulatedAds& sim() { return *sdk::ads::SimulatedAds::find(*this); }
     [[nodiscard]] sdk::games::SimulatedGameServices& games() { return *sdk::games::SimulatedGameServices::find(*this); }
     [[nodiscard]] core::UniversalManager::ClassState& balances() { return core::UniversalManager::state(*this); }

@@ -42,7 +42,7 @@ TEST(ShopPurchase, ABalanceCoveringThePriceBuysEverythingElseRefuses) {
         e.showTabOf(c.title);
         if (c.priceOverride >= 0) e.info(c.title).silverCost = c.priceOverride;
         // A flag of 2 shows no buttons; the purchase is then asked for directly.
-        if (c.ownedFlag == 2) e.shop().PurchaseItemSilver(e.card(c.title));
+        if (c.ownedFlag == 2) e.shop().purchaseWithSilver(e.card(c.title));
         else ASSERT_TRUE(e.press(c.title, c.button));
         EXPECT_EQ(e.balances().silverCoinsCount, c.silverAfter);
         EXPECT_EQ(e.balances().goldCoinsCount, c.goldAfter);
@@ -74,12 +74,12 @@ TEST(ShopPurchase, AnOwnedCardsButtonChangesNothing) {
     e.showTabOf("catSkin");
     ASSERT_EQ(e.cardState("catSkin"), "owned");
     // Pressed as if the card still showed its buttons.
-    e.card("catSkin")->child(shop::itemInfo::kCoinGroup)->setActive(true);
+    e.card("catSkin")->child(shop::ItemInfo::kCoinGroup)->setActive(true);
     ASSERT_TRUE(e.press("catSkin", "Silver"));
     EXPECT_EQ(e.balances().silverCoinsCount, 1000);
     EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 0);
     // The always-owned blue disk is never counted either.
-    e.shop().PurchaseItemSilver(e.card("blueDisk"));
+    e.shop().purchaseWithSilver(e.card("blueDisk"));
     EXPECT_EQ(e.prefs.getInt("DiskBuyCount", 0), 0);
 }
 

@@ -42,7 +42,7 @@ TEST(ShopRewards, AVideoWatchedToTheEndUnlocksTheCardAndSaysSo) {
     EXPECT_EQ(e.balances().silverCoinsCount, 30);
     EXPECT_EQ(e.balances().goldCoinsCount, 0);
     // The pair is gone: a second reward without a new request changes nothing.
-    e.shop().adItem = e.card("mouseSkin")->ref();
+    e.shop().videoItem = e.card("mouseSkin")->ref();
     e.ads().reward();
     e.frames();
     EXPECT_EQ(e.prefs.getInt("mouseSkinbuy", 0), 0);
@@ -80,7 +80,7 @@ TEST(ShopRewards, NoVideoReadyOrAFailedVideoLeavesTheCardForSale) {
         // Nothing stays subscribed: a reward now (the offers' video) unlocks no card.
         e.ads().setVideoReady(true);
         e.frames();
-        e.shop().UseOffer(0);
+        e.shop().useOffer(0);
         e.ads().reward();
         e.frames();
         EXPECT_EQ(e.prefs.getInt("foxSkinbuy", -1), -1);
@@ -115,7 +115,7 @@ TEST(ShopRewards, ARewardWithNoCardOrNoShopChangesNothing) {
     {
         ShopEngine e;
         openWithVideo(e, true);
-        e.shop().WatchAdRewardItem(nullptr);  // a request with no card
+        e.shop().watchVideoForItem(nullptr);  // a request with no card
         e.ads().reward();
         e.frames();
         EXPECT_EQ(e.message(), "");
@@ -191,22 +191,22 @@ TEST(ShopOffers, OfferButtonsGoThroughTheAdsServiceAndOtherValuesDoNothing) {
         ShopEngine e;
         e.withAdsService();
         e.openShop();
-        e.shop().UseOffer(0);  // the ads service has no video ready
+        e.shop().useOffer(0);  // the ads service has no video ready
         EXPECT_EQ(e.message(), "Ad Unavailable");
         EXPECT_EQ(e.messageColour(), shop::kWarningBackground);
-        e.shop().UseOffer(1);
+        e.shop().useOffer(1);
         EXPECT_EQ(e.message(), "Offer Unavailable");
         e.ads().reportOfferwall(true);
         e.frames();
-        e.shop().UseOffer(1);
+        e.shop().useOffer(1);
         EXPECT_TRUE(e.ads().offerwallShowing());
     }
     {
         ShopEngine e;
         e.withAdsService();
         e.openShop();
-        e.shop().UseOffer(7);
-        e.shop().UseOffer(-1);
+        e.shop().useOffer(7);
+        e.shop().useOffer(-1);
         EXPECT_EQ(e.message(), "");
         EXPECT_FALSE(e.ads().videoShowing());
     }
@@ -214,7 +214,7 @@ TEST(ShopOffers, OfferButtonsGoThroughTheAdsServiceAndOtherValuesDoNothing) {
         // The policy question not answered yet: there is no ads service to ask.
         ShopEngine e;
         e.openShop();
-        e.shop().UseOffer(0);
+        e.shop().useOffer(0);
         EXPECT_EQ(e.message(), "Ad Unavailable");
     }
 }

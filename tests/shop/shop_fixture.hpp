@@ -54,7 +54,7 @@ struct ShopEngine : core_testing::CoreEngine {
         return names;
     }
 
-    [[nodiscard]] shop::shopUI& shop() { return *shop::shopUI::state(*this).Instance; }
+    [[nodiscard]] shop::ShopUi& shop() { return *shop::ShopUi::state(*this).instance; }
     [[nodiscard]] core::UniversalManager::ClassState& balances() { return core::UniversalManager::state(*this); }
 
     /// The card of `title` (the panels list one card per catalogue item, named after it).
@@ -65,8 +65,8 @@ struct ShopEngine : core_testing::CoreEngine {
         ADD_FAILURE() << "no card " << title;
         return nullptr;
     }
-    [[nodiscard]] shop::itemInfo& info(const std::string& title) {
-        return *card(title)->getComponent<shop::itemInfo>();
+    [[nodiscard]] shop::ItemInfo& info(const std::string& title) {
+        return *card(title)->getComponent<shop::ItemInfo>();
     }
 
     /// Opens the tab that holds `title`'s card as the player does, and runs the
@@ -88,9 +88,9 @@ struct ShopEngine : core_testing::CoreEngine {
         auto add = [&](std::size_t index, const char* name) {
             if (c->child(index)->activeSelf()) shown += shown.empty() ? name : std::string("+") + name;
         };
-        add(shop::itemInfo::kCoinGroup, "coins");
-        add(shop::itemInfo::kAdGroup, "video");
-        add(shop::itemInfo::kOwnedMarker, "owned");
+        add(shop::ItemInfo::kCoinGroup, "coins");
+        add(shop::ItemInfo::kAdGroup, "video");
+        add(shop::ItemInfo::kOwnedMarker, "owned");
         return shown;
     }
 

@@ -34,7 +34,7 @@ std::vector<std::string> shownPanels(ShopEngine& e) {
 TEST(ShopScreen, ListsItsPanelsItemsAndOffersAndLogsTheTwoItemCounts) {
     ShopEngine e;
     e.openShop();
-    shop::shopUI& s = e.shop();
+    shop::ShopUi& s = e.shop();
     ASSERT_EQ(s.shopPanels.size(), 4u);
     EXPECT_EQ(s.colorPanel.get()->name(), "colorsPanel");
     EXPECT_EQ(s.skinPanel.get()->name(), "skinsPanel");
@@ -58,7 +58,7 @@ TEST(ShopScreen, ANewShopStartsAtTheColoursWhateverTheLastOneShowed) {
     ASSERT_TRUE(e.click("Canvas/Tabs/Maps"));
     EXPECT_EQ(shownPanels(e), std::vector<std::string>{"mapsPanel"});
     EXPECT_EQ(text(e, "Canvas/Header/Title"), "Maps");
-    e.shop().SetPanel(9);
+    e.shop().setPanel(9);
     EXPECT_TRUE(shownPanels(e).empty());
     e.openShop();
     EXPECT_EQ(shownPanels(e), std::vector<std::string>{"colorsPanel"});
@@ -132,9 +132,9 @@ TEST(ShopMessageBox, ALaterMessageTakesTheBoxAndTheEarliestWaitHidesIt) {
     e.openShop();
     engine::GameObject* box = e.findByPath("Canvas/MessageBox");
     auto& boxText = *e.findByPath("Canvas/MessageBox/Text")->getComponent<engine::ui::Text>();
-    shop::shopUI& s = e.shop();
+    shop::ShopUi& s = e.shop();
     s.startRoutine(
-        s.ShowTheMessage("Ad Unavailable", core::kMessageSeconds, shop::kWarningBackground, shop::kMessageText));
+        s.showTheMessage("Ad Unavailable", core::kMessageSeconds, shop::kWarningBackground, shop::kMessageText));
     EXPECT_TRUE(box->activeSelf());
     EXPECT_EQ(boxText.text(), "Ad Unavailable");
     EXPECT_EQ(box->getComponent<engine::ui::Image>()->color(), shop::kWarningBackground);
@@ -143,7 +143,7 @@ TEST(ShopMessageBox, ALaterMessageTakesTheBoxAndTheEarliestWaitHidesIt) {
     };
     run(1.0f);
     s.startRoutine(
-        s.ShowTheMessage("Ad Reward: foxSkin", core::kMessageSeconds, shop::kRewardBackground, shop::kMessageText));
+        s.showTheMessage("Ad Reward: foxSkin", core::kMessageSeconds, shop::kRewardBackground, shop::kMessageText));
     EXPECT_EQ(boxText.text(), "Ad Reward: foxSkin");
     EXPECT_EQ(box->getComponent<engine::ui::Image>()->color(), shop::kRewardBackground);
     EXPECT_EQ(boxText.color(), shop::kMessageText);
@@ -160,9 +160,9 @@ TEST(ShopMessageBox, ARoutineOutlivingItsShopShowsAndHidesNothing) {
     e.openShop();
     // The caller (the ads service) keeps the routine on an object that outlives the shop.
     engine::Routine early =
-        e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground, shop::kMessageText);
+        e.shop().showTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground, shop::kMessageText);
     engine::Routine late =
-        e.shop().ShowTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground, shop::kMessageText);
+        e.shop().showTheMessage("Ad Failure", core::kMessageSeconds, shop::kFailureBackground, shop::kMessageText);
     auto& keeper = *e.manager().getComponent<core::UniversalManager>();
     keeper.startRoutine(std::move(early));
     e.openShop();  // a new shop: the old box is gone

@@ -78,8 +78,8 @@ public:
     /// The way a shortest corridor route to the bag goes on from where the pawn
     /// stands, without touching the input.
     Choice choose(const match::GameManager& gm, const engine::GameObject& pawn) {
-        const engine::GameObject* map = gm.currMapHolder.get();
-        const engine::GameObject* bag = gm.collectible.get();
+        const engine::GameObject* map = gm.currentMap.get();
+        const engine::GameObject* bag = gm.bag.get();
         if (map == nullptr || bag == nullptr || bag->pendingDestroy()) return {};
         if (maze_.walls == nullptr || mapId_ != map->id()) {
             maze_ = Maze(*map);
@@ -155,20 +155,20 @@ public:
 
 private:
     void tapIfOverruled(const engine::GameObject& pawn, engine::Vec2 want) {
-        auto* control = pawn.getComponent<match::playerControl>();
+        auto* control = pawn.getComponent<match::PlayerControl>();
         if (control == nullptr || control->heading() == want) return;
-        const int id = control->PlayerId;
+        const int id = control->playerId;
         if (want.y > 0) {
-            control->PressedUp(id);
+            control->pressedUp(id);
             tapped_ = "Up";
         } else if (want.x < 0) {
-            control->PressedLeft(id);
+            control->pressedLeft(id);
             tapped_ = "Left";
         } else if (want.y < 0) {
-            control->PressedDown(id);
+            control->pressedDown(id);
             tapped_ = "Down";
         } else {
-            control->PressedRight(id);
+            control->pressedRight(id);
             tapped_ = "Right";
         }
     }

@@ -32,8 +32,8 @@ public:
     /// Call before each frame, `dt` game seconds after the last.
     void steer(const match::GameManager& gm, const engine::GameObject& pawn, float dt) {
         tapped_ = "";
-        auto* control = pawn.getComponent<match::playerControl>();
-        const engine::GameObject* bag = gm.collectible.get();
+        auto* control = pawn.getComponent<match::PlayerControl>();
+        const engine::GameObject* bag = gm.bag.get();
         if (control == nullptr) return;
         const engine::ObjectId bagId = bag != nullptr ? bag->id() : engine::ObjectId{};
         if (bagId != bagId_) {
@@ -107,19 +107,19 @@ private:
         friend bool operator==(Dir, Dir) = default;
     };
 
-    void tap(match::playerControl& control, Dir d) {
-        const int id = control.PlayerId;
+    void tap(match::PlayerControl& control, Dir d) {
+        const int id = control.playerId;
         if (d.y > 0) {
-            control.PressedUp(id);
+            control.pressedUp(id);
             tapped_ = "Up";
         } else if (d.x < 0) {
-            control.PressedLeft(id);
+            control.pressedLeft(id);
             tapped_ = "Left";
         } else if (d.y < 0) {
-            control.PressedDown(id);
+            control.pressedDown(id);
             tapped_ = "Down";
         } else if (d.x > 0) {
-            control.PressedRight(id);
+            control.pressedRight(id);
             tapped_ = "Right";
         }
     }

@@ -42,7 +42,7 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
     engine::GameObject* one = e.findByPath("Player1");
     engine::GameObject* two = e.findByPath("Player2");
     if (gm == nullptr || one == nullptr) return out;
-    auto* control = one->getComponent<match::playerControl>();
+    auto* control = one->getComponent<match::PlayerControl>();
 
     BagChaser chaser1(1), chaser2(2);
     RandomTurner turner(spec.seed * 7919 + 17);
@@ -84,7 +84,7 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
         e.runFrame(kMatchFrame);
         out.frames = frame + 1;
         const int score = gm->bagsCollected1 + gm->bagsCollected2;
-        const engine::GameObject* bag = gm->collectible.get();
+        const engine::GameObject* bag = gm->bag.get();
         if (score != lastScore || bag == nullptr) {
             lastScore = score;
             sinceScore = 0;

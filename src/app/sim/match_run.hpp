@@ -44,7 +44,7 @@ public:
     explicit RandomTurner(std::uint64_t seed) : random_(seed) {}
 
     /// Call before each frame; the button tapped ("Up", "Left", "Down", "Right") or "".
-    const char* steer(match::playerControl& pawn) {
+    const char* steer(match::PlayerControl& pawn) {
         if (--wait_ > 0) return "";
         // Half a second to two seconds between taps.
         wait_ = std::uniform_int_distribution<int>(30, 120)(random_);
@@ -55,11 +55,11 @@ public:
     }
 
     /// Taps the direction button named `button` of the pawn's own strip.
-    static void press(match::playerControl& pawn, const std::string& button) {
-        if (button == "Up") pawn.PressedUp(pawn.PlayerId);
-        if (button == "Left") pawn.PressedLeft(pawn.PlayerId);
-        if (button == "Down") pawn.PressedDown(pawn.PlayerId);
-        if (button == "Right") pawn.PressedRight(pawn.PlayerId);
+    static void press(match::PlayerControl& pawn, const std::string& button) {
+        if (button == "Up") pawn.pressedUp(pawn.playerId);
+        if (button == "Left") pawn.pressedLeft(pawn.playerId);
+        if (button == "Down") pawn.pressedDown(pawn.playerId);
+        if (button == "Right") pawn.pressedRight(pawn.playerId);
     }
 
 private:

@@ -38,15 +38,15 @@ GameObject* at(GameObject& root, std::initializer_list<const char*> names) {
 
 }  // namespace
 
-void AdsVideoOverlay::Close() {
+void AdsVideoOverlay::close() {
     if (SimulatedAds* ads = SimulatedAds::find(engine())) ads->closeVideo();
 }
 
-void OfferwallOverlay::Complete(int index) {
+void OfferwallOverlay::complete(int index) {
     if (SimulatedAds* ads = SimulatedAds::find(engine())) ads->completeOffer(index);
 }
 
-void OfferwallOverlay::Close() {
+void OfferwallOverlay::close() {
     if (SimulatedAds* ads = SimulatedAds::find(engine())) ads->closeOfferwall();
 }
 
@@ -147,10 +147,10 @@ void showOffers(GameObject& overlayRoot, const std::vector<SimulatedAds::Offer>&
 }
 
 void registerAdsComponents(engine::Registry& registry) {
-    registry.add<AdsVideoOverlay>("AdsVideoOverlay").op("Close", &AdsVideoOverlay::Close);
+    registry.add<AdsVideoOverlay>("AdsVideoOverlay").op("Close", &AdsVideoOverlay::close);
     registry.add<OfferwallOverlay>("OfferwallOverlay")
-        .op("Complete", &OfferwallOverlay::Complete)
-        .op("Close", &OfferwallOverlay::Close);
+        .op("Complete", &OfferwallOverlay::complete)
+        .op("Close", &OfferwallOverlay::close);
 }
 
 }  // namespace sdk::ads

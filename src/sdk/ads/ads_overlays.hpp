@@ -13,14 +13,14 @@ namespace sdk::ads {
 /// The video overlay's behaviour: its close button.
 class AdsVideoOverlay : public engine::Behaviour {
 public:
-    void Close();
+    void close();
 };
 
 /// The offerwall overlay's behaviour: an offer's button (its index) and the close button.
 class OfferwallOverlay : public engine::Behaviour {
 public:
-    void Complete(int index);
-    void Close();
+    void complete(int index);
+    void close();
 };
 
 /// Builds the video overlay as a kept root "AdsVideo".

@@ -21,15 +21,15 @@ constexpr float kRowHeight = 104;
 
 }  // namespace
 
-void GamesSignInPrompt::SignIn() {
+void GamesSignInPrompt::signIn() {
     if (auto* games = SimulatedGameServices::find(engine())) games->answerPrompt(true);
 }
 
-void GamesSignInPrompt::Cancel() {
+void GamesSignInPrompt::cancel() {
     if (auto* games = SimulatedGameServices::find(engine())) games->answerPrompt(false);
 }
 
-void GamesDisplay::Close() {
+void GamesDisplay::close() {
     if (auto* games = SimulatedGameServices::find(engine())) games->closeDisplay();
 }
 
@@ -92,9 +92,9 @@ GameObject& buildDisplay(engine::Engine& e, const std::string& name, const std::
 
 void registerGamesComponents(engine::Registry& registry) {
     registry.add<GamesSignInPrompt>("GamesSignInPrompt")
-        .op("SignIn", &GamesSignInPrompt::SignIn)
-        .op("Cancel", &GamesSignInPrompt::Cancel);
-    registry.add<GamesDisplay>("GamesDisplay").op("Close", &GamesDisplay::Close);
+        .op("SignIn", &GamesSignInPrompt::signIn)
+        .op("Cancel", &GamesSignInPrompt::cancel);
+    registry.add<GamesDisplay>("GamesDisplay").op("Close", &GamesDisplay::close);
 }
 
 }  // namespace sdk::games

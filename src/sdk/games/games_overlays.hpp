@@ -11,13 +11,13 @@ namespace sdk::games {
 
 class GamesSignInPrompt : public engine::Behaviour {
 public:
-    void SignIn();
-    void Cancel();
+    void signIn();
+    void cancel();
 };
 
 class GamesDisplay : public engine::Behaviour {
 public:
-    void Close();
+    void close();
 };
 
 engine::GameObject& buildSignInPrompt(engine::Engine& engine);

@@ -53,15 +53,15 @@ RatingDialog& showRatingDialog(engine::Engine& e, engine::Future<ReviewError> do
     return dialog;
 }
 
-void RatingDialog::Rate(int stars) {
+void RatingDialog::rate(int stars) {
     if (stars < 1 || stars > kStars) return;
     stars_ = stars;
     refresh();
 }
 
-void RatingDialog::NotNow() { close(); }
+void RatingDialog::notNow() { close(); }
 
-void RatingDialog::Submit() {
+void RatingDialog::submit() {
     if (stars_ > 0) close();
 }
 
@@ -91,9 +91,9 @@ void RatingDialog::onDestroy() {
 
 void registerReviewComponents(engine::Registry& registry) {
     registry.add<RatingDialog>("RatingDialog")
-        .op("Rate", &RatingDialog::Rate)
-        .op("NotNow", &RatingDialog::NotNow)
-        .op("Submit", &RatingDialog::Submit);
+        .op("Rate", &RatingDialog::rate)
+        .op("NotNow", &RatingDialog::notNow)
+        .op("Submit", &RatingDialog::submit);
 }
 
 }  // namespace sdk::review

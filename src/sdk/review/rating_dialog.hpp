@@ -15,10 +15,10 @@ public:
     [[nodiscard]] int stars() const { return stars_; }
 
     /// A star button: 1..5. Other values do nothing.
-    void Rate(int stars);
-    void NotNow();
+    void rate(int stars);
+    void notNow();
     /// Only acts once a star was chosen.
-    void Submit();
+    void submit();
 
     void reflect(engine::Reflector& r) override { r.field("stars", stars_); }
     void onDestroy() override;

@@ -38,7 +38,7 @@ TEST(SimulatedAds, OfflineNothingIsAvailable) {
     e.frames(6 * 60);
     EXPECT_FALSE(e.ads().rewardedAdAvailable);
     EXPECT_FALSE(services::AdsManager::state(e).offerwallAvailable);
-    e.ads().ShowOfferwall();
+    e.ads().showOfferwall();
     EXPECT_FALSE(e.sim().offerwallShowing());
 }
 
@@ -64,7 +64,7 @@ TEST(SimulatedAds, TheVideoCountsDownAndItsCloseButtonPaysOnlyAfterTheEnd) {
         ServicesEngine e(1, /*automatic=*/true);
         e.startHome();
         ASSERT_GT(framesUntil(e, [&] { return e.ads().rewardedAdAvailable; }), 0);
-        e.ads().PlayRewardedAd(0);
+        e.ads().playRewardedVideo(0);
         ASSERT_NE(e.findByPath("AdsVideo/Close"), nullptr);
         e.time.timeScale = 0;
         e.frames(c.closeAfterFrames);
@@ -92,7 +92,7 @@ TEST(SimulatedAds, AnOfferCompletedInTheOfferwallCreditsItAndTheRunningTotal) {
                                         [&](const sdk::ads::CreditReport& r) { reports.push_back(r); });
     e.sim().reportOfferwall(true);
     e.frames(1);
-    e.ads().ShowOfferwall();
+    e.ads().showOfferwall();
     ASSERT_TRUE(e.sim().offerwallShowing());
     EXPECT_TRUE(e.click("AdsOfferwall/Panel/Offers/Offer0/Complete"));
     EXPECT_TRUE(e.click("AdsOfferwall/Panel/Offers/Offer2/Complete"));

@@ -16,14 +16,14 @@ TEST(GameServices, SignedOutALeaderboardsPressOffersTheSignInAndTheNextPressShow
     ServicesEngine e;
     e.startHome();
     ASSERT_FALSE(services::isSignedIn(e)) << "the silent sign-in finds no earlier sign-in";
-    e.ads().ShowLeaderboard();
+    e.ads().showLeaderboard();
     EXPECT_TRUE(e.games().promptShowing());
     EXPECT_FALSE(e.games().displayShowing());
     EXPECT_TRUE(e.click("GamesSignIn/Panel/SignIn"));
     e.frames(1);
     EXPECT_TRUE(services::isSignedIn(e));
     EXPECT_FALSE(e.games().displayShowing()) << "the display waits for the next press";
-    e.ads().ShowLeaderboard();
+    e.ads().showLeaderboard();
     ASSERT_NE(e.findByPath("GamesLeaderboards/Panel/Entries/Entry2"), nullptr) << "three leaderboards";
     EXPECT_EQ(e.findByPath("GamesLeaderboards/Panel/Entries/Entry3"), nullptr);
     EXPECT_TRUE(e.click("GamesLeaderboards/Panel/Close"));
@@ -34,11 +34,11 @@ TEST(GameServices, SignedOutALeaderboardsPressOffersTheSignInAndTheNextPressShow
 TEST(GameServices, ACancelledSignInLeavesThePlayerSignedOutAndAsksAgain) {
     ServicesEngine e;
     e.startHome();
-    e.ads().ShowAchievments();
+    e.ads().showAchievements();
     EXPECT_TRUE(e.click("GamesSignIn/Panel/Cancel"));
     e.frames(1);
     EXPECT_FALSE(services::isSignedIn(e));
-    e.ads().ShowAchievments();
+    e.ads().showAchievements();
     EXPECT_TRUE(e.games().promptShowing());
 }
 
@@ -47,7 +47,7 @@ TEST(GameServices, SignedInTheAchievementsShowAtOnceWithWhatWasUnlocked) {
     e.games().startSignedIn();
     e.startHome();
     services::reportAchievementUnlock(e, Ids::achievement_duel_mode);
-    e.ads().ShowAchievments();
+    e.ads().showAchievements();
     EXPECT_FALSE(e.games().promptShowing());
     ASSERT_NE(e.findByPath("GamesAchievements/Panel/Entries/Entry7"), nullptr) << "eight achievements";
     const auto* state = e.findByPath("GamesAchievements/Panel/Entries/Entry1/State");
@@ -61,7 +61,7 @@ TEST(GameServices, ReportsCountOnlyWhileSignedInAndAreNotKeptForLater) {
     services::reportAchievementUnlock(e, Ids::achievement_bot_mode);
     services::reportLeaderboardScore(e, 500, Ids::leaderboard_bot_easy_mode_performance);
     e.games().decideNextSignIn(true);
-    e.ads().SignIn();
+    e.ads().signIn();
     e.frames(1);
     ASSERT_TRUE(services::isSignedIn(e));
     EXPECT_TRUE(e.games().reports().empty()) << "a sign-in alone unlocks nothing";
@@ -86,7 +86,7 @@ TEST(GameServices, TheAccountLivesInItsOwnTableOfTheSaveAndSignsInSilentlyNextRu
         e.prefs.setInt(core::keys::kPolicyAccepted, 1);
         e.startHome();
         e.games().decideNextSignIn(true);
-        e.ads().SignIn();
+        e.ads().signIn();
         e.frames(1);
         services::reportAchievementUnlock(e, Ids::achievement_try_some_skins);
         services::reportLeaderboardScore(e, 6667, Ids::leaderboard_bot_hard_mode_performance);
