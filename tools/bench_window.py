@@ -211,10 +211,9 @@ def measure(b, rounds, goals, only):
                 detected = k[: -len("_forced_software")]
                 runs.setdefault(detected, runs[k][:2] + (None,))
 
-    # The first start after installing decides and keeps what a later start reads.
-    first = None
-    if "start_game" in runs:
-        first = b.run(runs["start_game"][0](), "first")
+    # The first start after installing decides and keeps what a later start
+    # reads (the renderer's verdict, the pictures): every figure is of later starts.
+    first = b.run(b.game_args(small, 0), "first")
     results = {k: [] for k in runs}
     order = [k for k in runs if not k.startswith("start_")]
     starts = [k for k in runs if k.startswith("start_")]

@@ -1,4 +1,4 @@
-// The seam between the engine and SDL_mixer: sounds made from samples the game
+// The seam between the engine and SDL's audio: sounds made from samples the game
 // generates, and voices playing them. Nothing else includes SDL's audio headers.
 #pragma once
 

@@ -1,76 +1,86 @@
-// The SDL_mixer side of the audio seam. Sounds are converted once to the device's
-// own format (Mix_QuerySpec), since Mix_QuickLoad_RAW takes samples unconverted.
+// The SDL side of the audio seam: one device in 32-bit float stereo (SDL converts
+// to whatever the hardware takes) and a small mixer of our own in its callback.
+// The game's sounds are short clips it generates itself, so a mixer library
+// (and the codec libraries it would load at start) buys nothing here.
 #include "engine/platform/audio_out.hpp"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace engine::platform {
 
 namespace {
-constexpr int kChannels = 24;
-}
+constexpr int kVoices = 24;
+constexpr int kOutChannels = 2;
+}  // namespace
 
 struct AudioOut::Impl {
     bool open = false;
     bool audioInit = false;
+    SDL_AudioDeviceID device = 0;
     int rate = 0;
-    Uint16 format = 0;
-    int channels = 0;
 
-    struct Sound {
-        std::vector<Uint8> bytes;
-        Mix_Chunk* chunk = nullptr;
+    // Samples (mono, -1..1) by handle (index + 1), each where the voices can
+    // point at it however many are added; an empty one was destroyed.
+    std::vector<std::unique_ptr<std::vector<float>>> sounds;
+
+    // Voice handles: the voice's slot in the low byte, a serial above, so a
+    // reused slot does not answer for an older voice. The slots are read by the
+    // device's thread: changed only with the device locked.
+    struct Voice {
+        VoiceHandle handle = 0;  // 0: free
+        const std::vector<float>* samples = nullptr;
+        std::size_t position = 0;
+        float volume = 1;
+        bool loop = false;
     };
-    std::vector<Sound> sounds;  // handle = index + 1
-    // Voice handles: channel in the low byte, a serial above, so a reused channel
-    // does not answer for an older voice.
-    std::vector<std::uint64_t> channelVoice = std::vector<std::uint64_t>(kChannels, 0);
+    std::vector<Voice> voices = std::vector<Voice>(kVoices);
     std::uint64_t serial = 0;
 
-    [[nodiscard]] int channelOf(VoiceHandle v) const {
+    [[nodiscard]] int slotOf(VoiceHandle v) const {
         if (v == 0) return -1;
-        const int ch = static_cast<int>(v & 0xff);
-        if (ch < 0 || ch >= kChannels || channelVoice[ch] != v) return -1;
-        return ch;
+        const int slot = static_cast<int>(v & 0xff);
+        if (slot < 0 || slot >= kVoices || voices[slot].handle != v) return -1;
+        return slot;
     }
 
-    void convert(std::span<const float> mono, std::vector<Uint8>& out) const {
-        const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
-        out.resize(mono.size() * channels * bytesPerSample);
-        Uint8* p = out.data();
-        for (float f : mono) {
-            const float s = std::clamp(f, -1.0f, 1.0f);
-            for (int c = 0; c < channels; ++c) {
-                if (SDL_AUDIO_ISFLOAT(format)) {
-                    float v = s;
-                    std::memcpy(p, &v, 4);
-                } else if (SDL_AUDIO_BITSIZE(format) == 32) {
-                    const Sint32 v = static_cast<Sint32>(std::lround(s * 2147483520.0));
-                    std::memcpy(p, &v, 4);
-                } else if (SDL_AUDIO_BITSIZE(format) == 16) {
-                    if (SDL_AUDIO_ISSIGNED(format)) {
-                        const Sint16 v = static_cast<Sint16>(std::lround(s * 32767.0f));
-                        std::memcpy(p, &v, 2);
-                    } else {
-                        const Uint16 v = static_cast<Uint16>(std::lround((s + 1.0f) * 32767.5f));
-                        std::memcpy(p, &v, 2);
+    /// The device's thread: every playing voice added into `out`, then clipped.
+    void mix(float* out, int frames) {
+        std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kOutChannels, 0.0f);
+        for (Voice& v : voices) {
+            if (v.handle == 0 || v.samples == nullptr) continue;
+            const std::vector<float>& s = *v.samples;
+            for (int f = 0; f < frames; ++f) {
+                if (v.position >= s.size()) {
+                    if (!v.loop || s.empty()) {
+                        v.handle = 0;
+                        v.samples = nullptr;
+                        break;
                     }
-                } else {
-                    *p = SDL_AUDIO_ISSIGNED(format) ? static_cast<Uint8>(static_cast<Sint8>(std::lround(s * 127.0f)))
-                                                    : static_cast<Uint8>(std::lround((s + 1.0f) * 127.5f));
+                    v.position = 0;
                 }
-                // The device's byte order when it differs from ours.
-                if (bytesPerSample > 1 && SDL_AUDIO_ISBIGENDIAN(format) != (SDL_BYTEORDER == SDL_BIG_ENDIAN))
-                    std::reverse(p, p + bytesPerSample);
-                p += bytesPerSample;
+                const float sample = s[v.position++] * v.volume;
+                out[f * kOutChannels] += sample;
+                out[f * kOutChannels + 1] += sample;
             }
         }
+        for (int i = 0; i < frames * kOutChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    }
+
+    static void callback(void* self, Uint8* stream, int bytes) {
+        static_cast<Impl*>(self)->mix(reinterpret_cast<float*>(stream),
+                                      bytes / static_cast<int>(sizeof(float) * kOutChannels));
+    }
+
+    /// Runs `change` with the device's thread kept out.
+    template <typename F>
+    void locked(F&& change) {
+        if (device != 0) SDL_LockAudioDevice(device);
+        change();
+        if (device != 0) SDL_UnlockAudioDevice(device);
     }
 };
 
@@ -78,12 +88,7 @@ AudioOut::AudioOut() : impl_(std::make_unique<Impl>()) {}
 
 AudioOut::~AudioOut() {
     Impl& m = *impl_;
-    if (m.open) {
-        Mix_HaltChannel(-1);
-        for (auto& s : m.sounds)
-            if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
-        Mix_CloseAudio();
-    }
+    if (m.device != 0) SDL_CloseAudioDevice(m.device);
     if (m.audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -95,23 +100,24 @@ bool AudioOut::open(std::string& error) {
         return false;
     }
     m.audioInit = true;
-    if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = std::string("cannot open the audio device: ") + Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = kOutChannels;
+    want.samples = 1024;
+    want.callback = &Impl::callback;
+    want.userdata = &m;
+    SDL_AudioSpec have{};
+    // The rate may be the device's own (the clips are made at sampleRate());
+    // the format and channels are converted by SDL, so the mixer sees only its own.
+    m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (m.device == 0) {
+        error = std::string("cannot open the audio device: ") + SDL_GetError();
         return false;
     }
-    int freq = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&freq, &format, &channels) == 0) {
-        error = std::string("cannot read the audio format: ") + Mix_GetError();
-        Mix_CloseAudio();
-        return false;
-    }
-    m.rate = freq;
-    m.format = format;
-    m.channels = std::max(1, channels);
-    Mix_AllocateChannels(kChannels);
+    m.rate = have.freq;
     m.open = true;
+    SDL_PauseAudioDevice(m.device, 0);
     return true;
 }
 
@@ -121,59 +127,66 @@ int AudioOut::sampleRate() const { return impl_->open ? impl_->rate : 0; }
 SoundHandle AudioOut::createSound(std::span<const float> mono) {
     Impl& m = *impl_;
     if (!m.open || mono.empty()) return 0;
-    Impl::Sound s;
-    m.convert(mono, s.bytes);
-    s.chunk = Mix_QuickLoad_RAW(s.bytes.data(), static_cast<Uint32>(s.bytes.size()));
-    if (s.chunk == nullptr) return 0;
-    m.sounds.push_back(std::move(s));
+    std::vector<float> samples(mono.size());
+    std::transform(mono.begin(), mono.end(), samples.begin(), [](float f) { return std::clamp(f, -1.0f, 1.0f); });
+    m.sounds.push_back(std::make_unique<std::vector<float>>(std::move(samples)));
     return static_cast<SoundHandle>(m.sounds.size());
 }
 
 void AudioOut::destroySound(SoundHandle sound) {
     Impl& m = *impl_;
-    if (sound == 0 || sound > m.sounds.size()) return;
-    Impl::Sound& s = m.sounds[sound - 1];
-    if (s.chunk == nullptr) return;
-    for (int ch = 0; ch < kChannels; ++ch)
-        if (Mix_GetChunk(ch) == s.chunk) Mix_HaltChannel(ch);
-    Mix_FreeChunk(s.chunk);
-    s.chunk = nullptr;
-    s.bytes.clear();
-    s.bytes.shrink_to_fit();
+    if (sound == 0 || sound > m.sounds.size() || m.sounds[sound - 1]->empty()) return;
+    std::vector<float>& samples = *m.sounds[sound - 1];
+    m.locked([&] {
+        for (Impl::Voice& v : m.voices)
+            if (v.samples == &samples) v = {};
+        samples.clear();
+        samples.shrink_to_fit();
+    });
 }
 
 VoiceHandle AudioOut::play(SoundHandle sound, bool loop, float volume) {
     Impl& m = *impl_;
-    if (!m.open || sound == 0 || sound > m.sounds.size() || m.sounds[sound - 1].chunk == nullptr) return 0;
-    const int ch = Mix_PlayChannel(-1, m.sounds[sound - 1].chunk, loop ? -1 : 0);
-    if (ch < 0 || ch >= kChannels) return 0;
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    const VoiceHandle v = (++m.serial << 8) | static_cast<VoiceHandle>(ch);
-    m.channelVoice[ch] = v;
-    return v;
+    if (!m.open || sound == 0 || sound > m.sounds.size() || m.sounds[sound - 1]->empty()) return 0;
+    VoiceHandle handle = 0;
+    m.locked([&] {
+        for (int slot = 0; slot < kVoices; ++slot) {
+            Impl::Voice& v = m.voices[slot];
+            if (v.handle != 0) continue;
+            handle = (++m.serial << 8) | static_cast<VoiceHandle>(slot);
+            v = {handle, m.sounds[sound - 1].get(), 0, std::clamp(volume, 0.0f, 1.0f), loop};
+            break;
+        }
+    });
+    return handle;
 }
 
 void AudioOut::setVolume(VoiceHandle voice, float volume) {
-    const int ch = impl_->channelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Impl& m = *impl_;
+    m.locked([&] {
+        const int slot = m.slotOf(voice);
+        if (slot >= 0) m.voices[slot].volume = std::clamp(volume, 0.0f, 1.0f);
+    });
 }
 
 void AudioOut::stop(VoiceHandle voice) {
-    const int ch = impl_->channelOf(voice);
-    if (ch < 0) return;
-    Mix_HaltChannel(ch);
-    impl_->channelVoice[ch] = 0;
+    Impl& m = *impl_;
+    m.locked([&] {
+        const int slot = m.slotOf(voice);
+        if (slot >= 0) m.voices[slot] = {};
+    });
 }
 
 bool AudioOut::playing(VoiceHandle voice) const {
-    const int ch = impl_->channelOf(voice);
-    return ch >= 0 && Mix_Playing(ch) != 0;
+    Impl& m = *impl_;
+    bool on = false;
+    m.locked([&] { on = m.slotOf(voice) >= 0; });
+    return on;
 }
 
 void AudioOut::pauseAll(bool paused) {
-    if (!impl_->open) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    Impl& m = *impl_;
+    if (m.open) SDL_PauseAudioDevice(m.device, paused ? 1 : 0);
 }
 
 }  // namespace engine::platform
