@@ -124,6 +124,8 @@ int run(const Options& options) {
         w.height = options.windowHeight;
         w.fullscreen = options.fullscreen;
         w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
+        // Lines reach it only while the engine draws, never once it is gone.
+        w.logLine = [&engine](const std::string& line) { engine.log.line(line); };
         w.rendererVerdictFile = engine::platform::defaultRendererVerdictFile();
         std::string error;
         drawing = video.open(w, error);

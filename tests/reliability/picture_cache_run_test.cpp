@@ -62,6 +62,7 @@ protected:
     struct Run {
         std::string frame;   // the first frame as an uncompressed BMP
         std::string errors;  // standard error
+        std::string log;     // the --log file
     };
 
     /// The game's first frame on a fresh save, with `userFolder` as the per-user folder.
@@ -69,12 +70,14 @@ protected:
         const fs::path shot = dir_ / "shot.bmp";
         const fs::path prefs = dir_ / "prefs.db";
         const fs::path err = dir_ / "game.err";
+        const fs::path log = dir_ / "game.log";
         fs::remove(shot);
+        fs::remove(log);
         fs::remove(prefs);
         const auto child =
             reliability::spawnChild(MAZEBAGS_GAME_BINARY,
                                     {"--headless", "--frames", "1", "--seed", "1", "--screenshot", shot.string(),
-                                     "--prefs", prefs.string(), "--data", data().string()},
+                                     "--prefs", prefs.string(), "--data", data().string(), "--log", log.string()},
                                     err.string(),
                                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                      "XDG_DATA_HOME=" + userFolder.string()});
@@ -85,7 +88,7 @@ protected:
         reliability::readAll(child.out);
         ::close(child.out);
         const int status = reliability::waitChild(child.pid);
-        Run run{bytesOf(shot), bytesOf(err)};
+        Run run{bytesOf(shot), bytesOf(err), bytesOf(log)};
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ":\n" << run.errors;
         EXPECT_GT(run.frame.size(), 1080u * 1920u) << "no frame was saved";
         return run;
@@ -106,6 +109,7 @@ protected:
 TEST_F(KeptPictures, TheFirstFrameIsTheSameWithColdWarmDamagedAndUnwritableFolders) {
     const Run record = firstFrame(blockedHome());
     EXPECT_NE(record.errors.find("PICTURES: cannot keep pictures in"), std::string::npos) << record.errors;
+    EXPECT_NE(record.log.find("PICTURES: cannot keep pictures in"), std::string::npos) << "the log file hears it too";
 
     EXPECT_TRUE(same(firstFrame(home()).frame, record.frame)) << "a cold start keeps its pictures and draws the same";
     const auto written = entries();

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine::platform {
 
@@ -73,7 +78,63 @@ std::uint64_t checksum(const Header& h, const std::uint8_t* pixels, std::size_t 
     return hashBytes(pixels, size, hashBytes(h.data(), kChecksumAt));
 }
 
-bool isEntry(const fs::path& p) { return p.extension() == kEntryExtension; }
+constexpr std::size_t kNameDigits = 16;
+
+bool hexDigits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+bool decimalDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+/// The names the cache itself gives files, and no others: an entry is 16 hex
+/// digits and ".pic"; its temporary file adds ".tmp-" and a number.
+enum class Named { Other, Entry, Temporary };
+Named nameKind(std::string_view name) {
+    const std::string_view ext = kEntryExtension;
+    if (name.size() < kNameDigits + ext.size() || !hexDigits(name.substr(0, kNameDigits)) ||
+        name.substr(kNameDigits, ext.size()) != ext)
+        return Named::Other;
+    const std::string_view rest = name.substr(kNameDigits + ext.size());
+    if (rest.empty()) return Named::Entry;
+    const std::string_view mark = kTemporaryMark;
+    if (rest.substr(0, mark.size()) == mark && decimalDigits(rest.substr(mark.size()))) return Named::Temporary;
+    return Named::Other;
+}
+
+/// Reads exactly `size` bytes at `offset`.
+bool readAll(int fd, void* into, std::size_t size, off_t offset) {
+    auto* p = static_cast<std::uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* from, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(from);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 }  // namespace
 
@@ -121,10 +182,25 @@ void PictureCache::open(std::string folder, std::function<void(const std::string
     writable_ = true;
     counted_ = false;
     bytes_ = 0;
+    warning_.clear();
+    warned_ = false;
+    pending_ = false;
+    refused_ = false;
+}
+
+void PictureCache::deliverWarning() {
+    if (!pending_.exchange(false)) return;
+    std::string line;
+    {
+        std::lock_guard lock(writing_);
+        line.swap(warning_);
+    }
+    if (!line.empty() && warn_) warn_(line);
 }
 
 void PictureCache::writeLater(const PictureKey& key, const PicturePixels& pixels, std::shared_ptr<const void> owner,
                               const std::uint8_t* rows, std::size_t pitch) {
+    deliverWarning();
     if (!enabled() || !writable_ || rows == nullptr) return;
     {
         std::lock_guard lock(queue_);
@@ -177,34 +253,71 @@ std::string PictureCache::fileFor(const PictureKey& key) const {
 }
 
 bool PictureCache::read(const PictureKey& key, PicturePixels& out) {
-    if (!enabled()) return false;
+    deliverWarning();
+    if (!enabled() || refused_) return false;
+    {
+        // The budget holds from the first read: a folder filled by hand (or by
+        // forged entries) is brought back within it before anything is used.
+        std::lock_guard lock(writing_);
+        if (!counted_) {
+            if (!folderUsable()) {
+                refused_ = true;
+                return false;
+            }
+            keepWithinBudget(0);
+        }
+    }
     const std::string file = fileFor(key);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    // Never through a link, and never waiting: a pipe in place of an entry would
+    // otherwise hold the game until something writes to it.
+    Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
+    if (in.fd < 0) return false;
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     Header h{};
-    in.read(reinterpret_cast<char*>(h.data()), static_cast<std::streamsize>(h.size()));
-    if (in.gcount() != static_cast<std::streamsize>(h.size())) return false;
+    if (!readAll(in.fd, h.data(), h.size(), 0)) return false;
     PicturePixels p;
     p.width = get<int>(h, 44);
     p.height = get<int>(h, 48);
     p.format = get<std::uint32_t>(h, 52);
     if (p.width < 1 || p.height < 1 || p.width > kMaxSide || p.height > kMaxSide) return false;
+    // Only the sides that were asked for: a forged header with a sound checksum
+    // must not make a small picture cost megabytes.
+    if (key.exactSize
+            ? (p.width != key.askedWidth || p.height != key.askedHeight)
+            : ((key.maxWidth > 0 && p.width > key.maxWidth) || (key.maxHeight > 0 && p.height > key.maxHeight)))
+        return false;
+    if (kHeaderBytes + p.size() > budgetBytes) return false;
     // A header for another picture (or another version) under this name is a miss.
     const Header expected = headerFor(key, p);
     if (!std::equal(h.begin(), h.begin() + kChecksumAt, expected.begin())) return false;
     // Exactly as long as the header says, before making room for its pixels.
-    in.seekg(0, std::ios::end);
-    if (in.tellg() != static_cast<std::streamoff>(kHeaderBytes + p.size())) return false;
-    in.seekg(static_cast<std::streamoff>(kHeaderBytes));
+    if (static_cast<std::uint64_t>(st.st_size) != kHeaderBytes + p.size()) return false;
     p.bytes.reset(new (std::nothrow) std::uint8_t[p.size()]);
     if (!p.bytes) return false;
-    in.read(reinterpret_cast<char*>(p.bytes.get()), static_cast<std::streamsize>(p.size()));
-    if (in.gcount() != static_cast<std::streamsize>(p.size())) return false;
+    if (!readAll(in.fd, p.bytes.get(), p.size(), static_cast<off_t>(kHeaderBytes))) return false;
     if (checksum(h, p.bytes.get(), p.size()) != get<std::uint64_t>(h, kChecksumAt)) return false;
     // Used now: the budget drops the entries used longest ago.
-    std::error_code ec;
-    fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
+    ::futimens(in.fd, nullptr);
     out = std::move(p);
+    return true;
+}
+
+bool PictureCache::folderUsable() {
+    std::error_code ec;
+    auto status = fs::symlink_status(folder_, ec);
+    if (status.type() == fs::file_type::not_found) {
+        fs::create_directories(folder_, ec);
+        status = fs::symlink_status(folder_, ec);
+    }
+    if (status.type() == fs::file_type::symlink) {
+        giveUp("it is a link; the cache keeps pictures only in a folder of its own");
+        return false;
+    }
+    if (status.type() != fs::file_type::directory) {
+        giveUp(ec ? ec.message() : "it is not a folder");
+        return false;
+    }
     return true;
 }
 
@@ -216,9 +329,8 @@ void PictureCache::write(const PictureKey& key, const PicturePixels& pixels, con
     const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
     if (pitch < rowBytes) return;
     std::error_code ec;
-    fs::create_directories(folder_, ec);
-    if (!fs::is_directory(folder_, ec)) {
-        giveUp(ec ? ec.message() : "it is not a folder");
+    if (!folderUsable()) {
+        refused_ = true;
         return;
     }
     keepWithinBudget(kHeaderBytes + pixels.size());
@@ -238,12 +350,13 @@ void PictureCache::write(const PictureKey& key, const PicturePixels& pixels, con
     const std::string file = fileFor(key);
     const std::string temporary = file + kTemporaryMark + std::to_string(written_++);
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(pixels.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temporary, ec);
+        // A name of our own, made new: never a file or a link someone left there.
+        Fd out{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+        const bool made = out.fd >= 0;
+        const bool written = made && writeAll(out.fd, h.data(), h.size()) && writeAll(out.fd, data, pixels.size()) &&
+                             ::close(std::exchange(out.fd, -1)) == 0;
+        if (!written) {
+            if (made) fs::remove(temporary, ec);
             giveUp("a picture cannot be written there");
             return;
         }
@@ -270,16 +383,20 @@ void PictureCache::keepWithinBudget(std::uint64_t adding) {
     if (counted_ && !over) return;
     const auto now = fs::file_time_type::clock::now();
     bytes_ = 0;
+    // Only what the cache itself made: regular files of its own names, in the
+    // folder itself (the iterator does not descend, and a link is not a file).
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
+        const Named kind = nameKind(p.filename().string());
+        if (kind == Named::Other) continue;
         std::error_code e;
+        if (!fs::is_regular_file(it->symlink_status(e)) || e) continue;
         const auto when = fs::last_write_time(p, e);
         if (e) continue;
-        if (p.filename().string().find(kTemporaryMark) != std::string::npos) {
+        if (kind == Named::Temporary) {
             if (now - when > kStaleTemporary) fs::remove(p, e);
             continue;
         }
-        if (!isEntry(p) || !it->is_regular_file(e)) continue;
         const std::uint64_t size = it->file_size(e);
         if (e) continue;
         entries.push_back({when, p, size});
@@ -295,10 +412,12 @@ void PictureCache::keepWithinBudget(std::uint64_t adding) {
     }
 }
 
+// Under `writing_`. The line waits for the caller's thread (deliverWarning).
 void PictureCache::giveUp(const std::string& why) {
     writable_ = false;
-    if (warn_)
-        warn_("PICTURES: cannot keep pictures in " + folder_ + " (" + why + "); each start rasterises them anew");
+    if (warned_.exchange(true)) return;
+    pending_ = true;
+    warning_ = "PICTURES: cannot keep pictures in " + folder_ + " (" + why + "); each start rasterises them anew";
 }
 
 }  // namespace engine::platform

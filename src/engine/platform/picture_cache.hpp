@@ -11,6 +11,12 @@
 // used only when its header names the same source bytes, raster request and
 // rasteriser, its size is exactly what the header says and its pixels match
 // their checksum; anything else is a miss, rasterised again and written over.
+//
+// The folder is the player's to change, so nothing in it is trusted: an entry is
+// read only when it is a regular file (never a pipe or a link), and only when its
+// sides fit the size that was asked for; the budget holds from the first read on;
+// and clean-up deletes only files named as the cache names them, inside the
+// folder, never through a link (a folder that is a link is not used at all).
 #pragma once
 
 #include <atomic>
@@ -35,6 +41,12 @@ struct PictureKey {
     int askedHeight = 0;
     std::uint32_t kind = 0;        ///< the caller's way of rasterising (stretched, fitted, ...)
     std::uint32_t rasteriser = 0;  ///< the rasterising library's version
+    // What sides an entry may have, checked on reading (no part of its name or
+    // header): exactly the asked size, or at most maxWidth x maxHeight (0: the
+    // largest side an entry may have).
+    bool exactSize = false;
+    int maxWidth = 0;
+    int maxHeight = 0;
 };
 
 /// Pixels of one picture, 4 bytes each, rows packed (pitch = width * 4), in the
@@ -54,8 +66,9 @@ std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed =
 class PictureCache {
 public:
     /// Pictures kept in `folder` (made when first written to); an empty folder keeps
-    /// nothing. `warn` hears one line, once, when the folder cannot be written (on
-    /// the writer thread: it must be safe to call from any thread).
+    /// nothing. `warn` hears one line, once, when the folder cannot be used; always
+    /// on the thread that reads and asks for writes (a line found on the writer
+    /// thread waits for the next read() or writeLater()).
     explicit PictureCache(std::string folder = {}, std::function<void(const std::string&)> warn = {});
     /// Finishes the writes still waiting.
     ~PictureCache();
@@ -102,6 +115,10 @@ private:
     /// drops the least recently used entries while the total is over budget.
     void keepWithinBudget(std::uint64_t adding);
     void giveUp(const std::string& why);
+    /// Whether `folder_` is a folder of its own (made now when absent), not a link.
+    bool folderUsable();
+    /// Passes on a line giveUp() left for the caller's thread.
+    void deliverWarning();
 
     std::string folder_;
     std::function<void(const std::string&)> warn_;
@@ -109,6 +126,10 @@ private:
     // What write() keeps, under `writing_`.
     std::mutex writing_;
     std::atomic<bool> writable_ = true;
+    std::string warning_;                ///< a line for warn_, under `writing_`
+    std::atomic<bool> warned_ = false;   ///< the one line was made
+    std::atomic<bool> pending_ = false;  ///< and waits for deliverWarning()
+    std::atomic<bool> refused_ = false;  ///< the folder is a link or no folder: not used
     bool counted_ = false;
     std::uint64_t bytes_ = 0;  ///< what the folder's entries hold, once counted
     unsigned written_ = 0;     ///< makes each temporary name of this process unique

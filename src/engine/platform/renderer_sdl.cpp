@@ -157,7 +157,9 @@ bool SdlRenderer::open(const WindowOptions& options, const SdlWindow& window, st
     m.fontFile = findFont(options.fontFile, "MAZEBAGS_FONT", "DejaVuSans.ttf");
     m.boldFontFile = findFont(options.boldFontFile, "MAZEBAGS_FONT_BOLD", "DejaVuSans-Bold.ttf");
     m.runs.setFallbackFiles(findFallbackFonts(options.fallbackFontFiles));
-    m.pictures.open(options.pictureCacheFolder, [](const std::string& line) { SDL_Log("%s", line.c_str()); });
+    m.pictures.open(
+        options.pictureCacheFolder,
+        options.logLine ? options.logLine : [](const std::string& line) { SDL_Log("%s", line.c_str()); });
 
     if (options.headless) {
         m.offscreen = SDL_CreateRGBSurfaceWithFormat(0, m.options.canvasWidth, m.options.canvasHeight, 32,

@@ -179,7 +179,13 @@ PictureKey svgKey(const std::string& file, const std::string& text, int w, int h
 /// bytes and request when there are sound ones, otherwise rasterised and kept.
 Surface cachedSvg(PictureCache& cache, const std::string& file, const std::string& text, int w, int h, bool stretch) {
     if (!cache.enabled()) return adoptSurface(rasteriseSvg(text, w, h, stretch));
-    const PictureKey key = svgKey(file, text, w, h, stretch ? SvgEntry::Stretched : SvgEntry::Fitted);
+    PictureKey key = svgKey(file, text, w, h, stretch ? SvgEntry::Stretched : SvgEntry::Fitted);
+    // The sides a sound entry can have: stretched, the asked size; fitted, within it
+    // (or within the picture's own size), give or take the rasteriser's rounding up.
+    key.exactSize = stretch;
+    const auto own = w > 0 || h > 0 ? std::optional<Size>() : svgOwnSize(text);
+    key.maxWidth = w > 0 ? w + 1 : own ? own->w + 1 : 0;
+    key.maxHeight = h > 0 ? h + 1 : own ? own->h + 1 : 0;
     if (PicturePixels kept; cache.read(key, kept) && keepableFormat(kept.format))
         if (Surface s = surfaceOver(kept)) return s;
     Surface s = adoptSurface(rasteriseSvg(text, w, h, stretch));

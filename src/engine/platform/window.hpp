@@ -6,6 +6,7 @@
 
 #include "engine/platform/canvas.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct WindowOptions {
     /// A folder where rasterised pictures are kept between runs, so a start reads
     /// the first screen's pictures instead of rasterising them again; empty keeps none.
     std::string pictureCacheFolder;
+    /// Hears the lines the window has for the diagnostic log ("PICTURES: ..."), on
+    /// the thread that draws; empty: standard error.
+    std::function<void(const std::string&)> logLine;
     /// A file where the window keeps which renderer suits this machine (see
     /// renderer_choice.hpp), so later starts decide without loading GL; empty
     /// decides anew at every start.

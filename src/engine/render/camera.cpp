@@ -4,13 +4,25 @@
 #include "engine/render/render_system.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace engine::render {
+
+namespace {
+constexpr float kMinOrthographicSize = 1;
+constexpr float kMaxOrthographicSize = 1000;
+}  // namespace
 
 void Camera::reflect(Reflector& r) {
     r.field("orthographicSize", orthographicSize_);
     r.field("backgroundColor", backgroundColor_);
     r.field("depth", depth_);
+    // The size sets how many pixels a world unit takes: a tiny one asks for
+    // pictures of terabytes, a huge one draws nothing anyone could see.
+    if (r.reading() && !(orthographicSize_ >= kMinOrthographicSize && orthographicSize_ <= kMaxOrthographicSize))
+        r.fail("orthographicSize", "expected a size from " + std::to_string(static_cast<int>(kMinOrthographicSize)) +
+                                       " to " + std::to_string(static_cast<int>(kMaxOrthographicSize)) +
+                                       " (world units from the centre to the top)");
 }
 
 void Camera::onCreate() {

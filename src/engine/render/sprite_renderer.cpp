@@ -7,12 +7,19 @@
 
 namespace engine::render {
 
+namespace {
+constexpr float kMaxSize = 1000;
+}  // namespace
+
 void SpriteRenderer::reflect(Reflector& r) {
     r.field("sprite", sprite_);
     r.field("color", color_);
     r.field("sortingOrder", sortingOrder_);
     r.field("size", size_);
     r.field("visible", visible_);
+    // Finite and within reason: the picture drawn is this size in pixels.
+    if (r.reading() && !(std::fabs(size_.x) <= kMaxSize && std::fabs(size_.y) <= kMaxSize))
+        r.fail("size", "expected a width and height of at most 1000 world units");
 }
 
 void SpriteRenderer::onCreate() {

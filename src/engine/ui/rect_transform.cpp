@@ -10,6 +10,8 @@ namespace engine::ui {
 
 namespace {
 
+constexpr float kMaxSide = 100000;
+
 /// Exact for the quarter turns; `degrees` already in [0, 360).
 void sineAndCosine(float degrees, float& sin, float& cos) {
     if (degrees == 0) sin = 0, cos = 1;
@@ -56,6 +58,9 @@ void RectTransform::reflect(Reflector& r) {
     r.field("anchoredPosition", anchoredPosition_);
     r.field("sizeDelta", sizeDelta_);
     r.field("rotation", rotation_);
+    // Finite and within reason: text and pictures are made at this size in pixels.
+    if (r.reading() && !(std::fabs(sizeDelta_.x) <= kMaxSide && std::fabs(sizeDelta_.y) <= kMaxSide))
+        r.fail("sizeDelta", "expected a width and height of at most 100000 canvas units");
 }
 
 void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {

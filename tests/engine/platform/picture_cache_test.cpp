@@ -1,7 +1,9 @@
 // The picture cache trusts nothing it reads: an entry cut short, changed on disk,
-// written for other file bytes or by another rasteriser is a miss, and writing
-// the picture again mends it. A folder that cannot be written costs one warning
-// and nothing else, and the folder keeps to its budget.
+// written for other file bytes or by another rasteriser, a pipe or a link in an
+// entry's place, or an entry whose sides are not the ones asked for is a miss,
+// and writing the picture again mends it. A folder that cannot be written costs
+// one warning and nothing else, the folder keeps to its budget from the first
+// read on, and clean-up touches only the cache's own files in its own folder.
 #include "engine/platform/picture_cache.hpp"
 #include "support/file_bytes.hpp"
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -138,8 +141,8 @@ TEST_F(PictureCacheTest, AFolderThatCannotBeWrittenCostsOneWarningAndNothingElse
 TEST_F(PictureCacheTest, TheFolderKeepsToItsBudgetDroppingTheEntriesUsedLongestAgo) {
     fs::create_directories(dir_);
     // A temporary file left by a run that stopped while writing goes; a fresh one may be another run's.
-    const fs::path leftOver = dir_ / "0123.pic.tmp-77";
-    const fs::path inProgress = dir_ / "4567.pic.tmp-78";
+    const fs::path leftOver = dir_ / "0123456789abcdef.pic.tmp-77";
+    const fs::path inProgress = dir_ / "456789abcdef0123.pic.tmp-78";
     replaceBytes(leftOver, "half");
     replaceBytes(inProgress, "half");
     fs::last_write_time(leftOver, fs::file_time_type::clock::now() - std::chrono::hours(1));
@@ -182,4 +185,130 @@ TEST_F(PictureCacheTest, PicturesWrittenLaterAreKeptByTheTimeTheCacheCloses) {
         EXPECT_TRUE(holds(reopened, key(i), *pictures[i - 1]));
         EXPECT_EQ(pictures[i - 1].use_count(), 1) << "the writer let go of the pixels";
     }
+}
+
+TEST_F(PictureCacheTest, APipeOrALinkInAnEntrysPlaceIsAMissAndIsNeverWaitedOn) {
+    fs::create_directories(dir_ / "elsewhere");
+    const fs::path target = dir_ / "elsewhere" / "holiday.pic";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    } cases[] = {
+        {"a pipe", [](const std::string& entry) { ASSERT_EQ(::mkfifo(entry.c_str(), 0644), 0); }},
+        {"a link to a sound entry elsewhere",
+         [&](const std::string& entry) {
+             fs::copy_file(entry + ".sound", target, fs::copy_options::overwrite_existing);
+             fs::create_symlink(target, entry);
+         }},
+    };
+    PictureCache cache(dir_.string());
+    const PicturePixels p = picture(5);
+    write(cache, key(1), p);
+    fs::copy_file(cache.fileFor(key(1)), cache.fileFor(key(1)) + ".sound");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(cache.fileFor(key(1)));
+        c.plant(cache.fileFor(key(1)));
+        EXPECT_FALSE(holds(cache, key(1), p)) << "read without blocking, and refused";
+        write(cache, key(1), p);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cache.fileFor(key(1))))) << "replaced, not written through";
+        EXPECT_TRUE(holds(cache, key(1), p));
+    }
+    EXPECT_EQ(bytesOf(target), bytesOf(cache.fileFor(key(1)) + ".sound")) << "the link's target is untouched";
+}
+
+TEST_F(PictureCacheTest, AnEntryIsUsedOnlyWithTheSidesThatWereAskedFor) {
+    // A 48 x 32 picture written whole and with a sound checksum under the name of
+    // a 24 x 16 request, as a forged entry would be.
+    PicturePixels big;
+    big.width = 48;
+    big.height = 32;
+    big.format = 0x16762004;
+    big.bytes.reset(new std::uint8_t[big.size()]());
+    const struct {
+        const char* what;
+        bool exact;
+        int maxWidth, maxHeight;
+        bool used;
+    } cases[] = {
+        {"stretched to the asked size", true, 0, 0, false},
+        {"fitted within the asked size", false, 25, 17, false},
+        {"fitted within a width", false, 25, 0, false},
+        {"with no bound but the largest side", false, 0, 0, true},
+    };
+    PictureCache cache(dir_.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PictureKey k = key(7);
+        k.exactSize = c.exact;
+        k.maxWidth = c.maxWidth;
+        k.maxHeight = c.maxHeight;
+        write(cache, k, big);
+        EXPECT_EQ(holds(cache, k, big), c.used);
+        write(cache, k, picture(1));
+        EXPECT_TRUE(holds(cache, k, picture(1))) << "the asked size itself is used";
+    }
+}
+
+TEST_F(PictureCacheTest, TheBudgetHoldsFromTheFirstReadOfARun) {
+    std::uint64_t entry = 0;
+    {
+        PictureCache filler(dir_.string());
+        for (int i = 1; i <= 8; ++i) write(filler, key(i), picture(i));
+        entry = fs::file_size(filler.fileFor(key(1)));
+    }
+    PictureCache cache(dir_.string());
+    cache.budgetBytes = entry * 4;
+    ASSERT_FALSE(holds(cache, key(99), picture(1)));  // a miss, yet the folder is counted
+    std::uint64_t held = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) held += fs::file_size(e.path());
+    EXPECT_LE(held, cache.budgetBytes) << "brought back within the budget before anything was written";
+    EXPECT_GT(held, 0u);
+}
+
+TEST_F(PictureCacheTest, CleanUpDeletesOnlyTheCachesOwnFilesInItsOwnFolder) {
+    const fs::path other = dir_ / "thesis";
+    fs::create_directories(other);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    auto plant = [&](const fs::path& file) {
+        replaceBytes(file, std::string(4096, 'd'));
+        fs::last_write_time(file, old);
+    };
+    // Names the cache never makes, old and large enough to go if they were its own.
+    const fs::path folder = dir_ / "pictures";
+    fs::create_directories(folder / "sub");
+    const char* foreign[] = {"thesis.tmp-draft",
+                             "holiday.pic",
+                             "scan.pic",
+                             "0123456789ABCDEF.pic",
+                             "0123456789abcdef.pic.tmp-",
+                             "0123456789abcdef.pic.bak",
+                             "sub/0123456789abcdef.pic"};
+    for (const char* name : foreign) plant(folder / name);
+    // And the cache's own names, through a link, to files that are not its own.
+    plant(other / "0123456789abcdef.pic");
+    fs::create_symlink(other / "0123456789abcdef.pic", folder / "fedcba9876543210.pic");
+    fs::create_symlink(other / "0123456789abcdef.pic", folder / "fedcba9876543210.pic.tmp-1");
+
+    PictureCache cache(folder.string());
+    cache.budgetBytes = 1;  // everything of its own must go
+    write(cache, key(1), picture(1));
+    for (const char* name : foreign) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(other / "0123456789abcdef.pic"));
+    EXPECT_TRUE(fs::is_symlink(folder / "fedcba9876543210.pic"));
+
+    // A link in the folder's own place: the cache keeps out of it altogether.
+    plant(other / "0011223344556677.pic.tmp-5");
+    const fs::path linked = dir_ / "linked";
+    fs::create_symlink(other, linked);
+    std::vector<std::string> warnings;
+    PictureCache through(linked.string(), [&](const std::string& line) { warnings.push_back(line); });
+    through.budgetBytes = 1;
+    write(through, key(2), picture(2));
+    EXPECT_FALSE(holds(through, key(2), picture(2)));
+    EXPECT_TRUE(fs::exists(other / "0011223344556677.pic.tmp-5"));
+    EXPECT_TRUE(fs::exists(other / "0123456789abcdef.pic"));
+    EXPECT_FALSE(fs::exists(other / fs::path(through.fileFor(key(2))).filename())) << "nothing is written there";
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is a link"), std::string::npos) << warnings[0];
 }

@@ -1,6 +1,7 @@
 // Scripted input: the lines a script may hold, the lines refused (with their line
 // number, and exit code 2 from the game), and a script driving a real scene.
 #include "engine/script/script.hpp"
+#include "app/modules.hpp"
 #include "app/run.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/ui/button.hpp"
@@ -312,6 +313,38 @@ TEST(ScriptConsole, CallsAndSetsReachTheLiveObjectOnTheirFrame) {
     EXPECT_TRUE(log.contains("UI: Other has no Probe"));
     EXPECT_TRUE(log.contains("SCRIPT: line 13: no object at \"Nowhere\""));
     EXPECT_TRUE(log.contains("SCRIPT: line 14: Off is inactive"));
+}
+
+TEST(ScriptConsole, FieldsThatCostMemoryOrTimeKeepToTheirRanges) {
+    // Each refused value once made the software renderer ask for gigabytes.
+    engine::Registry registry;
+    app::registerAllComponents(registry);
+    const struct {
+        const char* line;
+        bool accepted;
+    } cases[] = {
+        {"5 set \"Main Camera\" Camera.orthographicSize 6.5", true},
+        {"5 set \"Main Camera\" Camera.orthographicSize 0", false},
+        {"5 set \"Main Camera\" Camera.orthographicSize -3", false},
+        {"5 set \"Main Camera\" Camera.orthographicSize 1e-45", false},
+        {"5 set \"Main Camera\" Camera.orthographicSize 0.02", false},
+        {"5 set \"Main Camera\" Camera.orthographicSize 1e30", false},
+        {"5 set Pawn SpriteRenderer.size [1, 1]", true},
+        {"5 set Pawn SpriteRenderer.size [1e30, 1]", false},
+        {"5 set Canvas/Panel RectTransform.sizeDelta [-490, 1340]", true},
+        {"5 set Canvas/Panel RectTransform.sizeDelta [1e9, 10]", false},
+        {"5 set Canvas/Title Text.fontSize 1e9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<ScriptAction> actions;
+        std::string error;
+        ASSERT_TRUE(parseScript(c.line, actions, error)) << error;
+        EXPECT_EQ(engine::script::checkScript(actions, registry, error), c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("expected"), std::string::npos) << error;
+        }
+    }
 }
 
 TEST(ScriptRun, AFirstFrameLineActsAfterTheScenesBehavioursHaveStarted) {
