@@ -88,7 +88,7 @@ def measure(build, runs, root, tmp, goals):
             shutil.rmtree(cold_home, ignore_errors=True)
         if os.path.exists(prefs):
             os.remove(prefs)
-        return run(cmd, dict(env, XDG_DATA_HOME=home))
+        return run(cmd, dict(env, XDG_DATA_HOME=home, XDG_CACHE_HOME=home))
 
     once(WARM)  # keeps the pictures the warm starts read
     times = {name: [] for name in commands}

@@ -16,7 +16,7 @@ packages=(cmake ninja-build g++ pkg-config
           libbox2d-dev libsqlite3-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libboost-graph-dev fonts-dejavu-core
           fonts-droid-fallback gettext
-          clang-format)
+          clang-format desktop-file-utils appstream)
 # libFuzzer comes with clang's runtime libraries.
 if [ "$preset" = fuzz ]; then packages+=(clang libclang-rt-14-dev); fi
 missing=()

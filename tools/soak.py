@@ -118,7 +118,8 @@ def play(args, frames, work, report, draw=False):
         cmd.append("--draw-every-frame")
     for kv in args.set:
         cmd += ["--set", kv]
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=work)
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=work,
+               XDG_CACHE_HOME=work, XDG_STATE_HOME=work)
     if report:
         print("soak: " + " ".join(cmd), flush=True)
     started = time.time()

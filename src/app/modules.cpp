@@ -9,6 +9,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/event_source.hpp"
+#include "engine/platform/paths.hpp"
 #include "engine/platform/renderer.hpp"
 #include "engine/presentation/input_router.hpp"
 #include "engine/presentation/presentation.hpp"
@@ -28,10 +29,6 @@
 
 #include <memory>
 #include <string>
-
-#ifndef MAZEBAGS_DATA_DIR
-#define MAZEBAGS_DATA_DIR "."
-#endif
 
 namespace app {
 
@@ -80,7 +77,7 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
     ui.attach(options.events);
     audio.attach(options.audio);
     sdk::review::presentInWindow(reviews, engine);
-    const std::string data = options.dataFolder.empty() ? std::string(MAZEBAGS_DATA_DIR) : options.dataFolder;
+    const std::string data = options.dataFolder.empty() ? e::platform::gameDataFolder() : options.dataFolder;
     settings.read(engine, data + "/settings/services.json");
 }
 

@@ -20,10 +20,6 @@
 #include <filesystem>
 #include <thread>
 
-#ifndef MAZEBAGS_DATA_DIR
-#define MAZEBAGS_DATA_DIR "."
-#endif
-
 namespace app {
 
 namespace {
@@ -33,7 +29,7 @@ constexpr double kMaxFrame = 0.1;
 
 std::string dataDir(const Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
-    return MAZEBAGS_DATA_DIR;
+    return engine::platform::gameDataFolder();
 }
 
 bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& actions) {
@@ -81,6 +77,16 @@ private:
     Clock::time_point next_{};
 };
 
+/// Earlier versions kept their pictures beside the save; the cache folder holds
+/// them now, so the old copy (only a cache) goes rather than lie there unused.
+void forgetFormerPictureCache() {
+    const std::string former = engine::platform::formerPictureCacheFolder();
+    std::error_code ec;
+    if (former.empty() || !std::filesystem::is_directory(former, ec)) return;
+    std::filesystem::remove_all(former, ec);
+    std::filesystem::remove(std::filesystem::path(former).parent_path(), ec);  // cache/, if now empty
+}
+
 bool wantsPictures(const Options& o, const std::vector<engine::script::ScriptAction>& actions) {
     if (!o.screenshotFile.empty() || o.drawEveryFrame) return true;
     return std::any_of(actions.begin(), actions.end(),
@@ -127,6 +133,7 @@ int run(const Options& options) {
         // Lines reach it only while the engine draws, never once it is gone.
         w.logLine = [&engine](const std::string& line) { engine.log.line(line); };
         w.rendererVerdictFile = engine::platform::defaultRendererVerdictFile();
+        forgetFormerPictureCache();
         std::string error;
         drawing = video.open(w, error);
         if (drawing) engine.log.line("RENDER: drawing with " + video.renderer().rendererName());

@@ -1,5 +1,5 @@
-// The pictures the game keeps between starts (in the per-user folder, under
-// cache/pictures/) never change what it draws. The real game binary draws the
+// The pictures the game keeps between starts (in the per-user cache folder,
+// under MazeBags/MazeBags/pictures/) never change what it draws. The real game binary draws the
 // first frame of the home screen with no folder it can write to (the picture of
 // record), then with a cold folder, a warm one, one whose every entry was
 // damaged, and one whose pictures are stale because a picture file changed:
@@ -48,16 +48,16 @@ protected:
         fs::create_directories(data());
         for (const char* folder : {"scenes", "assets", "settings"})
             fs::copy(fs::path(MAZEBAGS_SOURCE_DIR) / folder, data() / folder, fs::copy_options::recursive);
-        // A file where the per-user folder's cache should be: nothing can be kept there.
+        // A file where the per-user cache folder should be: nothing can be kept there.
         fs::create_directories(blockedHome() / "MazeBags/MazeBags");
-        replaceBytes(blockedHome() / "MazeBags/MazeBags/cache", "not a folder");
+        replaceBytes(blockedHome() / "MazeBags/MazeBags/pictures", "not a folder");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     [[nodiscard]] fs::path data() const { return dir_ / "data"; }
     [[nodiscard]] fs::path home() const { return dir_ / "home"; }
     [[nodiscard]] fs::path blockedHome() const { return dir_ / "blocked"; }
-    [[nodiscard]] fs::path kept() const { return home() / "MazeBags/MazeBags/cache/pictures"; }
+    [[nodiscard]] fs::path kept() const { return home() / "MazeBags/MazeBags/pictures"; }
 
     struct Run {
         std::string frame;   // the first frame as an uncompressed BMP
@@ -65,7 +65,7 @@ protected:
         std::string log;     // the --log file
     };
 
-    /// The game's first frame on a fresh save, with `userFolder` as the per-user folder.
+    /// The game's first frame on a fresh save, with `userFolder` as the per-user folders.
     Run firstFrame(const fs::path& userFolder) const {
         const fs::path shot = dir_ / "shot.bmp";
         const fs::path prefs = dir_ / "prefs.db";
@@ -80,7 +80,7 @@ protected:
                                      "--prefs", prefs.string(), "--data", data().string(), "--log", log.string()},
                                     err.string(),
                                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                     "XDG_DATA_HOME=" + userFolder.string()});
+                                     "XDG_DATA_HOME=" + userFolder.string(), "XDG_CACHE_HOME=" + userFolder.string()});
         if (child.pid < 0) {
             ADD_FAILURE() << "the game did not start";
             return {};

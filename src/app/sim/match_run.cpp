@@ -3,13 +3,10 @@
 #include "app/modules.hpp"
 #include "app/sim/bag_chaser.hpp"
 #include "app/sim/casual_player.hpp"
+#include "engine/platform/paths.hpp"
 #include "match/game_manager.hpp"
 
 #include <algorithm>
-
-#ifndef MAZEBAGS_DATA_DIR
-#define MAZEBAGS_DATA_DIR "."
-#endif
 
 namespace sim {
 
@@ -21,7 +18,7 @@ struct HeadlessGame : engine::Engine {
         log.setEcho(false);
         app::registerAllComponents(registry);
         app::installSystems(*this);
-        loadSceneTable((dataDir.empty() ? std::string(MAZEBAGS_DATA_DIR) : dataDir) + "/scenes");
+        loadSceneTable((dataDir.empty() ? engine::platform::gameDataFolder() : dataDir) + "/scenes");
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/objects/registry.hpp"
+#include "engine/platform/paths.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
@@ -17,10 +18,6 @@
 #include "engine/ui/stack_layout.hpp"
 #include "engine/ui/tab_bar.hpp"
 #include "engine/ui/text.hpp"
-
-#ifndef MAZEBAGS_DATA_DIR
-#define MAZEBAGS_DATA_DIR "."
-#endif
 
 namespace engine {
 
@@ -48,7 +45,7 @@ void registerPresentationComponents(Registry& registry) {
 
 namespace presentation {
 
-std::string defaultAssetsFolder() { return std::string(MAZEBAGS_DATA_DIR) + "/assets"; }
+std::string defaultAssetsFolder() { return platform::gameDataFolder() + "/assets"; }
 
 }  // namespace presentation
 }  // namespace engine
