@@ -84,6 +84,4 @@ std::string formerPictureCacheFolder() {
     return inUserFolder("cache/pictures");
 }
 
-std::string defaultRendererVerdictFile() { return inUserFolder("cache/renderer.txt"); }
-
 }  // namespace engine::platform
