@@ -546,4 +546,126 @@ void* SdlRenderer::nativeRenderer() const {
 }
 void* SdlRenderer::nativeTexture(TextureHandle texture) const { return impl_->lookup(texture); }
 
+TextureHandle SdlRenderer::Impl::adopt(SDL_Texture* texture, Opacity opacity) {
+    if (texture == nullptr) return 0;
+    std::uint32_t index = 0;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        if (slots.size() >= kIndexMask) {
+            SDL_DestroyTexture(texture);
+            return 0;
+        }
+        index = static_cast<std::uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    if (opacity.width <= 0 || opacity.height <= 0) {
+        opacity = {};
+        SDL_QueryTexture(texture, nullptr, nullptr, &opacity.width, &opacity.height);
+    }
+    slots[index].texture = texture;
+    slots[index].opacity = opacity;
+    slots[index].serial = nextSerial++;
+    ++stats.texturesCreated;
+    return ((slots[index].generation & 0xfff) << kIndexBits) | (index + 1);
+}
+
+void SdlRenderer::Impl::dropTinted(TextureHandle h) {
+    for (auto it = tinted.begin(); it != tinted.end();) {
+        if (static_cast<TextureHandle>(it->first >> 32) == h) {
+            destroyLater(it->second.texture);
+            it = tinted.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::Impl::release(TextureHandle h) {
+    SDL_Texture* t = lookup(h);
+    if (t == nullptr) return;
+    dropTinted(h);
+    dropFinished(h);
+    const std::uint32_t index = (h & kIndexMask) - 1;
+    destroyLater(t);
+    slots[index].texture = nullptr;
+    slots[index].opacity = {};
+    slots[index].generation = (slots[index].generation + 1) & 0xfff;
+    if (slots[index].generation == 0) slots[index].generation = 1;
+    freeSlots.push_back(index);
+}
+
+void SdlRenderer::Impl::updateViewport() {
+    int w = options.canvasWidth;
+    int h = options.canvasHeight;
+    if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, &w, &h);
+    outputW = w;
+    outputH = h;
+    const float cw = static_cast<float>(options.canvasWidth);
+    const float ch = static_cast<float>(options.canvasHeight);
+    scale = std::max(0.01f, std::min(w / cw, h / ch));
+    offsetX = std::floor((w - cw * scale) / 2);
+    offsetY = std::floor((h - ch * scale) / 2);
+}
+
+Vec2 SdlRenderer::Impl::windowToCanvas(float wx, float wy) const {
+    // Window coordinates are points; the renderer works in pixels (high DPI).
+    int ww = outputW;
+    int wh = outputH;
+    if (window != nullptr) SDL_GetWindowSize(window, &ww, &wh);
+    const float px = ww > 0 ? wx * outputW / ww : wx;
+    const float py = wh > 0 ? wy * outputH / wh : wy;
+    return {(px - offsetX) / scale, (py - offsetY) / scale};
+}
+
+TTF_Font* SdlRenderer::Impl::font(bool bold, int size) {
+    size = std::clamp(size, 4, 512);
+    auto it = fonts.find({bold, size});
+    if (it != fonts.end()) return it->second;
+    const std::string& file = bold && !boldFontFile.empty() ? boldFontFile : fontFile;
+    TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
+    if (f == nullptr && !fontWarned) {
+        fontWarned = true;
+        SDL_Log("TEXT: cannot open the font %s: %s", file.empty() ? "(none found)" : file.c_str(), TTF_GetError());
+    }
+    if (fonts.size() > 48) {
+        for (auto& [key, open] : fonts)
+            if (open != nullptr) TTF_CloseFont(open);
+        fonts.clear();
+    }
+    fonts[{bold, size}] = f;
+    return f;
+}
+
+void SdlRenderer::Impl::close() {
+    commands.clear();
+    frameOpen = false;
+    for (SDL_Texture* t : doomed) SDL_DestroyTexture(t);
+    doomed.clear();
+    for (auto& [key, copy] : tinted) SDL_DestroyTexture(copy.texture);
+    tinted.clear();
+    tintAsked.clear();
+    for (auto& [key, copy] : finished)
+        if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
+    finished.clear();
+    finishAsked.clear();
+    for (auto& s : slots)
+        if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+    slots.clear();
+    freeSlots.clear();
+    for (auto& [key, f] : fonts)
+        if (f != nullptr) TTF_CloseFont(f);
+    fonts.clear();
+    runs.close();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    window = nullptr;
+    if (offscreen != nullptr) SDL_FreeSurface(offscreen);
+    offscreen = nullptr;
+    if (ttfInit) TTF_Quit();
+    ttfInit = false;
+    open = false;
+}
+
 }  // namespace engine::platform

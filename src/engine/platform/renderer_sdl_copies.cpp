@@ -1,6 +1,7 @@
 // Finished copies of turned and rescaled draws: made once by SDL itself, into a
 // texture, so they hold exactly the pixels SDL's software renderer would turn or
 // rescale again on every call, and are then drawn as plain unscaled copies.
+// Tinted copies likewise: the tint applied once, then a plain blend.
 #include "engine/platform/renderer_sdl_impl.hpp"
 
 #include <cmath>
@@ -144,6 +145,48 @@ void SdlRenderer::Impl::sweepFinished() {
     }
     if (finishAsked.size() > kKeptRequests)
         std::erase_if(finishAsked, [this](const auto& e) { return e.second + 1 < frame; });
+}
+
+const SdlRenderer::Impl::TintedCopy* SdlRenderer::Impl::tintedCopy(TextureHandle h, const Slot& source,
+                                                                   SDL_Color tint) {
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return nullptr;
+    const std::uint64_t key = (std::uint64_t{h} << 32) | (std::uint64_t{tint.r} << 24) | (std::uint64_t{tint.g} << 16) |
+                              (std::uint64_t{tint.b} << 8) | tint.a;
+    if (auto it = tinted.find(key); it != tinted.end()) {
+        it->second.lastFrame = frame;
+        return &it->second;
+    }
+    // Settled once asked for in two frames running: a picture drawn in several
+    // pieces asks several times a frame, and a fading one every frame anew.
+    Asked& asked = tintAsked[key];
+    if (asked.last + 1 < frame) asked.first = frame;
+    asked.last = frame;
+    if (asked.first == frame) return nullptr;
+    const int w = source.opacity.width;
+    const int h2 = source.opacity.height;
+    if (w <= 0 || h2 <= 0) return nullptr;
+    SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h2);
+    if (copy == nullptr) return nullptr;
+    SDL_BlendMode mode{};
+    SDL_GetTextureBlendMode(source.texture, &mode);
+    {
+        const DrawingInto into(renderer, copy, true);
+        if (!into.ok()) {
+            SDL_DestroyTexture(copy);
+            return nullptr;
+        }
+        // Copied unblended with the tint, so colour and alpha both carry it.
+        SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source.texture, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(source.texture, tint.a);
+        SDL_RenderCopy(renderer, source.texture, nullptr, nullptr);
+        SDL_SetTextureBlendMode(source.texture, mode);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(copy, mode);
+    // An opaque tint keeps the opaque texels opaque.
+    const Opacity opacity = tint.a == 255 ? source.opacity : Opacity{w, h2, {}};
+    return &(tinted[key] = {copy, frame, opacity, nextSerial++});
 }
 
 }  // namespace engine::platform

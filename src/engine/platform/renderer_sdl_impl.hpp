@@ -287,30 +287,9 @@ struct SdlRenderer::Impl {
     static constexpr std::uint32_t kIndexBits = 20;
     static constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 
-    TextureHandle adopt(SDL_Texture* texture, Opacity opacity = {}) {
-        if (texture == nullptr) return 0;
-        std::uint32_t index = 0;
-        if (!freeSlots.empty()) {
-            index = freeSlots.back();
-            freeSlots.pop_back();
-        } else {
-            if (slots.size() >= kIndexMask) {
-                SDL_DestroyTexture(texture);
-                return 0;
-            }
-            index = static_cast<std::uint32_t>(slots.size());
-            slots.emplace_back();
-        }
-        if (opacity.width <= 0 || opacity.height <= 0) {
-            opacity = {};
-            SDL_QueryTexture(texture, nullptr, nullptr, &opacity.width, &opacity.height);
-        }
-        slots[index].texture = texture;
-        slots[index].opacity = opacity;
-        slots[index].serial = nextSerial++;
-        ++stats.texturesCreated;
-        return ((slots[index].generation & 0xfff) << kIndexBits) | (index + 1);
-    }
+    /// A handle for `texture`, now owned here (0, and `texture` destroyed, when
+    /// every handle is taken); `opacity` when known, else just its size.
+    TextureHandle adopt(SDL_Texture* texture, Opacity opacity = {});
 
     [[nodiscard]] const Slot* slot(TextureHandle h) const {
         if (h == 0) return nullptr;
@@ -329,114 +308,20 @@ struct SdlRenderer::Impl {
     /// The copy of `source` (handle `h`) with `tint` applied, made once the same
     /// tint was asked for in the frame before; nullptr for an untinted draw, an
     /// unsettled tint, or a renderer that cannot draw into textures.
-    const TintedCopy* tintedCopy(TextureHandle h, const Slot& source, SDL_Color tint) {
-        if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return nullptr;
-        const std::uint64_t key = (std::uint64_t{h} << 32) | (std::uint64_t{tint.r} << 24) |
-                                  (std::uint64_t{tint.g} << 16) | (std::uint64_t{tint.b} << 8) | tint.a;
-        if (auto it = tinted.find(key); it != tinted.end()) {
-            it->second.lastFrame = frame;
-            return &it->second;
-        }
-        // Settled once asked for in two frames running: a picture drawn in several
-        // pieces asks several times a frame, and a fading one every frame anew.
-        Asked& asked = tintAsked[key];
-        if (asked.last + 1 < frame) asked.first = frame;
-        asked.last = frame;
-        if (asked.first == frame) return nullptr;
-        const int w = source.opacity.width;
-        const int h2 = source.opacity.height;
-        if (w <= 0 || h2 <= 0) return nullptr;
-        SDL_Texture* copy = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h2);
-        if (copy == nullptr) return nullptr;
-        SDL_BlendMode mode{};
-        SDL_GetTextureBlendMode(source.texture, &mode);
-        {
-            const DrawingInto into(renderer, copy, true);
-            if (!into.ok()) {
-                SDL_DestroyTexture(copy);
-                return nullptr;
-            }
-            // Copied unblended with the tint, so colour and alpha both carry it.
-            SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
-            SDL_SetTextureColorMod(source.texture, tint.r, tint.g, tint.b);
-            SDL_SetTextureAlphaMod(source.texture, tint.a);
-            SDL_RenderCopy(renderer, source.texture, nullptr, nullptr);
-            SDL_SetTextureBlendMode(source.texture, mode);
-        }
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureBlendMode(copy, mode);
-        // An opaque tint keeps the opaque texels opaque.
-        const Opacity opacity = tint.a == 255 ? source.opacity : Opacity{w, h2, {}};
-        return &(tinted[key] = {copy, frame, opacity, nextSerial++});
-    }
+    const TintedCopy* tintedCopy(TextureHandle h, const Slot& source, SDL_Color tint);
 
     /// Copies the whole of `t`, unscaled, to `d`: its opaque core unblended and
     /// the ring around it blended (a picture opaque all over in one copy). The
     /// same pixels as one blended copy.
-    void copyOpaqueApart(SDL_Texture* t, const Opacity& o, const SDL_FRect& d) {
-        // Below this a core is not worth the four extra copies of its ring.
-        constexpr int kLeastCore = 128 * 128;
-        const SDL_Rect& k = o.core;
-        if (!o.whole() && k.w * k.h < kLeastCore) {
-            SDL_RenderCopyF(renderer, t, nullptr, &d);
-            return;
-        }
-        const auto at = [&d](const SDL_Rect& r) {
-            return SDL_FRect{d.x + static_cast<float>(r.x), d.y + static_cast<float>(r.y), static_cast<float>(r.w),
-                             static_cast<float>(r.h)};
-        };
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-        const SDL_FRect core = at(k);
-        SDL_RenderCopyF(renderer, t, &k, &core);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        const SDL_Rect ring[4] = {{0, 0, o.width, k.y},
-                                  {0, k.y + k.h, o.width, o.height - k.y - k.h},
-                                  {0, k.y, k.x, k.h},
-                                  {k.x + k.w, k.y, o.width - k.x - k.w, k.h}};
-        for (const SDL_Rect& r : ring) {
-            if (r.w <= 0 || r.h <= 0) continue;
-            const SDL_FRect to = at(r);
-            SDL_RenderCopyF(renderer, t, &r, &to);
-        }
-    }
+    void copyOpaqueApart(SDL_Texture* t, const Opacity& o, const SDL_FRect& d);
 
-    void dropTinted(TextureHandle h) {
-        for (auto it = tinted.begin(); it != tinted.end();) {
-            if (static_cast<TextureHandle>(it->first >> 32) == h) {
-                destroyLater(it->second.texture);
-                it = tinted.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    /// Forgets the tinted copies of `h` (destroyed after the frame's draws).
+    void dropTinted(TextureHandle h);
+    /// Destroys texture `h` and every copy made of it; its handle reads as stale.
+    void release(TextureHandle h);
 
-    void release(TextureHandle h) {
-        SDL_Texture* t = lookup(h);
-        if (t == nullptr) return;
-        dropTinted(h);
-        dropFinished(h);
-        const std::uint32_t index = (h & kIndexMask) - 1;
-        destroyLater(t);
-        slots[index].texture = nullptr;
-        slots[index].opacity = {};
-        slots[index].generation = (slots[index].generation + 1) & 0xfff;
-        if (slots[index].generation == 0) slots[index].generation = 1;
-        freeSlots.push_back(index);
-    }
-
-    void updateViewport() {
-        int w = options.canvasWidth;
-        int h = options.canvasHeight;
-        if (renderer != nullptr) SDL_GetRendererOutputSize(renderer, &w, &h);
-        outputW = w;
-        outputH = h;
-        const float cw = static_cast<float>(options.canvasWidth);
-        const float ch = static_cast<float>(options.canvasHeight);
-        scale = std::max(0.01f, std::min(w / cw, h / ch));
-        offsetX = std::floor((w - cw * scale) / 2);
-        offsetY = std::floor((h - ch * scale) / 2);
-    }
+    /// The letterbox for the output's size now.
+    void updateViewport();
 
     [[nodiscard]] SDL_FRect toPixels(const RectF& r) const {
         return {offsetX + r.x * scale, offsetY + r.y * scale, r.w * scale, r.h * scale};
@@ -451,64 +336,15 @@ struct SdlRenderer::Impl {
         return {x0, y0, x1 - x0, y1 - y0};
     }
 
-    [[nodiscard]] Vec2 windowToCanvas(float wx, float wy) const {
-        // Window coordinates are points; the renderer works in pixels (high DPI).
-        int ww = outputW;
-        int wh = outputH;
-        if (window != nullptr) SDL_GetWindowSize(window, &ww, &wh);
-        const float px = ww > 0 ? wx * outputW / ww : wx;
-        const float py = wh > 0 ? wy * outputH / wh : wy;
-        return {(px - offsetX) / scale, (py - offsetY) / scale};
-    }
+    /// A point of the window (in its points, as SDL's events give them) on the canvas.
+    [[nodiscard]] Vec2 windowToCanvas(float wx, float wy) const;
 
-    TTF_Font* font(bool bold, int size) {
-        size = std::clamp(size, 4, 512);
-        auto it = fonts.find({bold, size});
-        if (it != fonts.end()) return it->second;
-        const std::string& file = bold && !boldFontFile.empty() ? boldFontFile : fontFile;
-        TTF_Font* f = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), size);
-        if (f == nullptr && !fontWarned) {
-            fontWarned = true;
-            SDL_Log("TEXT: cannot open the font %s: %s", file.empty() ? "(none found)" : file.c_str(), TTF_GetError());
-        }
-        if (fonts.size() > 48) {
-            for (auto& [key, open] : fonts)
-                if (open != nullptr) TTF_CloseFont(open);
-            fonts.clear();
-        }
-        fonts[{bold, size}] = f;
-        return f;
-    }
+    /// The regular or bold font at `size` pixels, opened once (nullptr when it
+    /// cannot be, said once in the log).
+    TTF_Font* font(bool bold, int size);
 
-    void close() {
-        commands.clear();
-        frameOpen = false;
-        for (SDL_Texture* t : doomed) SDL_DestroyTexture(t);
-        doomed.clear();
-        for (auto& [key, copy] : tinted) SDL_DestroyTexture(copy.texture);
-        tinted.clear();
-        tintAsked.clear();
-        for (auto& [key, copy] : finished)
-            if (copy.texture != nullptr) SDL_DestroyTexture(copy.texture);
-        finished.clear();
-        finishAsked.clear();
-        for (auto& s : slots)
-            if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
-        slots.clear();
-        freeSlots.clear();
-        for (auto& [key, f] : fonts)
-            if (f != nullptr) TTF_CloseFont(f);
-        fonts.clear();
-        runs.close();
-        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-        window = nullptr;
-        if (offscreen != nullptr) SDL_FreeSurface(offscreen);
-        offscreen = nullptr;
-        if (ttfInit) TTF_Quit();
-        ttfInit = false;
-        open = false;
-    }
+    /// Destroys every texture, copy and font, and the renderer.
+    void close();
 };
 
 }  // namespace engine::platform

@@ -77,4 +77,31 @@ Opacity opacityOf(SDL_Renderer* renderer, SDL_Texture* texture) {
     return o;
 }
 
+void SdlRenderer::Impl::copyOpaqueApart(SDL_Texture* t, const Opacity& o, const SDL_FRect& d) {
+    // Below this a core is not worth the four extra copies of its ring.
+    constexpr int kLeastCore = 128 * 128;
+    const SDL_Rect& k = o.core;
+    if (!o.whole() && k.w * k.h < kLeastCore) {
+        SDL_RenderCopyF(renderer, t, nullptr, &d);
+        return;
+    }
+    const auto at = [&d](const SDL_Rect& r) {
+        return SDL_FRect{d.x + static_cast<float>(r.x), d.y + static_cast<float>(r.y), static_cast<float>(r.w),
+                         static_cast<float>(r.h)};
+    };
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    const SDL_FRect core = at(k);
+    SDL_RenderCopyF(renderer, t, &k, &core);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    const SDL_Rect ring[4] = {{0, 0, o.width, k.y},
+                              {0, k.y + k.h, o.width, o.height - k.y - k.h},
+                              {0, k.y, k.x, k.h},
+                              {k.x + k.w, k.y, o.width - k.x - k.w, k.h}};
+    for (const SDL_Rect& r : ring) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        const SDL_FRect to = at(r);
+        SDL_RenderCopyF(renderer, t, &r, &to);
+    }
+}
+
 }  // namespace engine::platform
