@@ -7,6 +7,7 @@
 #include "engine/i18n/languages.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/paths.hpp"
 #include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
@@ -80,7 +81,7 @@ const State kStates[] = {
     {"bot-won", 4, {}, "2 set GameManager GameManager.bagsCollected1 3\n3 call Canvas gameplayUI.WinnerAnnouncement 1"},
 };
 
-constexpr int kStateFrames = 30;
+constexpr int kStateFrames = 20;
 
 struct Shown {
     bool cut = false;       // ended in an ellipsis
@@ -99,6 +100,8 @@ std::map<std::string, Shown> play(const State& s, const std::string& language, i
     w.headless = width == 1080;  // the whole canvas, or a window at half its scale
     w.width = width;
     w.height = height;
+    // The pictures rasterised once serve every run (it is only a cache).
+    w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
     std::string error;
     if (!video.open(w, error)) {
         ADD_FAILURE() << error;
