@@ -1,5 +1,6 @@
 #include "core/item_catalogue.hpp"
 
+#include "engine/i18n/translations.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 
 using Kind = Item::Kind;
 using Cost = Item::Cost;
+// The labels are what the player reads on cards: marked, and shown in the player's language.
+using engine::i18n::N_;
 
 constexpr std::string_view kDisk = "Player/silver_coin";
 constexpr engine::Color kWhite{1, 1, 1, 1};
@@ -22,26 +25,26 @@ constexpr engine::Color kWhite{1, 1, 1, 1};
 // prices are never asked. One colour, one skin and one map are unlocked by a
 // video instead of coins.
 constexpr std::array<Item, 20> kItems{{
-    {"blueDisk", "Blue", Kind::Colour, kDisk, {0, 0, 1, 1}, 0, 0, Cost::Coins},
-    {"redDisk", "Red", Kind::Colour, kDisk, {1, 0, 0, 1}, 0, 0, Cost::Coins},
-    {"lightGreenDisk", "Green", Kind::Colour, kDisk, {0, 1, 0, 1}, 100, 10, Cost::Coins},
-    {"cyanDisk", "Cyan", Kind::Colour, kDisk, {0, 1, 1, 1}, 150, 15, Cost::Coins},
-    {"pinkDisk", "Pink", Kind::Colour, kDisk, {1, 0, 1, 1}, 150, 15, Cost::Coins},
-    {"yellowDisk", "Yellow", Kind::Colour, kDisk, {1, 235.0f / 255.0f, 4.0f / 255.0f, 1}, 0, 0, Cost::Video},
-    {"orangeDisk", "Orange", Kind::Colour, kDisk, {1, 140.0f / 255.0f, 0, 1}, 200, 20, Cost::Coins},
-    {"purpleDisk", "Purple", Kind::Colour, kDisk, {175.0f / 255.0f, 0, 1, 1}, 250, 25, Cost::Coins},
-    {"catSkin", "Cat", Kind::Skin, "Player/catPlayer", kWhite, 400, 40, Cost::Coins},
-    {"chickenSkin", "Chicken", Kind::Skin, "Player/chickenPlayer", kWhite, 400, 40, Cost::Coins},
-    {"foxSkin", "Fox", Kind::Skin, "Player/foxPlayer", kWhite, 0, 0, Cost::Video},
-    {"mouseSkin", "Mouse", Kind::Skin, "Player/mousePlayer", kWhite, 500, 50, Cost::Coins},
-    {"pigSkin", "Pig", Kind::Skin, "Player/pigPlayer", kWhite, 500, 50, Cost::Coins},
-    {"rabbitSkin", "Rabbit", Kind::Skin, "Player/rabbitPlayer", kWhite, 600, 60, Cost::Coins},
-    {"map1", "Map 1", Kind::Map, "Maps/map1", kWhite, 0, 0, Cost::Coins},
-    {"map2", "Map 2", Kind::Map, "Maps/map2", kWhite, 300, 30, Cost::Coins},
-    {"map3", "Map 3", Kind::Map, "Maps/map3", kWhite, 500, 50, Cost::Coins},
-    {"map4", "Map 4", Kind::Map, "Maps/map4", kWhite, 0, 0, Cost::Video},
-    {"map5", "Map 5", Kind::Map, "Maps/map5", kWhite, 800, 80, Cost::Coins},
-    {"map6", "Map 6", Kind::Map, "Maps/map6", kWhite, 1000, 100, Cost::Coins},
+    {"blueDisk", N_("Blue"), Kind::Colour, kDisk, {0, 0, 1, 1}, 0, 0, Cost::Coins},
+    {"redDisk", N_("Red"), Kind::Colour, kDisk, {1, 0, 0, 1}, 0, 0, Cost::Coins},
+    {"lightGreenDisk", N_("Green"), Kind::Colour, kDisk, {0, 1, 0, 1}, 100, 10, Cost::Coins},
+    {"cyanDisk", N_("Cyan"), Kind::Colour, kDisk, {0, 1, 1, 1}, 150, 15, Cost::Coins},
+    {"pinkDisk", N_("Pink"), Kind::Colour, kDisk, {1, 0, 1, 1}, 150, 15, Cost::Coins},
+    {"yellowDisk", N_("Yellow"), Kind::Colour, kDisk, {1, 235.0f / 255.0f, 4.0f / 255.0f, 1}, 0, 0, Cost::Video},
+    {"orangeDisk", N_("Orange"), Kind::Colour, kDisk, {1, 140.0f / 255.0f, 0, 1}, 200, 20, Cost::Coins},
+    {"purpleDisk", N_("Purple"), Kind::Colour, kDisk, {175.0f / 255.0f, 0, 1, 1}, 250, 25, Cost::Coins},
+    {"catSkin", N_("Cat"), Kind::Skin, "Player/catPlayer", kWhite, 400, 40, Cost::Coins},
+    {"chickenSkin", N_("Chicken"), Kind::Skin, "Player/chickenPlayer", kWhite, 400, 40, Cost::Coins},
+    {"foxSkin", N_("Fox"), Kind::Skin, "Player/foxPlayer", kWhite, 0, 0, Cost::Video},
+    {"mouseSkin", N_("Mouse"), Kind::Skin, "Player/mousePlayer", kWhite, 500, 50, Cost::Coins},
+    {"pigSkin", N_("Pig"), Kind::Skin, "Player/pigPlayer", kWhite, 500, 50, Cost::Coins},
+    {"rabbitSkin", N_("Rabbit"), Kind::Skin, "Player/rabbitPlayer", kWhite, 600, 60, Cost::Coins},
+    {"map1", N_("Map 1"), Kind::Map, "Maps/map1", kWhite, 0, 0, Cost::Coins},
+    {"map2", N_("Map 2"), Kind::Map, "Maps/map2", kWhite, 300, 30, Cost::Coins},
+    {"map3", N_("Map 3"), Kind::Map, "Maps/map3", kWhite, 500, 50, Cost::Coins},
+    {"map4", N_("Map 4"), Kind::Map, "Maps/map4", kWhite, 0, 0, Cost::Video},
+    {"map5", N_("Map 5"), Kind::Map, "Maps/map5", kWhite, 800, 80, Cost::Coins},
+    {"map6", N_("Map 6"), Kind::Map, "Maps/map6", kWhite, 1000, 100, Cost::Coins},
 }};
 
 // A negative price would pay the buyer; the table cannot hold one.

@@ -5,6 +5,7 @@
 #include "core/pref_keys.hpp"
 #include "core/store_page.hpp"
 #include "core/stored_appearance.hpp"
+#include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
@@ -40,8 +41,9 @@ void show(const engine::ObjectRef& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
 }
 
-std::string scoreLine(int bags, int threshold) {
-    return "Score: " + std::to_string(bags) + "/" + std::to_string(threshold);
+std::string scoreLine(engine::Engine& engine, int bags, int threshold) {
+    return engine::i18n::format(engine::i18n::tr(engine, "Score: {bags}/{goal}"),
+                                {{"bags", std::to_string(bags)}, {"goal", std::to_string(threshold)}});
 }
 
 }  // namespace
@@ -103,8 +105,8 @@ void GameplayUi::onStart() {
     showPaused(false);
 
     if (const GameManager* gm = manager.get()) {
-        setText(p1Score, scoreLine(0, gm->collectThreshold));
-        setText(p2Score, scoreLine(0, gm->collectThreshold));
+        setText(p1Score, scoreLine(engine(), 0, gm->collectThreshold));
+        setText(p2Score, scoreLine(engine(), 0, gm->collectThreshold));
         engine().log.line("ScoreUpdate");
     }
 
@@ -168,8 +170,8 @@ void GameplayUi::dockStrips(int setup, const engine::ObjectRef& display, const e
 void GameplayUi::updateScores() {
     const GameManager* gm = manager.get();
     if (gm == nullptr) return;
-    setText(p1Score, scoreLine(gm->bagsCollected1, gm->collectThreshold));
-    setText(p2Score, scoreLine(gm->bagsCollected2, gm->collectThreshold));
+    setText(p1Score, scoreLine(engine(), gm->bagsCollected1, gm->collectThreshold));
+    setText(p2Score, scoreLine(engine(), gm->bagsCollected2, gm->collectThreshold));
 }
 
 void GameplayUi::setPanelLines(const std::string& name, const std::string& gap) const {
@@ -197,7 +199,9 @@ void GameplayUi::announceWinner(int playerId) {
     const int bags2 = gm != nullptr ? gm->bagsCollected2 : 0;
     const int gap = playerId == 2 ? bags2 - bags1 : bags1 - bags2;
     setPanelLines(playerId == 2 ? p2Name : p1Name,
-                  "Won by " + std::to_string(gap) + (gap <= 1 ? " point!" : " points!"));
+                  engine::i18n::format(engine::i18n::trn(engine(), "Won by {n} point!", "Won by {n} points!",
+                                                         static_cast<std::uint64_t>(std::max(gap, 1))),
+                                       {{"n", std::to_string(gap)}}));
     for (const auto* line : {&winnerName, &winnerNameTurned})
         if (engine::GameObject* o = line->get())
             if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
@@ -220,7 +224,7 @@ void GameplayUi::endPanelCommand(int index) {
                 time.timeScale = 1;
                 show(winnerPanel, false);
             } else {
-                setPanelLines("Paused", "");
+                setPanelLines(engine::i18n::tr(engine(), "Paused"), "");
                 gamePaused = true;
                 time.timeScale = 0;
                 show(winnerPanel, true);

@@ -21,7 +21,7 @@ void MapChoice::showItem(const core::Item& item) {
     engine::GameObject* picture = self.child(0);
     if (auto* image = picture != nullptr ? picture->getComponent<engine::ui::Image>() : nullptr)
         image->setSprite(std::string(item.sprite));
-    if (auto* name = self.getComponentInChildren<engine::ui::Text>()) name->setText(std::string(item.label));
+    if (auto* name = self.getComponentInChildren<engine::ui::Text>()) name->setSourceText(std::string(item.label));
     if (auto* button = self.getComponent<engine::ui::Button>()) {
         engine::Binding pick;
         pick.target = screen;

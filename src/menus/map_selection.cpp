@@ -36,7 +36,7 @@ std::string SetupUi::mapLabel(int index) {
 
 void SetupUi::setMapLabel(int index) {
     const std::string label = index == kRandomChoice ? std::string(kRandomMapLabel) : mapLabel(index);
-    if (!label.empty() && selectedMapText) selectedMapText->setText(label);
+    if (!label.empty() && selectedMapText) selectedMapText->setSourceText(label);
 }
 
 void SetupUi::drawRandomMap() { core::drawRandomMap(engine()); }

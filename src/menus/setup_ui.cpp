@@ -4,6 +4,7 @@
 #include "core/pref_keys.hpp"
 #include "core/stored_appearance.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/dropdown.hpp"
@@ -157,8 +158,10 @@ void SetupUi::onStart() {
         showDifficultyFor(matchKind);
         if (p2NameInput) p2NameInput->gameObject().setActive(human);
         if (engine::GameObject* title = p2Title.get())
-            if (auto* text = title->getComponentInChildren<engine::ui::Text>())
-                text->setText(human ? kPlayer2Title : kBotTitle);
+            if (auto* text = title->getComponentInChildren<engine::ui::Text>()) {
+                if (human) text->setSourceText(kPlayer2Title);
+                else text->setText(kBotTitle);  // a name: the same in every language
+            }
     }
 
     // The difficulty, then the map.
@@ -185,8 +188,9 @@ void SetupUi::refreshGameChoice() {
             button->setInteractable(gameMode == kCollectMode || gameMode == kChaseMode);
     if (thresholdSummary)
         thresholdSummary->setText(
-            "Bags to win: " +
-            std::to_string(engine().prefs.getInt(keys::kCollectThreshold, keys::kDefaultCollectThreshold)));
+            engine::i18n::format(engine::i18n::tr(engine(), "Bags to win: {n}"),
+                                 {{"n", std::to_string(engine().prefs.getInt(keys::kCollectThreshold,
+                                                                             keys::kDefaultCollectThreshold))}}));
 }
 
 void SetupUi::showDifficultyFor(int opponent) {

@@ -8,7 +8,9 @@
 #pragma once
 
 #include "core/pref_keys.hpp"
+
 #include "engine/base/math.hpp"
+#include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/refs.hpp"
 
@@ -84,9 +86,9 @@ public:
     [[nodiscard]] static int thresholdFor(int index);
     /// The label of the map with this index: "(Map 1)" .. "(Map 6)"; empty outside 0..5.
     [[nodiscard]] static std::string mapLabel(int index);
-    static constexpr const char* kRandomMapLabel = "(Random)";
+    static constexpr const char* kRandomMapLabel = engine::i18n::N_("(Random)");
     static constexpr const char* kBotTitle = "Bot-QRN";
-    static constexpr const char* kPlayer2Title = "Player 2";
+    static constexpr const char* kPlayer2Title = engine::i18n::N_("Player 2");
     static constexpr int kDuelScene = 3;
     static constexpr int kBotScene = 4;
 

@@ -23,7 +23,7 @@ ui::RectTransform& fill(GameObject& o) { return place(o, {0, 0}, {1, 1}, {0.5f, 
 
 ui::Text& label(GameObject& o, std::string text, float size, engine::Color color) {
     auto& t = o.addComponent<ui::Text>();
-    t.setText(std::move(text));
+    t.setSourceText(std::move(text));
     t.setFontSize(size);
     t.setColor(color);
     return t;

@@ -25,6 +25,8 @@ engine::ui::RectTransform& place(engine::GameObject& o, engine::Vec2 anchorMin, 
                                  engine::Vec2 pivot, engine::Vec2 position, engine::Vec2 size);
 /// Fills the parent.
 engine::ui::RectTransform& fill(engine::GameObject& o);
+/// A text on `o`: `text` is English from the catalogue (mark a literal with
+/// i18n::N_), shown in the player's language; anything else shows as it is.
 engine::ui::Text& label(engine::GameObject& o, std::string text, float size, engine::Color color);
 
 /// The white card "Panel" of `size`, centred on the overlay.

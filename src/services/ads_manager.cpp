@@ -4,6 +4,7 @@
 #include "core/message_box.hpp"
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/games/simulated_game_services.hpp"
 #include "services/game_service_ids.hpp"
@@ -122,12 +123,13 @@ void AdsManager::showAds() {
 
 void AdsManager::sayUnavailable(const char* unavailable) {
     const bool online = engine().installed<engine::platform::Device>().networkReachable();
-    core::MessageBox::show(*this, online ? unavailable : "No Internet", MessageStyle::Warning);
+    core::MessageBox::show(*this, engine::i18n::tr(engine(), online ? unavailable : engine::i18n::N_("No Internet")),
+                           MessageStyle::Warning);
 }
 
 void AdsManager::playRewardedVideo(int index) {
     if (!rewardedAdAvailable) {
-        sayUnavailable("Ad Unavailable");
+        sayUnavailable(engine::i18n::N_("Ad Unavailable"));
         return;
     }
     subscribeVideoOutcome();
@@ -155,7 +157,7 @@ void AdsManager::onVideoRewarded(const sdk::ads::Placement& placement) {
     if (rewardIndex == 0) {
         int& silver = core::UniversalManager::state(engine()).silverCoinsCount;
         silver = core::addCoins(silver, kVideoReward);
-        core::MessageBox::show(*this, "Ad Reward: 100 Silver coins", MessageStyle::Reward);
+        core::MessageBox::show(*this, engine::i18n::tr(engine(), "Ad Reward: 100 Silver coins"), MessageStyle::Reward);
     }
     unsubscribeVideoOutcome();
 }
@@ -163,7 +165,7 @@ void AdsManager::onVideoRewarded(const sdk::ads::Placement& placement) {
 void AdsManager::onVideoShowFailed(const sdk::ads::ShowError& error) {
     (void)error;
     unsubscribeVideoOutcome();
-    core::MessageBox::show(*this, "Ad Failure", MessageStyle::Failure);
+    core::MessageBox::show(*this, engine::i18n::tr(engine(), "Ad Failure"), MessageStyle::Failure);
 }
 
 void AdsManager::onVideoAvailabilityChanged(bool available) { rewardedAdAvailable = available; }
@@ -173,7 +175,7 @@ void AdsManager::showOfferwall() {
         engine().installed<sdk::ads::AdsSdk>().showOfferwall(kOfferwallPlacement);
         return;
     }
-    sayUnavailable("Offer Unavailable");
+    sayUnavailable(engine::i18n::N_("Offer Unavailable"));
 }
 
 void AdsManager::onOfferwallAvailable(bool canShowOfferwall) {
@@ -197,7 +199,12 @@ void AdsManager::onOfferwallCredited(const sdk::ads::CreditReport& report) {
     engine().log.line("Collected Offerwall Coins: +" + std::to_string(n));
     int& gold = core::UniversalManager::state(engine()).goldCoinsCount;
     gold = core::addCoins(gold, n);
-    core::MessageBox::show(*this, "Offer Reward: " + std::to_string(n) + " Gold coins", MessageStyle::Reward);
+    // English says "Gold coins" for any number, as the game always has; other languages take their forms.
+    const std::string reward =
+        engine::i18n::format(engine::i18n::trn(engine(), "Offer Reward: {n} Gold coins", "Offer Reward: {n} Gold coins",
+                                               static_cast<std::uint64_t>(std::max(n, 0))),
+                             {{"n", std::to_string(n)}});
+    core::MessageBox::show(*this, reward, MessageStyle::Reward);
 }
 
 void AdsManager::signIn() {

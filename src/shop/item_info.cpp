@@ -31,7 +31,7 @@ void ItemInfo::showItem(const core::Item& item) {
     sprite = std::string(item.sprite);
     spriteColour = item.tint;
     costType = std::string(core::costTypeName(item.cost));
-    if (engine::ui::Text* name = nameText.get()) name->setText(std::string(item.label));
+    if (engine::ui::Text* name = nameText.get()) name->setSourceText(std::string(item.label));
 }
 
 void ItemInfo::onStart() {

@@ -1,8 +1,10 @@
 #include "shop/shop_ui.hpp"
 
+#include "core/item_catalogue.hpp"
 #include "core/message_box.hpp"
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -16,6 +18,15 @@
 namespace shop {
 
 namespace {
+
+/// What a video reward message calls the item: in English its title, as the game
+/// has always said it; in another language its name on the card, translated.
+std::string rewardName(engine::Engine& engine, const std::string& title) {
+    const auto& translations = engine::i18n::translations(engine);
+    const core::Item* item = core::findItem(title);
+    if (translations.language() == "en" || item == nullptr) return title;
+    return translations.tr(std::string(item->label));
+}
 
 constexpr const char* kColorsPanel = "colorsPanel";
 constexpr const char* kSkinsPanel = "skinsPanel";
@@ -99,7 +110,7 @@ void ShopUi::onDestroy() {
 void ShopUi::onStart() {
     listPanels();
     setPanel(0);
-    if (auto* header = titleHeader.get()) header->setText("Colors");
+    if (auto* header = titleHeader.get()) header->setSourceText(engine::i18n::N_("Colors"));
     for (std::size_t i = 1; i < shopPanels.size(); ++i) setActive(shopPanels[i], false);
     refreshCounters();
     // Decided once: the marker does not change while the screen stays open.
@@ -150,7 +161,7 @@ void ShopUi::setPanel(int n) {
 }
 
 void ShopUi::setPanelTitle(const std::string& title) {
-    if (auto* header = titleHeader.get()) header->setText(title);
+    if (auto* header = titleHeader.get()) header->setSourceText(title);  // a tab's English caption
 }
 
 // ---- The message box ---------------------------------------------------------------------------
@@ -216,7 +227,7 @@ void ShopUi::useOffer(int offerNo) {
     if (ads == nullptr) {
         // Before the policy question is answered there is no ads service to ask;
         // say so rather than leave the button dead.
-        sayUnavailable(offerNo == 0 ? "Ad Unavailable" : "Offer Unavailable");
+        sayUnavailable(offerNo == 0 ? engine::i18n::N_("Ad Unavailable") : engine::i18n::N_("Offer Unavailable"));
         return;
     }
     if (offerNo == 0) ads->playRewardedVideo(0);
@@ -230,7 +241,7 @@ void ShopUi::watchVideoForItem(engine::GameObject* item) {
 
 void ShopUi::playRewardedVideo() {
     if (!rewardedAdAvailable) {
-        sayUnavailable("Ad Unavailable");
+        sayUnavailable(engine::i18n::N_("Ad Unavailable"));
         return;
     }
     sdk::ads::AdsSdk& ads = engine().installed<sdk::ads::AdsSdk>();
@@ -253,12 +264,14 @@ void ShopUi::onVideoRewarded(const sdk::ads::Placement& placement) {
         core::UniversalManager::state(engine()).mapPurchased.push_back(static_cast<int>(item->siblingIndex()));
     countUnlock(engine(), card->title);
     unsubscribeRewardPair();
-    showMessage("Ad Reward: " + card->title, core::MessageStyle::Reward);
+    showMessage(engine::i18n::format(engine::i18n::tr(engine(), "Ad Reward: {item}"),
+                                     {{"item", rewardName(engine(), card->title)}}),
+                core::MessageStyle::Reward);
 }
 
 void ShopUi::onVideoShowFailed(const sdk::ads::ShowError& error) {
     (void)error;
-    showMessage("Ad Failure", core::MessageStyle::Failure);
+    showMessage(engine::i18n::tr(engine(), "Ad Failure"), core::MessageStyle::Failure);
     unsubscribeRewardPair();
 }
 
@@ -284,7 +297,8 @@ void ShopUi::onOfferwallAvailable(bool canShowOfferwall) {
 
 void ShopUi::sayUnavailable(const char* unavailable) {
     const bool online = engine().installed<engine::platform::Device>().networkReachable();
-    showMessage(online ? unavailable : "No Internet", core::MessageStyle::Warning);
+    showMessage(engine::i18n::tr(engine(), online ? unavailable : engine::i18n::N_("No Internet")),
+                core::MessageStyle::Warning);
 }
 
 }  // namespace shop

@@ -53,8 +53,13 @@ const State kStates[] = {
     {"setup", 1, {}, ""},
     {"setup-duel", 1, {{"BotHumanIndexNo", 1}}, ""},
     {"setup-game", 1, {}, "2 click Canvas/PlayerConfig/Options/GameModeButton"},
-    {"setup-chase", 1, {}, "2 click Canvas/PlayerConfig/Options/GameModeButton\n4 click Canvas/GameConfig/Card/ChaseMode"},
-    {"setup-chase-notice", 1, {},
+    {"setup-chase",
+     1,
+     {},
+     "2 click Canvas/PlayerConfig/Options/GameModeButton\n4 click Canvas/GameConfig/Card/ChaseMode"},
+    {"setup-chase-notice",
+     1,
+     {},
      "2 click Canvas/PlayerConfig/Options/GameModeButton\n4 click Canvas/GameConfig/Card/ChaseMode\n"
      "6 click Canvas/GameConfig/Card/Done"},
     {"setup-maps", 1, {}, "2 click Canvas/PlayerConfig/Options/MapButton"},
@@ -63,19 +68,36 @@ const State kStates[] = {
     {"shop-skins", 2, {}, "2 click Canvas/Tabs/Skins"},
     {"shop-maps", 2, {}, "2 click Canvas/Tabs/Maps"},
     {"shop-offers", 2, {}, "2 click Canvas/Tabs/Offers"},
-    {"shop-no-video", 2, {}, "2 click Canvas/Tabs/Offers\n3 ads video-ready false\n"
-                             "5 click Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go"},
-    {"shop-video", 2, {}, "2 click Canvas/Tabs/Offers\n3 ads video-ready true\n"
-                          "5 click Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go"},
-    {"shop-video-reward", 2, {},
-     "2 click Canvas/Tabs/Offers\n3 ads video-ready true\n5 click Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go\n"
+    {"shop-no-video",
+     2,
+     {},
+     "2 click Canvas/Tabs/Offers\n3 ads video-ready false\n"
+     "5 click Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go"},
+    {"shop-video",
+     2,
+     {},
+     "2 click Canvas/Tabs/Offers\n3 ads video-ready true\n"
+     "5 click Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go"},
+    {"shop-video-reward",
+     2,
+     {},
+     "2 click Canvas/Tabs/Offers\n3 ads video-ready true\n5 click "
+     "Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go\n"
      "8 ads video-reward"},
-    {"shop-offerwall", 2, {}, "2 click Canvas/Tabs/Offers\n3 ads offerwall-available true\n"
-                              "5 click Canvas/contentPanel/offersPanel/Entries/Offerwall/Go"},
-    {"shop-offer-reward", 2, {}, "2 click Canvas/Tabs/Offers\n3 ads credit {\"credits\": \"25\", \"totalCredits\": \"25\"}"},
+    {"shop-offerwall",
+     2,
+     {},
+     "2 click Canvas/Tabs/Offers\n3 ads offerwall-available true\n"
+     "5 click Canvas/contentPanel/offersPanel/Entries/Offerwall/Go"},
+    {"shop-offer-reward",
+     2,
+     {},
+     "2 click Canvas/Tabs/Offers\n3 ads credit {\"credits\": \"25\", \"totalCredits\": \"25\"}"},
     {"duel", 3, {{"BotHumanIndexNo", 1}}, ""},
     {"duel-paused", 3, {{"BotHumanIndexNo", 1}}, "2 click Canvas/Pause"},
-    {"duel-won", 3, {{"BotHumanIndexNo", 1}},
+    {"duel-won",
+     3,
+     {{"BotHumanIndexNo", 1}},
      "2 set GameManager GameManager.bagsCollected2 3\n3 call Canvas gameplayUI.WinnerAnnouncement 2"},
     {"bot", 4, {}, ""},
     {"bot-won", 4, {}, "2 set GameManager GameManager.bagsCollected1 3\n3 call Canvas gameplayUI.WinnerAnnouncement 1"},
@@ -84,8 +106,8 @@ const State kStates[] = {
 constexpr int kStateFrames = 20;
 
 struct Shown {
-    bool cut = false;       // ended in an ellipsis
-    std::string overflow;   // how it left its box, if it did
+    bool cut = false;      // ended in an ellipsis
+    std::string overflow;  // how it left its box, if it did
     std::string text;
 };
 
@@ -176,12 +198,11 @@ class LanguageFit : public ::testing::TestWithParam<std::string> {};
 TEST_P(LanguageFit, EveryScreenKeepsItsTextsInTheirBoxes) {
     const std::string language = GetParam();
     const char* shots = std::getenv("MAZEBAGS_FIT_SHOTS");
-    const struct {
-        int w, h;
-    } sizes[] = {{540, 960}, {1080, 1920}};
+    const struct { int w, h; } sizes[] = {{540, 960}, {1080, 1920}};
     for (const auto& size : sizes) {
         for (const State& s : kStates) {
-            const std::string where = std::string(s.name) + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            const std::string where = std::string(s.name) + " at " + std::to_string(size.w) + "x" +
+                                      std::to_string(size.h);
             SCOPED_TRACE(where);
             const std::string shot = shots != nullptr && size.w == 540
                                          ? std::string(shots) + "/" + s.name + "-" + language + ".png"

@@ -1,5 +1,6 @@
 #include "sdk/ads/ads_overlays.hpp"
 
+#include "engine/i18n/translations.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "sdk/overlay_kit.hpp"
@@ -14,6 +15,7 @@ namespace {
 
 using engine::Color;
 using engine::GameObject;
+using engine::i18n::N_;
 using overlay::label;
 using overlay::place;
 namespace ui = engine::ui;
@@ -63,7 +65,7 @@ GameObject& buildVideoOverlay(engine::Engine& e) {
     label(play, "\u25B6", 240, overlay::kPaper);
     GameObject& title = e.createObject("Title", &film);
     place(title, {0, 0}, {1, 0}, {0.5f, 0}, {0, 60}, {-80, 90});
-    label(title, "Sponsored video", 56, overlay::kPaper);
+    label(title, N_("Sponsored video"), 56, overlay::kPaper);
 
     // How far the video has played, along its bottom edge.
     GameObject& progress = e.createObject("Progress", &film);
@@ -96,8 +98,10 @@ void showVideoCountdown(GameObject& overlayRoot, float secondsLeft) {
         if (auto* bar = played->getComponent<ui::Image>())
             bar->setFillAmount(1.0f - std::clamp(secondsLeft / SimulatedAds::kVideoSeconds, 0.0f, 1.0f));
     const int whole = static_cast<int>(std::ceil(secondsLeft));
+    engine::Engine& e = overlayRoot.engine();
     setText(overlayRoot.findChild("Countdown"),
-            whole > 0 ? "Reward in " + std::to_string(whole) + " s" : "Reward earned! Close to collect");
+            whole > 0 ? engine::i18n::format(engine::i18n::tr(e, "Reward in {n} s"), {{"n", std::to_string(whole)}})
+                      : engine::i18n::tr(e, "Reward earned! Close to collect"));
 }
 
 GameObject& buildOfferwallOverlay(engine::Engine& e, const std::vector<SimulatedAds::Offer>& offers) {
@@ -105,7 +109,7 @@ GameObject& buildOfferwallOverlay(engine::Engine& e, const std::vector<Simulated
     root.addComponent<OfferwallOverlay>();
 
     GameObject& panel = overlay::panel(e, root, {960, 1240});
-    overlay::line(e, panel, "Title", "Earn gold coins", 40, 90, 60);
+    overlay::line(e, panel, "Title", N_("Earn gold coins"), 40, 90, 60);
     overlay::line(e, panel, "Total", "", 140, 60, 36);
 
     GameObject& list = e.createObject("Offers", &panel);
@@ -119,7 +123,11 @@ GameObject& buildOfferwallOverlay(engine::Engine& e, const std::vector<Simulated
         label(what, offers[i].title, 40, overlay::kInk);
         GameObject& pays = e.createObject("Credits", &row);
         place(pays, {0, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {-40, 80});
-        label(pays, std::to_string(offers[i].credits) + " gold", 44, {0.72f, 0.52f, 0, 1});
+        const auto credits = static_cast<std::uint64_t>(std::max(0, offers[i].credits));
+        label(pays,
+              engine::i18n::format(engine::i18n::trn(e, "{n} gold", "{n} gold", credits),
+                                   {{"n", std::to_string(offers[i].credits)}}),
+              44, {0.72f, 0.52f, 0, 1});
         GameObject& complete = e.createObject("Complete", &row);
         place(complete, {1, 0}, {1, 0}, {1, 0}, {-30, 30}, {360, 110});
         complete.addComponent<ui::Image>().setColor(overlay::kAccent);
@@ -127,22 +135,24 @@ GameObject& buildOfferwallOverlay(engine::Engine& e, const std::vector<Simulated
             overlay::call(root, "OfferwallOverlay", "Complete", static_cast<int>(i)));
         GameObject& caption = e.createObject("Label", &complete);
         overlay::fill(caption);
-        label(caption, "Complete", 40, overlay::kPaper);
+        label(caption, N_("Complete"), 40, overlay::kPaper);
     }
 
-    overlay::button(e, panel, "Close", "Close", {0, 50}, {400, 120}, overlay::kQuiet, overlay::kInk,
+    overlay::button(e, panel, "Close", N_("Close"), {0, 50}, {400, 120}, overlay::kQuiet, overlay::kInk,
                     overlay::call(root, "OfferwallOverlay", "Close"));
     return root;
 }
 
 void showOffers(GameObject& overlayRoot, const std::vector<SimulatedAds::Offer>& offers, int totalCredits) {
-    setText(at(overlayRoot, {"Panel", "Total"}), "Credits earned so far: " + std::to_string(totalCredits));
+    engine::Engine& e = overlayRoot.engine();
+    setText(at(overlayRoot, {"Panel", "Total"}), engine::i18n::format(engine::i18n::tr(e, "Credits earned so far: {n}"),
+                                                                      {{"n", std::to_string(totalCredits)}}));
     for (std::size_t i = 0; i < offers.size(); ++i) {
         GameObject* complete = at(overlayRoot, {"Panel", "Offers", ("Offer" + std::to_string(i)).c_str(), "Complete"});
         if (complete == nullptr || !offers[i].done) continue;
         if (auto* b = complete->getComponent<ui::Button>()) b->setInteractable(false);
         if (auto* image = complete->getComponent<ui::Image>()) image->setColor(kDone);
-        setText(complete->findChild("Label"), "Done \u2713");
+        setText(complete->findChild("Label"), engine::i18n::tr(e, "Done \u2713"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "sdk/ads/simulated_ads.hpp"
 
+#include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/ads/ads_overlays.hpp"
 
@@ -35,9 +36,9 @@ SimulatedAds* SimulatedAds::find(engine::Engine& engine) {
 
 SimulatedAds::SimulatedAds(engine::Engine& engine)
     : engine_(engine),
-      offers_{{"Install Tower Stack and open it", 25},
-              {"Reach level 5 in Garden Pop", 60},
-              {"Answer a short survey", 140}} {}
+      offers_{{engine::i18n::N_("Install Tower Stack and open it"), 25},
+              {engine::i18n::N_("Reach level 5 in Garden Pop"), 60},
+              {engine::i18n::N_("Answer a short survey"), 140}} {}
 
 bool wellFormedAppKey(const std::string& key) {
     return key.size() == kKeyLength &&

@@ -1,5 +1,6 @@
 #include "sdk/games/games_overlays.hpp"
 
+#include "engine/i18n/translations.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "sdk/overlay_kit.hpp"
@@ -46,12 +47,12 @@ GameObject& buildSignInPrompt(engine::Engine& e) {
     overlay::fill(mark);
     label(mark, "\u265B", 80, overlay::kPaper);
 
-    overlay::line(e, panel, "Title", "Sign in to Game Services", 180, 80, 52);
-    overlay::line(e, panel, "Subtitle", "Keep your achievements and scores.", 270, 60, 36);
+    overlay::line(e, panel, "Title", engine::i18n::N_("Sign in to Game Services"), 180, 80, 52);
+    overlay::line(e, panel, "Subtitle", engine::i18n::N_("Keep your achievements and scores."), 270, 60, 36);
 
-    overlay::button(e, panel, "Cancel", "Cancel", {-200, 50}, {340, 110}, overlay::kQuiet, overlay::kInk,
-                    overlay::call(root, "GamesSignInPrompt", "Cancel"));
-    overlay::button(e, panel, "SignIn", "Sign in", {200, 50}, {340, 110}, kService, overlay::kPaper,
+    overlay::button(e, panel, "Cancel", engine::i18n::N_("Cancel"), {-200, 50}, {340, 110}, overlay::kQuiet,
+                    overlay::kInk, overlay::call(root, "GamesSignInPrompt", "Cancel"));
+    overlay::button(e, panel, "SignIn", engine::i18n::N_("Sign in"), {200, 50}, {340, 110}, kService, overlay::kPaper,
                     overlay::call(root, "GamesSignInPrompt", "SignIn"));
     return root;
 }
@@ -85,7 +86,7 @@ GameObject& buildDisplay(engine::Engine& e, const std::string& name, const std::
         label(state, rows[i].state, 36, rows[i].lit ? kLit : kDim).setAlignment("Right");
     }
 
-    overlay::button(e, panel, "Close", "Close", {0, 50}, {400, 120}, overlay::kQuiet, overlay::kInk,
+    overlay::button(e, panel, "Close", engine::i18n::N_("Close"), {0, 50}, {400, 120}, overlay::kQuiet, overlay::kInk,
                     overlay::call(root, "GamesDisplay", "Close"));
     return root;
 }

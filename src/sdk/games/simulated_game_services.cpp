@@ -1,5 +1,6 @@
 #include "sdk/games/simulated_game_services.hpp"
 
+#include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/games/games_overlays.hpp"
 
@@ -181,16 +182,18 @@ void SimulatedGameServices::showDisplay(Entry::Kind kind) {
         if (entry.kind != kind) continue;
         if (kind == Entry::Kind::Achievement) {
             const bool unlocked = account_.unlocked.count(entry.id) != 0;
-            rows.push_back({entry.title, unlocked ? "Unlocked \u2713" : "Locked", unlocked});
+            rows.push_back(
+                {entry.title, unlocked ? engine::i18n::N_("Unlocked \u2713") : engine::i18n::N_("Locked"), unlocked});
         } else {
             const auto best = account_.best.find(entry.id);
-            rows.push_back({entry.title, best != account_.best.end() ? scoreText(best->second) : "No score yet",
+            rows.push_back({entry.title,
+                            best != account_.best.end() ? scoreText(best->second) : engine::i18n::N_("No score yet"),
                             best != account_.best.end()});
         }
     }
     const bool achievements = kind == Entry::Kind::Achievement;
     display_ = buildDisplay(engine_, achievements ? "GamesAchievements" : "GamesLeaderboards",
-                            achievements ? "Achievements" : "Leaderboards", rows)
+                            achievements ? engine::i18n::N_("Achievements") : engine::i18n::N_("Leaderboards"), rows)
                    .ref();
 }
 

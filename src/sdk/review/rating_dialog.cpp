@@ -1,5 +1,6 @@
 #include "sdk/review/rating_dialog.hpp"
 
+#include "engine/i18n/translations.hpp"
 #include "engine/objects/object.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/ui/button.hpp"
@@ -33,8 +34,8 @@ RatingDialog& showRatingDialog(engine::Engine& e, engine::Future<ReviewError> do
     dialog.done_ = std::move(done);
 
     GameObject& panel = overlay::panel(e, root, {900, 640});
-    overlay::line(e, panel, "Title", "Enjoying Maze Bags?", 50, 90, 56);
-    overlay::line(e, panel, "Subtitle", "Tap a star to rate it in the store.", 150, 70, 36);
+    overlay::line(e, panel, "Title", engine::i18n::N_("Enjoying Maze Bags?"), 50, 90, 56);
+    overlay::line(e, panel, "Subtitle", engine::i18n::N_("Tap a star to rate it in the store."), 150, 70, 36);
 
     GameObject& stars = e.createObject("Stars", &panel);
     place(stars, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 10}, {800, 150});
@@ -45,10 +46,10 @@ RatingDialog& showRatingDialog(engine::Engine& e, engine::Future<ReviewError> do
         label(star, "\u2605", 120, kStarOff);
     }
 
-    overlay::button(e, panel, "NotNow", "Not now", {-200, 60}, {340, 110}, overlay::kQuiet, overlay::kInk,
-                    overlay::call(root, "RatingDialog", "NotNow"));
-    overlay::button(e, panel, "Submit", "Submit", {200, 60}, {340, 110}, overlay::kAccent, overlay::kPaper,
-                    overlay::call(root, "RatingDialog", "Submit"));
+    overlay::button(e, panel, "NotNow", engine::i18n::N_("Not now"), {-200, 60}, {340, 110}, overlay::kQuiet,
+                    overlay::kInk, overlay::call(root, "RatingDialog", "NotNow"));
+    overlay::button(e, panel, "Submit", engine::i18n::N_("Submit"), {200, 60}, {340, 110}, overlay::kAccent,
+                    overlay::kPaper, overlay::call(root, "RatingDialog", "Submit"));
     dialog.refresh();
     return dialog;
 }
