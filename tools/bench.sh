@@ -3,7 +3,8 @@
 # figure beside its baseline and its goal (tools/bench_goals.json), then the
 # whole-process start-up and memory figures (tools/bench_startup.py), then the
 # game in a real window beside a bare SDL program (tools/bench_window.py; a
-# virtual framebuffer when there is no display).
+# virtual framebuffer when there is no display), then the web build's figures in
+# headless Chromium (tools/web.sh bench; MAZEBAGS_BENCH_WEB=0 skips them).
 #   tools/bench.sh [extra Google Benchmark options, e.g. --benchmark_filter=prefs]
 # Exit status 1 when a figure misses its goal. The raw results are kept in
 # build/release/bench.json. MAZEBAGS_BUILD_DIR=DIR builds there instead (and skips
@@ -37,5 +38,10 @@ python3 tools/bench_startup.py "$build" "${MAZEBAGS_STARTUP_RUNS:-15}" || status
 if [ "${MAZEBAGS_WINDOW_ROUNDS:-3}" != 0 ]; then
     echo
     python3 tools/bench_window.py "$build" "${MAZEBAGS_WINDOW_ROUNDS:-3}" || status=1
+fi
+# The web build in headless Chromium, beside a bare SDL page (bench/web/).
+if [ "${MAZEBAGS_BENCH_WEB:-1}" != 0 ]; then
+    echo
+    tools/web.sh bench || status=1
 fi
 exit $status

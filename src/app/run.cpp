@@ -8,6 +8,7 @@
 #include "engine/objects/scene_loader.hpp"
 #include "engine/platform/audio_out.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/platform/frame_loop.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 
 namespace app {
 
@@ -51,31 +51,6 @@ bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& act
     }
     return true;
 }
-
-/// Keeps a window without vsync (a software renderer) to 60 frames a second.
-/// Frames are due at deadlines one period apart, counted from the first: a
-/// sleep of "the period less this frame's work" is as late as each wake-up and
-/// each frame's work make it, so the intervals between frames wander with
-/// them; sleeping until the next deadline leaves only the wake-up's own
-/// lateness, and a late frame does not push later ones back. A frame more than
-/// a period behind (a stall, a debugger break) starts the count again from now
-/// rather than rushing to catch up.
-class FramePacer {
-public:
-    using Clock = std::chrono::steady_clock;
-    static constexpr Clock::duration kPeriod = std::chrono::microseconds(16'667);
-
-    /// Sleeps until the next frame is due (at once when it is due already).
-    void waitForNextFrame() {
-        const Clock::time_point now = Clock::now();
-        next_ = next_ == Clock::time_point{} ? now + kPeriod : next_ + kPeriod;
-        if (next_ + kPeriod < now) next_ = now;  // far behind: start again
-        if (next_ > now) std::this_thread::sleep_until(next_);
-    }
-
-private:
-    Clock::time_point next_{};
-};
 
 /// Earlier versions kept their pictures beside the save; the cache folder holds
 /// them now, so the old copy (only a cache) goes rather than lie there unused.
@@ -116,6 +91,7 @@ int run(const Options& options) {
     const std::string prefsFile = options.prefsFile.empty() ? engine::platform::defaultPrefsFile() : options.prefsFile;
     engine.prefs.setPreciousKeys(core::keys::isPrecious);
     if (!prefsFile.empty()) engine.prefs.open(prefsFile);
+    engine.prefs.setAfterCommit(engine::platform::afterSaveCommit());
     for (const auto& [key, value] : options.setInts) engine.prefs.setInt(key, value);
     for (const auto& [key, value] : options.setStrings) engine.prefs.setString(key, value);
     engine.prefs.commit();
@@ -203,16 +179,16 @@ int run(const Options& options) {
             engine.log.line("SCRIPT: the run ended at frame " + std::to_string(frames) +
                             " before the script's last action");
     } else {
-        auto last = FramePacer::Clock::now();
-        FramePacer pacer;
-        while (!engine.quitRequested()) {
-            const auto now = FramePacer::Clock::now();
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        engine::platform::runFrames([&] {
+            const auto now = Clock::now();
             const double dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
             last = now;
             engine.runFrame(static_cast<float>(dt));
             ok = player.afterFrame() && ok;
-            pacer.waitForNextFrame();
-        }
+            return !engine.quitRequested();
+        });
         if (!options.screenshotFile.empty()) {
             render.requestScreenshot(options.screenshotFile);
             render.drawNow();

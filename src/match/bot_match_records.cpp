@@ -1,5 +1,7 @@
 #include "match/bot_match_records.hpp"
 
+#include "engine/base/number_text.hpp"
+
 #include "core/pref_keys.hpp"
 #include "core/universal_manager.hpp"
 #include "services/ads_manager.hpp"
@@ -25,18 +27,11 @@ constexpr std::array<Difficulty, 3> kDifficulties{{
     {core::keys::kHardModePerf, services::GameServiceIds::leaderboard_bot_hard_mode_performance},
 }};
 
-template <class T>
-std::string shortest(T value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string("?");
-}
-
 }  // namespace
 
 std::string MatchPerformance::line() const {
-    return shortest(margin) + " / " + shortest(threshold) + " = " + shortest(rounded) +
-           " * 10000 = " + std::to_string(value) + "%";
+    return engine::shortestText(margin) + " / " + engine::shortestText(threshold) + " = " +
+           engine::shortestText(rounded) + " * 10000 = " + std::to_string(value) + "%";
 }
 
 MatchPerformance matchPerformance(int bags1, int bags2, int threshold) {

@@ -9,7 +9,12 @@
 //     startRoutine(requireRate());
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ 13 (the browser build's) has coroutines only under their old name.
+#include <experimental/coroutine>
+#endif
 #include <exception>
 #include <functional>
 #include <memory>
@@ -17,6 +22,16 @@
 #include <utility>
 
 namespace engine {
+
+namespace co {
+#if __has_include(<coroutine>)
+using std::coroutine_handle;
+using std::suspend_always;
+#else
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+#endif
+}  // namespace co
 
 /// An asynchronous result: completed once by its producer (an SDK simulation, a
 /// dialog), awaited by a routine.
@@ -38,7 +53,7 @@ public:
     // Awaitable.
     bool await_ready() const noexcept { return done(); }
     template <class P>
-    void await_suspend(std::coroutine_handle<P> h) const {
+    void await_suspend(co::coroutine_handle<P> h) const {
         auto state = state_;
         h.promise().resumeWhen = [state] { return state->value.has_value(); };
     }
@@ -58,13 +73,13 @@ public:
         int framesLeft = 0;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}

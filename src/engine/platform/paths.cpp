@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine::platform {
 
 namespace {
@@ -65,6 +69,24 @@ std::string gameDataFolder() {
     return folder;
 }
 
+#ifdef __EMSCRIPTEN__
+
+// The page mounts /save on the browser's IndexedDB and reads it in before the game
+// starts (web/storage.js); Module.keepSave copies it back.
+std::string defaultPrefsFile() { return "/save/prefs.db"; }
+
+// The browser keeps the download; the pictures are rasterised at each start.
+std::string defaultPictureCacheFolder() { return {}; }
+
+// One renderer there: WebGL.
+std::string defaultRendererVerdictFile() { return {}; }
+
+std::function<void()> afterSaveCommit() {
+    return [] { EM_ASM(if (Module['keepSave']) Module['keepSave']();); };
+}
+
+#else
+
 std::string defaultPrefsFile() { return inUserFolder("prefs.db"); }
 
 std::string defaultPictureCacheFolder() {
@@ -76,6 +98,10 @@ std::string defaultRendererVerdictFile() {
     const std::string cache = inBaseFolder("XDG_CACHE_HOME", ".cache", "renderer.txt");
     return cache.empty() ? inUserFolder("cache/renderer.txt") : cache;
 }
+
+std::function<void()> afterSaveCommit() { return {}; }
+
+#endif
 
 std::string defaultLogFile() { return inBaseFolder("XDG_STATE_HOME", ".local/state", "mazebags.log"); }
 

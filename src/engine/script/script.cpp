@@ -1,5 +1,7 @@
 #include "engine/script/script.hpp"
 
+#include "engine/base/number_text.hpp"
+
 #include "engine/base/data_file.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/render/render_system.hpp"
@@ -111,11 +113,7 @@ bool parseMemberLine(std::string_view verb, std::string_view rest, ScriptAction&
     return true;
 }
 
-bool parseFloat(std::string_view text, float& out) {
-    if (text.empty()) return false;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
-}
+bool parseFloat(std::string_view text, float& out) { return engine::parseWholeFloat(text, out) && std::isfinite(out); }
 
 bool parseLine(std::string_view raw, int number, std::vector<ScriptAction>& out, std::string& error,
                const ScriptVerbs& verbs) {

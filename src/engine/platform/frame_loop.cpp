@@ -1,0 +1,66 @@
+#include "engine/platform/frame_loop.hpp"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <chrono>
+#include <thread>
+#endif
+
+namespace engine::platform {
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+std::function<bool()> browserFrame;
+
+void oneBrowserFrame() {
+    if (!browserFrame()) emscripten_cancel_main_loop();
+}
+}  // namespace
+
+void runFrames(std::function<bool()> frame) {
+    browserFrame = std::move(frame);
+    // 0: at the browser's animation frames; true: leave the caller's stack as it is.
+    emscripten_set_main_loop(oneBrowserFrame, 0, true);
+}
+
+#else
+
+namespace {
+
+/// Keeps a window without vsync (a software renderer) to 60 frames a second.
+/// Frames are due at deadlines one period apart, counted from the first: a
+/// sleep of "the period less this frame's work" is as late as each wake-up and
+/// each frame's work make it, so the intervals between frames wander with
+/// them; sleeping until the next deadline leaves only the wake-up's own
+/// lateness, and a late frame does not push later ones back. A frame more than
+/// a period behind (a stall, a debugger break) starts the count again from now
+/// rather than rushing to catch up.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration kPeriod = std::chrono::microseconds(16'667);
+
+    /// Sleeps until the next frame is due (at once when it is due already).
+    void waitForNextFrame() {
+        const Clock::time_point now = Clock::now();
+        next_ = next_ == Clock::time_point{} ? now + kPeriod : next_ + kPeriod;
+        if (next_ + kPeriod < now) next_ = now;  // far behind: start again
+        if (next_ > now) std::this_thread::sleep_until(next_);
+    }
+
+private:
+    Clock::time_point next_{};
+};
+
+}  // namespace
+
+void runFrames(std::function<bool()> frame) {
+    FramePacer pacer;
+    while (frame()) pacer.waitForNextFrame();
+}
+
+#endif
+
+}  // namespace engine::platform

@@ -1,0 +1,211 @@
+// The web build played in headless Chromium as a person plays it on a phone: the
+// policy answered by a touch, home -> setup -> a bot match played by touches on the
+// arrow strip until a bag is taken, an item bought with coins given beforehand, and
+// a reload right after the purchase that finds the purchase and the policy answer
+// kept. Each step saves a picture of the canvas and checks what is on it.
+//   node tests/web/play_test.js SITE_FOLDER SHOTS_FOLDER
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const web = require('../../tools/web/browser.js');
+
+const [site, shots] = process.argv.slice(2);
+
+fs.mkdirSync(shots, { recursive: true });
+
+// Places on the game's 1080 x 1920 canvas.
+const at = {
+  accept: [752, 1435],
+  play: [540, 1380],
+  againstBot: [540, 897],
+  setupPlay: [540, 1800],
+  shop: [140, 1563],
+  greenSilverPrice: [178, 1617],
+  arrows: { left: [696, 1837], up: [804, 1837], down: [913, 1837], right: [1021, 1837] },
+};
+// Regions (x0, y0, x1, y1) of the canvas.
+const region = {
+  promptPanel: [150, 700, 930, 1100],  // the policy prompt's white card
+  setupHeader: [200, 20, 1060, 150],   // the setup screen's blue header
+  score1: [740, 130, 1050, 210],       // player 1's score
+  score2: [150, 1790, 460, 1880],      // the bot's score
+  greenPrice: [80, 1570, 490, 1670],   // the green disk's price, or its "Owned" mark
+  silver: [210, 200, 510, 290],        // the silver balance
+};
+
+let failures = 0;
+let passes = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (ok) passes++;
+  else failures++;
+}
+
+/// Canvas point -> page point, wherever the page put the canvas.
+async function toPage(page, [x, y]) {
+  const r = await page.$eval('#canvas', (c) => {
+    const b = c.getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  // The game letterboxes its 9:16 picture inside the canvas.
+  const scale = Math.min(r.width / 1080, r.height / 1920);
+  const ox = r.left + (r.width - 1080 * scale) / 2;
+  const oy = r.top + (r.height - 1920 * scale) / 2;
+  return [ox + x * scale, oy + y * scale];
+}
+
+async function touch(page, point) {
+  const [x, y] = await toPage(page, point);
+  await page.touchscreen.tap(x, y);
+}
+
+/// The mean colour of a canvas region, and a fingerprint of its pixels.
+async function look(page, area) {
+  return lookIn(await web.pixels(page), area);
+}
+
+function lookIn(p, [x0, y0, x1, y1]) {
+  const s = p.width / 1080;
+  let r = 0;
+  let g = 0;
+  let b = 0;
+  let n = 0;
+  const print = [];
+  for (let y = Math.round(y0 * s); y < Math.round(y1 * s); y += 2) {
+    for (let x = Math.round(x0 * s); x < Math.round(x1 * s); x += 2) {
+      const i = 4 * (y * p.width + x);
+      r += p.data[i];
+      g += p.data[i + 1];
+      b += p.data[i + 2];
+      print.push(p.data[i] + p.data[i + 1] + p.data[i + 2]);
+      n++;
+    }
+  }
+  return { r: r / n, g: g / n, b: b / n, print };
+}
+
+function differs(a, b) {
+  let d = 0;
+  for (let i = 0; i < a.print.length; i++) d += Math.abs(a.print[i] - b.print[i]);
+  return d / a.print.length > 4;
+}
+
+async function step(page, name, expect) {
+  await web.sleep(700);  // a screen's entrance settles
+  const file = path.join(shots, `${name}.png`);
+  await web.shoot(page, file);
+  const stats = await web.canvasStats(page);
+  check(stats.colours > 20 && stats.spread > 10, `${name}: the canvas shows a picture (${stats.colours} colours)`);
+  if (expect) check(await expect(), `${name}: ${expect.what}`);
+}
+
+function expecting(what, fn) {
+  fn.what = what;
+  return fn;
+}
+
+async function main() {
+  const server = await web.serve(site);
+  const { browser, close } = await web.launch();
+  try {
+    const page = await web.phonePage(browser);
+    const first = `${server.url}?arg=--seed&arg=7&arg=--set&arg=silverCoinC=5000`;
+    await page.goto(first, { waitUntil: 'load' });
+    await web.waitForPicture(page);
+    check(page.lines.some((l) => l.startsWith('RENDER: drawing with')), 'the game opened its renderer');
+
+    await step(page, '01-policy', expecting('the policy prompt is up', async () => {
+      const c = await look(page, region.promptPanel);
+      return c.r > 200 && c.g > 200 && c.b > 200;
+    }));
+    await touch(page, at.accept);
+    await step(page, '02-home', expecting('the prompt is gone after a touch on Accept', async () => {
+      const c = await look(page, region.promptPanel);
+      return !(c.r > 200 && c.g > 200 && c.b > 200);
+    }));
+
+    await touch(page, at.play);
+    await web.sleep(700);
+    await touch(page, at.againstBot);
+    await step(page, '03-setup', expecting('the setup screen is shown', async () => {
+      const c = await look(page, region.setupHeader);
+      return c.b > 150 && c.r < 120;
+    }));
+
+    await touch(page, at.setupPlay);
+    await web.sleep(1500);
+    await step(page, '04-match');
+    const before = [await look(page, region.score1), await look(page, region.score2)];
+    // Steer by touch round the maze until someone takes a bag.
+    const turns = ['right', 'down', 'left', 'down', 'right', 'up', 'left', 'up'];
+    let taken = false;
+    for (let i = 0; i < 240 && !taken; i++) {
+      if (i % 4 === 0) await touch(page, at.arrows[turns[(i / 4) % turns.length]]);
+      await web.sleep(250);
+      const now = [await look(page, region.score1), await look(page, region.score2)];
+      taken = differs(before[0], now[0]) || differs(before[1], now[1]);
+    }
+    check(taken, 'a bag was taken in the bot match played by touch');
+    await step(page, '05-bag-taken');
+
+    // Back home on a fresh page load, and to the shop.
+    await page.goto(server.url, { waitUntil: 'load' });
+    await web.waitForPicture(page);
+    await web.sleep(500);
+    await touch(page, at.shop);
+    await step(page, '06-shop');
+    const priceBefore = await look(page, region.greenPrice);
+    const silverBefore = await look(page, region.silver);
+    await touch(page, at.greenSilverPrice);
+    // Reload the moment the purchase shows.
+    let bought = null;
+    for (let i = 0; i < 40 && !bought; i++) {
+      await web.sleep(20);
+      const p = await web.pixels(page);
+      if (differs(priceBefore, lookIn(p, region.greenPrice))) bought = p;
+    }
+    check(bought !== null, 'the green disk was bought with silver coins');
+    await page.reload({ waitUntil: 'load' });
+    fs.writeFileSync(path.join(shots, '07-bought.png'), bought.png);
+    const priceBought = lookIn(bought, region.greenPrice);
+    const silverBought = lookIn(bought, region.silver);
+    check(differs(silverBefore, silverBought), 'the silver balance went down');
+    await web.waitForPicture(page);
+    await step(page, '08-reloaded-home', expecting('no policy prompt after the reload (the answer was kept)', async () => {
+      const c = await look(page, region.promptPanel);
+      return !(c.r > 200 && c.g > 200 && c.b > 200);
+    }));
+    await touch(page, at.shop);
+    await step(page, '09-shop-after-reload', expecting('the purchase and the balance were kept', async () => {
+      const price = await look(page, region.greenPrice);
+      const silver = await look(page, region.silver);
+      return !differs(price, priceBought) && !differs(silver, silverBought);
+    }));
+    check(!page.lines.some((l) => l.startsWith('PAGE ERROR')), 'no page errors');
+    const offline = page.lines.filter((l) => l.includes('keeps no storage'));
+    check(offline.length === 0, 'the browser kept the save (no "plays from memory" line)');
+
+    // A browser that keeps nothing: the game plays from memory and says so once.
+    const refusing = await web.phonePage(browser);
+    await refusing.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    });
+    await refusing.goto(server.url, { waitUntil: 'load' });
+    await web.waitForPicture(refusing);
+    await touch(refusing, at.accept);
+    await web.sleep(1500);
+    await step(refusing, '10-no-storage');
+    const said = refusing.lines.filter((l) => l.includes('plays from memory'));
+    check(said.length === 1, `without storage the game says once that it plays from memory (${said.length} lines)`);
+  } finally {
+    await close();
+    server.stop();
+  }
+  console.log(`${passes} passed, ${failures} failed`);
+  process.exit(failures ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
