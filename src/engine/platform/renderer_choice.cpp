@@ -19,7 +19,8 @@ void addFile(std::ostringstream& out, const std::filesystem::path& path) {
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) return;
     const auto time = std::filesystem::last_write_time(path, ec);
-    const auto ticks = ec ? 0 : time.time_since_epoch().count();
+    // (libc++ counts file times in 128 bits, which streams do not print.)
+    const auto ticks = ec ? 0LL : static_cast<long long>(time.time_since_epoch().count());
     const auto size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, ec) : 0;
     out << ' ' << path.string() << ':' << (ec ? 0 : size) << ':' << ticks;
 }

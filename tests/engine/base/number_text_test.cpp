@@ -13,8 +13,13 @@ TEST(NumberText, ThePortableWriterGivesTheShortestTextThatReadsBack) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.0, "0"}, {-2.0, "-2"}, {0.5, "0.5"}, {0.1, "0.1"}, {1.0 / 3.0, "0.3333333333333333"},
-                 {-0.6667, "-0.6667"}, {12345678.0, "12345678"}};
+    } cases[] = {{0.0, "0"},
+                 {-2.0, "-2"},
+                 {0.5, "0.5"},
+                 {0.1, "0.1"},
+                 {1.0 / 3.0, "0.3333333333333333"},
+                 {-0.6667, "-0.6667"},
+                 {12345678.0, "12345678"}};
     for (const auto& c : cases) {
         EXPECT_EQ(portable::shortestText(c.value), c.text) << c.value;
         EXPECT_EQ(shortestText(c.value), c.text) << c.value;
@@ -36,10 +41,10 @@ TEST(NumberText, BothReadersTakeAWholeDecimalNumberOrNothing) {
         bool ok;
         float value;
     } cases[] = {
-        {"1.5", true, 1.5f}, {"-2", true, -2.0f}, {".5", true, 0.5f}, {"3e2", true, 300.0f}, {"1E-1", true, 0.1f}, {"2.5e+3", true, 2500.0f},
-        {"", false, 0}, {" 1", false, 0}, {"1 ", false, 0}, {"+1", false, 0}, {"1.5x", false, 0},
-        {"0x10", false, 0}, {"inf", false, 0}, {"nan", false, 0}, {"-", false, 0}, {"1e", false, 0},
-        {"--1", false, 0}, {"1+2", false, 0},
+        {"1.5", true, 1.5f},       {"-2", true, -2.0f}, {".5", true, 0.5f}, {"3e2", true, 300.0f}, {"1E-1", true, 0.1f},
+        {"2.5e+3", true, 2500.0f}, {"", false, 0},      {" 1", false, 0},   {"1 ", false, 0},      {"+1", false, 0},
+        {"1.5x", false, 0},        {"0x10", false, 0},  {"inf", false, 0},  {"nan", false, 0},     {"-", false, 0},
+        {"1e", false, 0},          {"--1", false, 0},   {"1+2", false, 0},
     };
     for (const auto& c : cases) {
         float standard = 99.0f;
