@@ -1,8 +1,10 @@
 // The web build played in headless Chromium as a person plays it on a phone: the
-// policy answered by a touch, home -> setup -> a bot match played by touches on the
-// arrow strip until a bag is taken, an item bought with coins given beforehand, and
-// a reload right after the purchase that finds the purchase and the policy answer
-// kept. Each step saves a picture of the canvas and checks what is on it.
+// policy answered by a touch; home -> setup -> a bot match played by touches on the
+// arrow strip until a bag is taken; the match paused while the tab is hidden and
+// resumed by the phone's Back; an item bought with coins given beforehand; a reload
+// right after the purchase that finds it and the policy answer kept; a reload
+// offline. A browser that keeps nothing plays from memory and says so once. Each
+// step saves a picture of the canvas and checks what is on it.
 //   node tests/web/play_test.js SITE_FOLDER SHOTS_FOLDER
 'use strict';
 const fs = require('fs');
@@ -31,6 +33,7 @@ const region = {
   score2: [150, 1790, 460, 1880],      // the bot's score
   greenPrice: [80, 1570, 490, 1670],   // the green disk's price, or its "Owned" mark
   silver: [210, 200, 510, 290],        // the silver balance
+  pauseCard: [160, 600, 940, 760],     // the top of the match's pause card
 };
 
 let failures = 0;
@@ -148,12 +151,32 @@ async function main() {
     check(taken, 'a bag was taken in the bot match played by touch');
     await step(page, '05-bag-taken');
 
+    // The tab goes to the background and comes back: the match waits, paused; the
+    // phone's Back (the page's history) carries on as Esc does.
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const pausedCard = async () => {
+      const c = await look(page, region.pauseCard);
+      return c.r > 190 && c.g > 190 && c.b > 190;
+    };
+    check(!(await pausedCard()), 'no pause card while playing');
+    await setHidden(true);
+    await web.sleep(300);
+    await setHidden(false);
+    await step(page, '06-paused-while-hidden', expecting('the match paused while the tab was hidden', pausedCard));
+    await page.evaluate(() => history.back());
+    await step(page, '07-resumed-by-back', expecting('Back resumed the match', async () => !(await pausedCard())));
+
     // Back home on a fresh page load, and to the shop.
     await page.goto(server.url, { waitUntil: 'load' });
     await web.waitForPicture(page);
     await web.sleep(500);
     await touch(page, at.shop);
-    await step(page, '06-shop');
+    await step(page, '08-shop');
     const priceBefore = await look(page, region.greenPrice);
     const silverBefore = await look(page, region.silver);
     await touch(page, at.greenSilverPrice);
@@ -166,21 +189,31 @@ async function main() {
     }
     check(bought !== null, 'the green disk was bought with silver coins');
     await page.reload({ waitUntil: 'load' });
-    fs.writeFileSync(path.join(shots, '07-bought.png'), bought.png);
+    fs.writeFileSync(path.join(shots, '09-bought.png'), bought.png);
     const priceBought = lookIn(bought, region.greenPrice);
     const silverBought = lookIn(bought, region.silver);
     check(differs(silverBefore, silverBought), 'the silver balance went down');
     await web.waitForPicture(page);
-    await step(page, '08-reloaded-home', expecting('no policy prompt after the reload (the answer was kept)', async () => {
+    await step(page, '10-reloaded-home', expecting('no policy prompt after the reload (the answer was kept)', async () => {
       const c = await look(page, region.promptPanel);
       return !(c.r > 200 && c.g > 200 && c.b > 200);
     }));
     await touch(page, at.shop);
-    await step(page, '09-shop-after-reload', expecting('the purchase and the balance were kept', async () => {
+    await step(page, '11-shop-after-reload', expecting('the purchase and the balance were kept', async () => {
       const price = await look(page, region.greenPrice);
       const silver = await look(page, region.silver);
       return !differs(price, priceBought) && !differs(silver, silverBought);
     }));
+    // Loaded once, the game plays offline: the service worker has every file.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await web.waitForPicture(page);
+    await step(page, '12-offline', expecting('the home screen came up offline', async () => {
+      const c = await look(page, region.promptPanel);
+      return !(c.r > 200 && c.g > 200 && c.b > 200);
+    }));
+    await page.setOfflineMode(false);
     check(!page.lines.some((l) => l.startsWith('PAGE ERROR')), 'no page errors');
     const offline = page.lines.filter((l) => l.includes('keeps no storage'));
     check(offline.length === 0, 'the browser kept the save (no "plays from memory" line)');
@@ -194,7 +227,7 @@ async function main() {
     await web.waitForPicture(refusing);
     await touch(refusing, at.accept);
     await web.sleep(1500);
-    await step(refusing, '10-no-storage');
+    await step(refusing, '13-no-storage');
     const said = refusing.lines.filter((l) => l.includes('plays from memory'));
     check(said.length === 1, `without storage the game says once that it plays from memory (${said.length} lines)`);
   } finally {

@@ -75,8 +75,12 @@ void SdlEvents::pollEvents(std::vector<PlatformEvent>& out) {
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = PlatformEvent::Type::FocusLost; break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = PlatformEvent::Type::FocusGained; break;
-                    case SDL_WINDOWEVENT_MINIMIZED: ev.type = PlatformEvent::Type::Minimised; break;
-                    case SDL_WINDOWEVENT_RESTORED: ev.type = PlatformEvent::Type::Restored; break;
+                    // A hidden window is away as a minimised one is: a browser tab in
+                    // the background, or an app behind another.
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: ev.type = PlatformEvent::Type::Minimised; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: ev.type = PlatformEvent::Type::Restored; break;
                     default: continue;
                 }
                 out.push_back(ev);

@@ -65,6 +65,10 @@ Opacity opacityOf(SDL_Renderer* renderer, SDL_Texture* texture) {
     Opacity o;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &o.width, &o.height) != 0 || o.width <= 0 || o.height <= 0)
         return o;
+    // Only the software renderer gains from an opaque core; a GPU's renderer would
+    // wait for the GPU to read each new picture back (in a browser, a long stall).
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return o;
     SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (read == nullptr) return o;
     {
