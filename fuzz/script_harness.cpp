@@ -3,7 +3,7 @@
 #include "harness.hpp"
 
 #include "app/modules.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/script/script.hpp"
 
@@ -71,8 +71,8 @@ std::string scriptInput(std::string_view bytes) {
     app::installSystems(e, options);
     auto& player = e.installed<engine::script::ScriptPlayer>();
     if (player.framesNeeded() > 300) return {};
-    e.prefs.setInt(core::keys::kConsentGiven, 1);
-    e.prefs.setInt(core::keys::kPolicyAccepted, 1);
+    e.prefs.setInt(core::keys::kConsentGiven.key, 1);
+    e.prefs.setInt(core::keys::kPolicyAccepted.key, 1);
     if (!e.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes") || !e.loadSceneNow(kShopScene))
         return "the game's shop scene did not load";
     for (std::int64_t f = 0; f < player.framesNeeded(); ++f) {

@@ -3,7 +3,7 @@
 // bot matches. The store syncs every commit that holds one of them.
 #pragma once
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 
 #include <string_view>
 
@@ -12,9 +12,9 @@ namespace core::keys {
 inline bool isPrecious(std::string_view key) {
     constexpr std::string_view kOwnedSuffix = "buy";
     if (key.size() > kOwnedSuffix.size() && key.substr(key.size() - kOwnedSuffix.size()) == kOwnedSuffix) return true;
-    for (const std::string_view k : {kSilverCoins, kGoldCoins, kDiskBuyCount, kSkinBuyCount, kMapBuyCount,
-                                     kEasyModePerf, kMediumModePerf, kHardModePerf})
-        if (key == k) return true;
+    for (const IntSetting* k : {&kSilverCoins, &kGoldCoins, &kDiskBuyCount, &kSkinBuyCount, &kMapBuyCount,
+                                &kEasyModePerf, &kMediumModePerf, &kHardModePerf})
+        if (key == k->key) return true;
     return false;
 }
 

@@ -1,6 +1,6 @@
 #include "core/random_map.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/objects/engine.hpp"
 
@@ -10,7 +10,7 @@ void drawRandomMap(engine::Engine& engine) {
     const auto& maps = UniversalManager::state(engine).mapPurchased;
     if (maps.empty()) return;
     const int index = engine.random.range(0, static_cast<int>(maps.size()));
-    engine.prefs.setInt(keys::kMapIndex, maps[static_cast<std::size_t>(index)]);
+    Settings::of(engine).set(keys::kMapIndex, maps[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace core

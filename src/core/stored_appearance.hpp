@@ -4,6 +4,7 @@
 // and skins.
 #pragma once
 
+#include "core/settings.hpp"
 #include "engine/objects/engine.hpp"
 
 #include <string>
@@ -12,7 +13,7 @@ namespace core {
 
 /// The stored appearance name of player 1 or 2 (its default when none is
 /// stored); empty for any other player.
-[[nodiscard]] std::string storedAppearance(const engine::PrefStore& prefs, int playerId);
+[[nodiscard]] std::string storedAppearance(const Settings& settings, int playerId);
 
 class StoredAppearance : public engine::Behaviour {
 public:

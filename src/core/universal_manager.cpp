@@ -1,7 +1,7 @@
 #include "core/universal_manager.hpp"
 
 #include "core/item_catalogue.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "sdk/review/review_service.hpp"
@@ -64,28 +64,26 @@ void UniversalManager::onDestroy() {
 }
 
 void UniversalManager::onStart() {
-    engine::PrefStore& prefs = engine().prefs;
+    Settings settings = Settings::of(engine());
     ClassState& s = state(engine());
 
-    s.silverCoinsCount = prefs.getInt(keys::kSilverCoins, 0);
-    s.goldCoinsCount = prefs.getInt(keys::kGoldCoins, 0);
+    s.silverCoinsCount = settings.get(keys::kSilverCoins);
+    s.goldCoinsCount = settings.get(keys::kGoldCoins);
 
     // The two default colours and map 1 are always owned, and both players
     // always have an appearance.
-    prefs.setInt(keys::ownedKey(keys::kDefaultPlayer1Skin), 1);
-    prefs.setInt(keys::ownedKey(keys::kDefaultPlayer2Skin), 1);
-    if (!prefs.has(keys::kPlayer1Skin)) prefs.setString(keys::kPlayer1Skin, keys::kDefaultPlayer1Skin);
-    if (!prefs.has(keys::kPlayer2Skin)) prefs.setString(keys::kPlayer2Skin, keys::kDefaultPlayer2Skin);
-    prefs.setInt(keys::mapOwnedKey(1), 1);
+    for (const TextSetting* look : {&keys::kPlayer1Skin, &keys::kPlayer2Skin}) settings.setOwned(look->defaultValue);
+    for (const TextSetting* look : {&keys::kPlayer1Skin, &keys::kPlayer2Skin})
+        if (!settings.has(*look)) settings.set(*look, std::string(look->defaultValue));
+    settings.setOwned(Settings::mapTitle(1));
 
     // Map 1 goes in twice: once here and once from its flag below, which makes it
     // the likeliest random map.
     s.mapPurchased.push_back(0);
     for (int n = 1; n <= mapCount(); ++n)
-        if (prefs.getInt(keys::mapOwnedKey(n), 0) == 1) s.mapPurchased.push_back(n - 1);
+        if (settings.owns(Settings::mapTitle(n))) s.mapPurchased.push_back(n - 1);
 
-    const int accepted = prefs.getInt(keys::kPolicyAccepted, 0);
-    if (prefs.getInt(keys::kConsentGiven, 0) == 1 && (accepted == 1 || accepted == 0)) activateAdsService();
+    if (settings.isSet(keys::kConsentGiven) && settings.valid(keys::kPolicyAccepted)) activateAdsService();
 
     engine().activeSceneChanged.subscribe(gameObject().ref(),
                                           [this](const engine::SceneInfo& current, const engine::SceneInfo& next) {
@@ -119,10 +117,10 @@ void UniversalManager::activateAdsService() {
 }
 
 void UniversalManager::answerPolicy(int index) {
-    engine::PrefStore& prefs = engine().prefs;
-    prefs.setInt(keys::kConsentGiven, 1);
-    if (index != 0 && index != 1) return;
-    prefs.setInt(keys::kPolicyAccepted, index);
+    Settings settings = Settings::of(engine());
+    settings.set(keys::kConsentGiven, 1);
+    if (!keys::kPolicyAccepted.inRange(index)) return;
+    settings.set(keys::kPolicyAccepted, index);
     activateAdsService();
 }
 
@@ -141,7 +139,7 @@ bool UniversalManager::cadenceAppliesTo(const engine::SceneInfo& next) {
 void UniversalManager::onActiveSceneChanged(const engine::SceneInfo& current, const engine::SceneInfo& next) {
     (void)current;
     if (!cadenceAppliesTo(next)) return;
-    if (reviewDue(engine().prefs.getInt(keys::kGlobalPlayPressed, 0))) startRoutine(requireRate());
+    if (reviewDue(Settings::of(engine()).get(keys::kGlobalPlayPressed))) startRoutine(requireRate());
 }
 
 engine::Routine UniversalManager::requireRate() {
@@ -150,8 +148,8 @@ engine::Routine UniversalManager::requireRate() {
     if (flow.error != sdk::review::ReviewError::None || !flow.info) co_return;
     const sdk::review::ReviewError launched = co_await client->launchReviewFlow(*flow.info);
     if (launched != sdk::review::ReviewError::None) co_return;
-    engine::PrefStore& prefs = engine().prefs;
-    prefs.setInt(keys::kGlobalPlayPressed, prefs.getInt(keys::kGlobalPlayPressed, 0) + 1);
+    Settings settings = Settings::of(engine());
+    settings.set(keys::kGlobalPlayPressed, settings.get(keys::kGlobalPlayPressed) + 1);
 }
 
 }  // namespace core

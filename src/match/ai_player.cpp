@@ -1,6 +1,6 @@
 #include "match/ai_player.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "match/game_manager.hpp"
@@ -20,7 +20,7 @@ void AiPlayer::reflect(engine::Reflector& r) {
 
 void AiPlayer::reflectClassState(engine::Reflector& r) { r.field("visibility", state(engine()).visibility); }
 
-void AiPlayer::onCreate() { difficulty = engine().prefs.getInt(core::keys::kBotDifficulty, 0); }
+void AiPlayer::onCreate() { difficulty = matchSetupOf(engine(), manager.get()).difficulty; }
 
 void AiPlayer::onStart() {
     updateDestination();
@@ -36,7 +36,7 @@ void AiPlayer::applyDifficulty() {
         const char* line;
     };
     static constexpr Level kLevels[] = {{1.2f, "speed 1.5"}, {1.6f, "speed 2.0"}, {2.0f, "speed 2.5"}};
-    if (difficulty < 0 || difficulty > 2) return;
+    if (!core::keys::kBotDifficulty.inRange(difficulty)) return;
     const Level& level = kLevels[difficulty];
     if (auto* agent = gameObject().getComponent<engine::PathAgent>()) agent->setMaxSpeed(level.maxSpeed);
     engine().log.line(level.line);

@@ -1,9 +1,8 @@
 #include "match/bot_match_records.hpp"
 
-#include "engine/base/number_text.hpp"
-
-#include "core/pref_keys.hpp"
+#include "core/match_setup.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/base/number_text.hpp"
 #include "services/ads_manager.hpp"
 #include "services/game_reports.hpp"
 
@@ -17,14 +16,14 @@ namespace match {
 namespace {
 
 struct Difficulty {
-    std::string_view key;
+    const core::IntSetting* total;
     const char* leaderboard;
 };
 
 constexpr std::array<Difficulty, 3> kDifficulties{{
-    {core::keys::kEasyModePerf, services::GameServiceIds::leaderboard_bot_easy_mode_performance},
-    {core::keys::kMediumModePerf, services::GameServiceIds::leaderboard_bot_medium_mode_performance},
-    {core::keys::kHardModePerf, services::GameServiceIds::leaderboard_bot_hard_mode_performance},
+    {&core::keys::kEasyModePerf, services::GameServiceIds::leaderboard_bot_easy_mode_performance},
+    {&core::keys::kMediumModePerf, services::GameServiceIds::leaderboard_bot_medium_mode_performance},
+    {&core::keys::kHardModePerf, services::GameServiceIds::leaderboard_bot_hard_mode_performance},
 }};
 
 }  // namespace
@@ -53,31 +52,30 @@ std::int32_t storedTotal(std::int64_t total) {
     return static_cast<std::int32_t>(total);
 }
 
-void recordBotMatch(engine::Engine& engine, int bags1, int bags2, const std::int64_t (&totalsAtStart)[3]) {
-    engine::PrefStore& prefs = engine.prefs;
-    const MatchPerformance p =
-        matchPerformance(bags1, bags2,
-                         prefs.getInt(core::keys::kCollectThreshold, core::keys::kDefaultCollectThreshold));
+void recordBotMatch(engine::Engine& engine, const core::MatchSetup& setup, int bags1, int bags2,
+                    const std::int64_t (&totalsAtStart)[3]) {
+    core::Settings settings = core::Settings::of(engine);
+    const MatchPerformance p = matchPerformance(bags1, bags2, setup.threshold);
     engine.log.line(p.line());
 
-    const int difficulty = prefs.getInt(core::keys::kBotDifficulty, 0);
-    if (difficulty < 0 || difficulty >= static_cast<int>(kDifficulties.size())) return;
+    const int difficulty = setup.difficulty;
+    if (!setup.knownDifficulty()) return;
     if (!services::isSignedIn(engine)) return;
     const Difficulty& d = kDifficulties[static_cast<std::size_t>(difficulty)];
     const std::int64_t total = totalsAtStart[difficulty] + p.value;
-    if (total > prefs.getInt(d.key, 0)) services::reportLeaderboardScore(engine, total, d.leaderboard);
-    prefs.setInt(d.key, storedTotal(total));
+    if (total > settings.get(*d.total)) services::reportLeaderboardScore(engine, total, d.leaderboard);
+    settings.set(*d.total, storedTotal(total));
     engine.log.line(std::to_string(total));
 }
 
 void prepareNextMatch(engine::Engine& engine) {
-    engine::PrefStore& prefs = engine.prefs;
-    if (prefs.getInt(core::keys::kSetRandomMap, 1) == 1) {
+    core::Settings settings = core::Settings::of(engine);
+    if (settings.isSet(core::keys::kSetRandomMap)) {
         const std::vector<int>& maps = core::UniversalManager::state(engine).mapPurchased;
         // The list is never empty once the manager has started; a scene run without one keeps its map.
         if (!maps.empty()) {
             const int drawn = engine.random.range(0, static_cast<int>(maps.size()));
-            prefs.setInt(core::keys::kMapIndex, maps[static_cast<std::size_t>(drawn)]);
+            settings.set(core::keys::kMapIndex, maps[static_cast<std::size_t>(drawn)]);
         }
     }
     engine.time.timeScale = 1;

@@ -9,6 +9,10 @@
 
 #include "engine/objects/engine.hpp"
 
+namespace core {
+struct MatchSetup;
+}
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +21,7 @@ namespace match {
 /// One bot match's worth, with the figures the diagnostic line shows.
 struct MatchPerformance {
     float margin = 0;        ///< player 1's bags minus the bot's
-    float threshold = 0;     ///< the stored threshold
+    float threshold = 0;     ///< the match's threshold
     double rounded = 0;      ///< margin / threshold (32-bit), rounded to 4 places, ties to even
     std::int64_t value = 0;  ///< rounded x 10000, truncated
 
@@ -34,9 +38,10 @@ struct MatchPerformance {
 /// 32-bit range stays at its end instead of wrapping round.
 [[nodiscard]] std::int32_t storedTotal(std::int64_t total);
 
-/// The bot-mode performance step at the end of a bot match. `totalsAtStart` are the
+/// The bot-mode performance step at the end of a bot match, at the match's threshold and difficulty. `totalsAtStart` are the
 /// HUD's easy, medium and hard totals as read when the scene started.
-void recordBotMatch(engine::Engine& engine, int bags1, int bags2, const std::int64_t (&totalsAtStart)[3]);
+void recordBotMatch(engine::Engine& engine, const core::MatchSetup& setup, int bags1, int bags2,
+                    const std::int64_t (&totalsAtStart)[3]);
 
 /// Prepares the next match from the results screen: a new random owned map when
 /// random maps are on, the clock running again, and one more match counted.

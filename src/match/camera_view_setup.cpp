@@ -1,10 +1,11 @@
 #include "match/camera_view_setup.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "match/ai_player.hpp"
+#include "match/game_manager.hpp"
 #include "match/player_control.hpp"
 
 #include <array>
@@ -38,19 +39,19 @@ float CameraViewSetup::zoomFor(int mapIndex) {
 
 void CameraViewSetup::onStart() {
     camera_ = gameObject().getComponent<engine::render::Camera>();
-    const float zoom = zoomFor(engine().prefs.getInt(core::keys::kMapIndex, 0));
+    const float zoom = zoomFor(matchSetupOf(engine(), GameManager::state(engine()).instance).mapIndex);
     if (camera_ != nullptr && zoom > 0) camera_->setOrthographicSize(zoom);
 }
 
 void CameraViewSetup::onFrame(float dt) {
     (void)dt;
-    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
     const engine::GameObject* one = player1.get();
     if (one == nullptr) return;
-    if (kind == core::keys::kDuelMatch) {
+    const core::MatchSetup setup = matchSetupOf(engine(), GameManager::state(engine()).instance);
+    if (setup.duel()) {
         const engine::GameObject* two = player2.get();
         if (two != nullptr && rendererVisible(*one) && rendererVisible(*two)) centreOn(*one, *two);
-    } else if (kind == core::keys::kBotMatch) {
+    } else if (setup.botMatch()) {
         // One player pawn in a bot match, so the class-wide flags speak for it.
         const engine::GameObject* botObject = bot.get();
         if (botObject != nullptr && AiPlayer::state(engine()).visibility && PlayerControl::state(engine()).visibility)

@@ -21,7 +21,7 @@ void Competitor::reflectLinks(engine::Reflector& r) {
 
 void Competitor::wearLookOf(int player) {
     sprite_ = gameObject().getComponent<engine::render::SpriteRenderer>();
-    const std::string name = core::storedAppearance(engine().prefs, player);
+    const std::string name = matchSetupOf(engine(), manager.get()).lookOf(player);
     if (sprite_ != nullptr && !name.empty()) core::applyAppearance(*sprite_, name);
 }
 

@@ -1,6 +1,6 @@
 #include "match/game_manager.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
@@ -50,26 +50,33 @@ void GameManager::reflect(engine::Reflector& r) {
     r.field("usedLocPipes", usedPipes);
 }
 
+const core::MatchSetup& GameManager::setup() {
+    if (!setup_) setup_ = core::MatchSetup::read(core::Settings::of(engine()), engine().log);
+    return *setup_;
+}
+
+core::MatchSetup matchSetupOf(engine::Engine& engine, GameManager* manager) {
+    return manager != nullptr ? manager->setup() : core::MatchSetup::read(core::Settings::of(engine), engine.log);
+}
+
 void GameManager::onCreate() {
-    collectThreshold = engine().prefs.getInt(core::keys::kCollectThreshold, core::keys::kDefaultCollectThreshold);
-    // No score ever reaches a threshold below 1 from above, so such a match could never end.
-    if (collectThreshold < 1) {
-        engine().log.line("GameManager: a threshold of " + std::to_string(collectThreshold) +
-                          " bags cannot be played; " + "playing to " +
-                          std::to_string(core::keys::kDefaultCollectThreshold));
-        collectThreshold = core::keys::kDefaultCollectThreshold;
-    }
+    if (state(engine()).instance == nullptr) state(engine()).instance = this;
+    collectThreshold = setup().threshold;
+}
+
+void GameManager::onDestroy() {
+    if (state(engine()).instance == this) state(engine()).instance = nullptr;
 }
 
 void GameManager::onStart() {
     reportMissingParts();
-    setUpMap(engine().prefs.getInt(core::keys::kMapIndex, 0));
-    matchKind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
-    if (matchKind == core::keys::kDuelMatch) {
+    setUpMap(setup().playedMap());
+    matchKind = setup().kind;
+    if (setup().duel()) {
         player1Pawn = player1.object();
         player2Pawn = player2.object();
         placeLabels();
-    } else if (matchKind == core::keys::kBotMatch) {
+    } else if (setup().botMatch()) {
         engine::GameObject* botObject = engine().findByName(kBotObjectName);
         bot = botObject != nullptr ? botObject->getComponent<AiPlayer>() : nullptr;
         if (!bot) engine().log.line(std::string("GameManager: no bot on an object named ") + kBotObjectName);
@@ -93,11 +100,10 @@ void GameManager::reportMissingParts() {
         if (!bagTemplates[i])
             log.line("GameManager: bag template " + std::to_string(i) + " of collectibles is missing");
 
-    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
-    if (kind != core::keys::kBotMatch && kind != core::keys::kDuelMatch) return;
+    if (!setup().knownKind()) return;
     if (!player1) log.line("GameManager: missing player 1 (player1Access)");
     if (!player1Label) log.line("GameManager: missing player 1's label canvas (p1Canvas)");
-    if (kind == core::keys::kDuelMatch) {
+    if (setup().duel()) {
         if (!player2) log.line("GameManager: missing player 2 (player2Access)");
         if (!player2Label) log.line("GameManager: missing player 2's label canvas (p2Canvas)");
     } else {
@@ -150,10 +156,10 @@ void GameManager::setUpMap(int levelNo) {
 
     appendChildren(*container, mapList);
 
-    const int kind = engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
-    if (kind == core::keys::kBotMatch) {
+    const bool botMatch = setup().botMatch();
+    if (botMatch) {
         competitorList = {bot.object(), player1.object()};
-    } else if (kind == core::keys::kDuelMatch) {
+    } else if (setup().duel()) {
         competitorList = {player1.object(), player2.object()};
     }
 
@@ -171,7 +177,7 @@ void GameManager::setUpMap(int levelNo) {
 
     if (engine::GameObject* chosen = mapList[static_cast<std::size_t>(levelNo)].get()) chosen->setActive(true);
     if (const auto* pace = map->getComponent<MapPace>()) applyPace(*pace);
-    if (kind == core::keys::kBotMatch) engine::nav::scanAll(engine());
+    if (botMatch) engine::nav::scanAll(engine());
 
     // Drawing from an empty pipe list has nothing to land on: everything keeps its scene place.
     const int pipeCount = static_cast<int>(pipeList.size());
@@ -270,10 +276,10 @@ void GameManager::placeLabels() {
         // Drawn with its pawn, which glides between physics steps.
         motion.shift(*c, motion.offset(*p));
     };
-    if (matchKind == core::keys::kDuelMatch) {
+    if (setup().duel()) {
         follow(player1Label, player1Pawn);
         follow(player2Label, player2Pawn);
-    } else if (matchKind == core::keys::kBotMatch) {
+    } else if (setup().botMatch()) {
         follow(botLabel, botPawn);
         follow(player1Label, player1Pawn);
     }

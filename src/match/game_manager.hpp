@@ -3,12 +3,13 @@
 // hands the winner to the HUD. One per match scene.
 #pragma once
 
-#include "core/pref_keys.hpp"
+#include "core/match_setup.hpp"
 #include "engine/base/math.hpp"
-#include "engine/objects/component.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/objects/refs.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace match {
@@ -27,6 +28,17 @@ public:
     void onCreate() override;
     void onStart() override;
     void onLateFrame(float dt) override;
+    void onDestroy() override;
+
+    /// The match's set-up, read from the settings and checked once, when the scene
+    /// loads (on the first call); the pawns, the bot, the HUD and the camera take it from here.
+    [[nodiscard]] const core::MatchSetup& setup();
+
+    /// The match scene's controller, or nullptr outside a match.
+    struct ClassState {
+        GameManager* instance = nullptr;
+    };
+    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
     /// Activates map `levelNo`, places the pawns and the instantiation points.
     void setUpMap(int levelNo);
@@ -48,7 +60,7 @@ public:
     engine::ObjectRef bag;
     std::int32_t bagsCollected1 = 0;
     std::int32_t bagsCollected2 = 0;
-    std::int32_t collectThreshold = core::keys::kDefaultCollectThreshold;
+    std::int32_t collectThreshold = core::keys::kCollectThreshold.defaultValue;
     bool gameFinished = false;
 
     // Set-up state, kept for inspection and dumps.
@@ -57,7 +69,8 @@ public:
     std::int32_t pointPick = 0;
     std::int32_t lastPointPick = 0;
     std::int32_t bagPick = 0;
-    std::int32_t matchKind = core::keys::kDefaultMatchKind;
+    /// The stored kind of match, as the set-up holds it.
+    std::int32_t matchKind = core::keys::kBotHumanIndex.defaultValue;
     engine::ObjectRef player1Pawn, player2Pawn, botPawn;
 
 private:
@@ -73,6 +86,12 @@ private:
     [[nodiscard]] bool pipeUsed(const engine::ObjectRef& pipe) const;
     /// Puts a pawn (or a bag spot) on `target`, as a jump rather than a sweep through the maze.
     static void moveOnto(engine::GameObject& mover, engine::Vec3 target);
+
+    std::optional<core::MatchSetup> setup_;
 };
+
+/// The set-up of the match `manager` plays (GameManager::setup()); without a
+/// controller (a scene that has none) the settings' set-up as it stands.
+[[nodiscard]] core::MatchSetup matchSetupOf(engine::Engine& engine, GameManager* manager);
 
 }  // namespace match

@@ -2,9 +2,8 @@
 
 #include "core/item_catalogue.hpp"
 #include "core/pad_steering.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/store_page.hpp"
-#include "core/stored_appearance.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
@@ -21,8 +20,6 @@ namespace match {
 namespace {
 
 constexpr const char* kBotName = "Bot-QRN";
-constexpr const char* kDefaultP1Name = "Player 1";
-constexpr const char* kDefaultP2Name = "Player 2";
 
 // The pause button's icon while the match runs, and while it is paused.
 constexpr const char* kPauseIcon = "UI/pause";
@@ -33,9 +30,8 @@ constexpr float kStripInset = 5.0f;
 constexpr float kDisplayStripHeight = 237.5f;
 constexpr float kControlStripHeight = 152.3162f;
 
-// Setup values: 1 puts a player's display at the top and controls at the bottom.
+// Placement values: 1 puts a player's display at the top and controls at the bottom.
 constexpr int kDisplayTop = 1;
-constexpr int kDisplayBottom = 0;
 
 void show(const engine::ObjectRef& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
@@ -88,19 +84,18 @@ void GameplayUi::setText(const engine::ObjectRef& widget, const std::string& tex
 }
 
 void GameplayUi::onStart() {
-    auto& prefs = engine().prefs;
-    const int kind = prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind);
-    const bool known = kind == core::keys::kBotMatch || kind == core::keys::kDuelMatch;
+    core::Settings settings = core::Settings::of(engine());
+    const core::MatchSetup setup = matchSetupOf(engine(), manager.get());
+    const bool known = setup.knownKind();
     if (known) {
-        p1Name = prefs.getString(core::keys::kP1Name, kDefaultP1Name);
-        p2Name = kind == core::keys::kBotMatch ? std::string(kBotName)
-                                               : prefs.getString(core::keys::kP2Name, kDefaultP2Name);
+        p1Name = setup.player1Name;
+        p2Name = setup.botMatch() ? std::string(kBotName) : setup.player2Name;
     }
     // With no kind of match the names stay unset, and every name widget reads empty.
     for (const auto* widget : {&p1NameDisplay, &p1CardName}) setText(*widget, known ? p1Name : "");
     for (const auto* widget : {&p2NameDisplay, &p2CardName}) setText(*widget, known ? p2Name : "");
-    showLook(p1Look, 1);
-    showLook(p2Look, 2);
+    showLook(p1Look, setup.player1Look);
+    showLook(p2Look, setup.player2Look);
     show(winnerPanel, false);
     showPaused(false);
 
@@ -110,12 +105,12 @@ void GameplayUi::onStart() {
         engine().log.line("ScoreUpdate");
     }
 
-    easyModePerf = prefs.getInt(core::keys::kEasyModePerf, 0);
-    mediumModePerf = prefs.getInt(core::keys::kMediumModePerf, 0);
-    hardModePerf = prefs.getInt(core::keys::kHardModePerf, 0);
+    easyModePerf = settings.get(core::keys::kEasyModePerf);
+    mediumModePerf = settings.get(core::keys::kMediumModePerf);
+    hardModePerf = settings.get(core::keys::kHardModePerf);
 
-    dockStrips(prefs.getInt(core::keys::kPlayer1Setup, kDisplayTop), p1Display, p1Controller);
-    dockStrips(prefs.getInt(core::keys::kPlayer2Setup, kDisplayBottom), p2Display, p2Controller);
+    dockStrips(settings.valid(core::keys::kPlayer1Setup), p1Display, p1Controller);
+    dockStrips(settings.valid(core::keys::kPlayer2Setup), p2Display, p2Controller);
 
     engine::ObjectRef self = gameObject().ref();
     auto& device = engine().installed<engine::platform::Device>();
@@ -132,11 +127,11 @@ void GameplayUi::onStart() {
                 hud != nullptr && !hud->announced_ && hud->isActiveAndEnabled())
                 hud->endPanelCommand(1);
     });
-    core::steerPads(device, kind == core::keys::kBotMatch);
+    core::steerPads(device, setup.botMatch());
 }
 
-void GameplayUi::showLook(const engine::ObjectRef& picture, int playerId) const {
-    const core::Item* look = core::findAppearance(core::storedAppearance(engine().prefs, playerId));
+void GameplayUi::showLook(const engine::ObjectRef& picture, const std::string& appearance) const {
+    const core::Item* look = core::findAppearance(appearance);
     engine::GameObject* o = picture.get();
     auto* image = o != nullptr ? o->getComponent<engine::ui::Image>() : nullptr;
     if (look == nullptr || image == nullptr) return;
@@ -153,8 +148,9 @@ void GameplayUi::pauseOnFocusLost() {
     if (!gamePaused && !announced_ && isActiveAndEnabled()) endPanelCommand(1);
 }
 
-void GameplayUi::dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const {
-    if (setup != kDisplayTop && setup != kDisplayBottom) return;
+void GameplayUi::dockStrips(std::optional<int> placement, const engine::ObjectRef& display,
+                            const engine::ObjectRef& controller) const {
+    if (!placement) return;
     auto dock = [](const engine::ObjectRef& strip, bool top, float height) {
         engine::GameObject* o = strip.get();
         auto* rect = o != nullptr ? o->getComponent<engine::ui::RectTransform>() : nullptr;
@@ -162,7 +158,7 @@ void GameplayUi::dockStrips(int setup, const engine::ObjectRef& display, const e
         if (top) rect->dockTop(kStripInset, height);
         else rect->dockBottom(kStripInset, height);
     };
-    const bool displayOnTop = setup == kDisplayTop;
+    const bool displayOnTop = *placement == kDisplayTop;
     dock(display, displayOnTop, kDisplayStripHeight);
     dock(controller, !displayOnTop, kControlStripHeight);
 }
@@ -194,7 +190,7 @@ void GameplayUi::announceWinner(int playerId) {
     show(resumeButton, false);
     if (playerId != 1 && playerId != 2) return;
 
-    const GameManager* gm = manager.get();
+    GameManager* gm = manager.get();
     const int bags1 = gm != nullptr ? gm->bagsCollected1 : 0;
     const int bags2 = gm != nullptr ? gm->bagsCollected2 : 0;
     const int gap = playerId == 2 ? bags2 - bags1 : bags1 - bags2;
@@ -206,8 +202,8 @@ void GameplayUi::announceWinner(int playerId) {
         if (engine::GameObject* o = line->get())
             if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
 
-    if (engine().prefs.getInt(core::keys::kBotHumanIndex, core::keys::kDefaultMatchKind) == core::keys::kBotMatch)
-        recordBotMatch(engine(), bags1, bags2, {easyModePerf, mediumModePerf, hardModePerf});
+    if (const core::MatchSetup setup = matchSetupOf(engine(), gm); setup.botMatch())
+        recordBotMatch(engine(), setup, bags1, bags2, {easyModePerf, mediumModePerf, hardModePerf});
 }
 
 void GameplayUi::endPanelCommand(int index) {
@@ -238,7 +234,7 @@ void GameplayUi::endPanelCommand(int index) {
 
 void GameplayUi::answerRating(int index) {
     if (index < 0 || index > 2) return;
-    if (index != 2) engine().prefs.setInt(core::keys::kReviewRating, 1);
+    if (index != 2) core::Settings::of(engine()).set(core::keys::kReviewRating, 1);
     show(reviewPanel, false);
     if (index == 1) (void)engine().installed<engine::platform::Device>().openUrl(std::string(core::kStorePageUrl));
 }

@@ -8,6 +8,7 @@
 #include "engine/objects/refs.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine::ui {
@@ -67,10 +68,11 @@ private:
     void setPanelLines(const std::string& name, const std::string& gap) const;
     /// Shows the pause state on the panel's resume button and the pause button's icon.
     void showPaused(bool paused) const;
-    /// Puts player 1's or 2's stored look on a card's image; an unknown name keeps the scene's.
-    void showLook(const engine::ObjectRef& picture, int playerId) const;
-    /// Docks a player's display and control strips by that player's setup value.
-    void dockStrips(int setup, const engine::ObjectRef& display, const engine::ObjectRef& controller) const;
+    /// Puts the appearance named `appearance` on a card's image; an unknown name keeps the scene's.
+    void showLook(const engine::ObjectRef& picture, const std::string& appearance) const;
+    /// Docks a player's display and control strips by that player's stored placement (none: as laid out).
+    void dockStrips(std::optional<int> placement, const engine::ObjectRef& display,
+                    const engine::ObjectRef& controller) const;
 
     bool announced_ = false;
 };

@@ -1,7 +1,7 @@
 #include "menus/home_ui.hpp"
 
 #include "core/coins.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/store_page.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -85,38 +85,38 @@ void HomeUi::onStart() {
     show(creditsPanel, false);
     show(socialMediaHolder, false);
 
-    const engine::PrefStore& prefs = engine().prefs;
-    if (prefs.getInt(core::keys::kConsentGiven, 0) == 0) show(policyPanel, true);
+    const core::Settings settings = core::Settings::of(engine());
+    if (settings.get(core::keys::kConsentGiven) == 0) show(policyPanel, true);
 
     // The invitation comes back on every even match count until it is answered.
-    const int matches = prefs.getInt(core::keys::kGlobalPlayPressed, 0);
-    if (prefs.getInt(core::keys::kReviewRating, 0) != 0 || matches == 0 || matches % 2 != 0) show(reviewPanel, false);
+    const int matches = settings.get(core::keys::kGlobalPlayPressed);
+    if (settings.get(core::keys::kReviewRating) != 0 || matches == 0 || matches % 2 != 0) show(reviewPanel, false);
 }
 
 void HomeUi::applySoundSetting() {
-    engine::PrefStore& prefs = engine().prefs;
-    if (!prefs.has(core::keys::kAudioSet)) {
+    core::Settings settings = core::Settings::of(engine());
+    if (!settings.has(core::keys::kAudioSet)) {
         // First run: sound is on, and "Audios" stays as the scene has it.
-        prefs.setInt(core::keys::kAudioSet, 1);
+        settings.set(core::keys::kAudioSet, 1);
         setImage(audioButton, audioSprite, 1);
         return;
     }
-    const int stored = prefs.getInt(core::keys::kAudioSet, 0);
+    const int stored = settings.get(core::keys::kAudioSet);
     if (stored != 0 && stored != 1) return;
-    prefs.setInt(core::keys::kAudioSet, stored);
+    settings.set(core::keys::kAudioSet, stored);
     setImage(audioButton, audioSprite, stored);
     switchSoundEffects(engine(), stored == 1);
 }
 
 void HomeUi::applyMusicSetting() {
-    engine::PrefStore& prefs = engine().prefs;
-    if (!prefs.has(core::keys::kMusicSet)) {
+    core::Settings settings = core::Settings::of(engine());
+    if (!settings.has(core::keys::kMusicSet)) {
         // First run: music is on, and its mute stays as the scene has it.
-        prefs.setInt(core::keys::kMusicSet, 1);
+        settings.set(core::keys::kMusicSet, 1);
         setImage(musicButton, musicSprite, 1);
         return;
     }
-    const int stored = prefs.getInt(core::keys::kMusicSet, 0);
+    const int stored = settings.get(core::keys::kMusicSet);
     if (stored != 0 && stored != 1) return;
     setImage(musicButton, musicSprite, stored);
     if (auto* music = musicSource(engine())) music->setMute(stored == 0);
@@ -130,9 +130,9 @@ void HomeUi::markPlacement(const engine::ComponentRef<engine::ui::Text>& first,
 }
 
 void HomeUi::applyPlacementMarks() {
-    const engine::PrefStore& prefs = engine().prefs;
-    markPlacement(player1Mark1, player1Mark2, prefs.getInt(core::keys::kPlayer1Setup, 1));
-    markPlacement(player2Mark1, player2Mark2, prefs.getInt(core::keys::kPlayer2Setup, 0));
+    const core::Settings settings = core::Settings::of(engine());
+    markPlacement(player1Mark1, player1Mark2, settings.get(core::keys::kPlayer1Setup));
+    markPlacement(player2Mark1, player2Mark2, settings.get(core::keys::kPlayer2Setup));
 }
 
 void HomeUi::togglePanel(const engine::ObjectRef& panel) {
@@ -146,11 +146,11 @@ void HomeUi::toggleCreditsPanel() { togglePanel(creditsPanel); }
 
 void HomeUi::toggleSound() {
     core::UniversalManager::playClick(engine());
-    engine::PrefStore& prefs = engine().prefs;
-    const int stored = prefs.getInt(core::keys::kAudioSet, 0);
+    core::Settings settings = core::Settings::of(engine());
+    const int stored = settings.get(core::keys::kAudioSet);
     if (stored != 0 && stored != 1) return;
     const int now = 1 - stored;
-    prefs.setInt(core::keys::kAudioSet, now);
+    settings.set(core::keys::kAudioSet, now);
     setImage(audioButton, audioSprite, now);
     // Switching "Audios" off may cut the click just played short.
     switchSoundEffects(engine(), now == 1);
@@ -158,18 +158,18 @@ void HomeUi::toggleSound() {
 
 void HomeUi::toggleMusic() {
     core::UniversalManager::playClick(engine());
-    engine::PrefStore& prefs = engine().prefs;
-    const int stored = prefs.getInt(core::keys::kMusicSet, 0);
+    core::Settings settings = core::Settings::of(engine());
+    const int stored = settings.get(core::keys::kMusicSet);
     if (stored != 0 && stored != 1) return;
     const int now = 1 - stored;
-    prefs.setInt(core::keys::kMusicSet, now);
+    settings.set(core::keys::kMusicSet, now);
     setImage(musicButton, musicSprite, now);
     if (auto* music = musicSource(engine())) music->setMute(now == 0);
 }
 
 void HomeUi::showSocialMedia(bool value) { show(socialMediaHolder, value); }
 
-void HomeUi::setOpponent(int index) { engine().prefs.setInt(core::keys::kBotHumanIndex, index); }
+void HomeUi::setOpponent(int index) { core::Settings::of(engine()).set(core::keys::kBotHumanIndex, index); }
 
 // The ads service comes alive only once the policy question is answered; before
 // that these buttons do nothing (the policy panel covers them anyway).
@@ -189,20 +189,20 @@ void HomeUi::collectGift() {
     // rather than turning negative.
     int& silver = core::UniversalManager::state(engine()).silverCoinsCount;
     silver = core::addCoins(silver, kGiftCoins);
-    engine().prefs.setInt(core::keys::kSilverCoins, silver);
+    core::Settings::of(engine()).set(core::keys::kSilverCoins, silver);
 }
 
 void HomeUi::placeControls(int index) {
-    engine::PrefStore& prefs = engine().prefs;
+    core::Settings settings = core::Settings::of(engine());
     switch (index) {
         case 0:
         case 1:
-            prefs.setInt(core::keys::kPlayer1Setup, index);
+            settings.set(core::keys::kPlayer1Setup, index);
             markPlacement(player1Mark1, player1Mark2, index);
             break;
         case 2:
         case 3:
-            prefs.setInt(core::keys::kPlayer2Setup, index - 2);
+            settings.set(core::keys::kPlayer2Setup, index - 2);
             markPlacement(player2Mark1, player2Mark2, index - 2);
             break;
         default: break;
@@ -213,7 +213,7 @@ void HomeUi::answerRating(int index) {
     if (index < 0 || index > 2) return;
     if (index == 1) (void)engine().installed<engine::platform::Device>().openUrl(std::string(core::kStorePageUrl));
     show(reviewPanel, false);
-    if (index != 2) engine().prefs.setInt(core::keys::kReviewRating, 1);
+    if (index != 2) core::Settings::of(engine()).set(core::keys::kReviewRating, 1);
 }
 
 }  // namespace menus

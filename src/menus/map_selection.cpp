@@ -1,8 +1,8 @@
 // The map panel of the setup screen: one of six maps if owned, or a random owned
 // map drawn for every match. A map not owned opens the go-to-store panel.
 #include "core/item_catalogue.hpp"
-#include "core/pref_keys.hpp"
 #include "core/random_map.hpp"
+#include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
@@ -42,20 +42,20 @@ void SetupUi::setMapLabel(int index) {
 void SetupUi::drawRandomMap() { core::drawRandomMap(engine()); }
 
 void SetupUi::logMapChoice() {
-    const auto& prefs = engine().prefs;
-    engine().log.line("Map : " + std::to_string(prefs.getInt(keys::kMapIndex, -1)) +
-                      " Random : " + std::to_string(prefs.getInt(keys::kSetRandomMap, 1)));
+    const core::Settings settings = core::Settings::of(engine());
+    engine().log.line("Map : " + std::to_string(settings.getOr(keys::kMapIndex, -1)) +
+                      " Random : " + std::to_string(settings.get(keys::kSetRandomMap)));
 }
 
 void SetupUi::startMapChoice() {
-    auto& prefs = engine().prefs;
-    if (prefs.getInt(keys::kSetRandomMap, 1) == 1) {
+    core::Settings settings = core::Settings::of(engine());
+    if (settings.isSet(keys::kSetRandomMap)) {
         drawRandomMap();
         setMapLabel(kRandomChoice);
         return;
     }
-    setMapLabel(prefs.getInt(keys::kMapIndex, 0));
-    prefs.setInt(keys::kSetRandomMap, 0);
+    setMapLabel(settings.get(keys::kMapIndex));
+    settings.set(keys::kSetRandomMap, 0);
     logMapChoice();
 }
 
@@ -75,9 +75,9 @@ void SetupUi::toggleMapPanel() {
 void SetupUi::markChosenMap() {
     engine::GameObject* container = mapButtons.get();
     if (container == nullptr) return;
-    const auto& prefs = engine().prefs;
-    const bool random = prefs.getInt(keys::kSetRandomMap, 1) == 1;
-    const int map = prefs.getInt(keys::kMapIndex, 0);
+    const core::Settings settings = core::Settings::of(engine());
+    const bool random = settings.get(keys::kSetRandomMap) == 1;
+    const int map = settings.get(keys::kMapIndex);
     // Child 0 is the random choice, child N map N.
     for (std::size_t n = 0; n < container->childCount(); ++n) {
         const bool chosen = n == 0 ? random : !random && map == static_cast<int>(n) - 1;
@@ -88,11 +88,11 @@ void SetupUi::markChosenMap() {
 void SetupUi::checkMapUi() {
     engine::GameObject* container = mapButtons.get();
     if (container == nullptr) return;
-    const auto& prefs = engine().prefs;
+    const core::Settings settings = core::Settings::of(engine());
     for (std::size_t n = 1; n < container->childCount(); ++n) {
         engine::GameObject* mapButton = container->child(n);
         engine::GameObject* picture = mapButton->child(0);
-        const int flag = prefs.getInt(keys::mapOwnedKey(static_cast<int>(n)), 0);
+        const int flag = settings.ownedFlag(core::Settings::mapTitle(static_cast<int>(n)));
         if (flag == kOwned) {
             setImageColor(picture, {1, 1, 1, 1});
         } else if (flag == kNotOwned) {
@@ -115,17 +115,17 @@ void SetupUi::checkMapUi() {
 }
 
 void SetupUi::selectMap(int index) {
-    auto& prefs = engine().prefs;
+    core::Settings settings = core::Settings::of(engine());
     // For the random choice this reads "map0buy", which nothing writes.
-    const bool owned = prefs.getInt(keys::mapOwnedKey(index + 1), 0) == kOwned;
+    const bool owned = settings.ownedFlag(core::Settings::mapTitle(index + 1)) == kOwned;
     if (index == kRandomChoice) {
-        prefs.setInt(keys::kSetRandomMap, 1);
+        settings.set(keys::kSetRandomMap, 1);
         drawRandomMap();
         setMapLabel(kRandomChoice);
     } else if (owned) {
         setMapLabel(index);
-        prefs.setInt(keys::kMapIndex, index);
-        prefs.setInt(keys::kSetRandomMap, 0);
+        settings.set(keys::kMapIndex, index);
+        settings.set(keys::kSetRandomMap, 0);
     }
     // A map not owned changes nothing here: its button's store handler opens the panel.
     if (owned) mapIndex = index;
@@ -144,7 +144,7 @@ void SetupUi::toggleGoToStorePanel(engine::GameObject* Panel) {
 void SetupUi::selectMapFromDropdown() {
     if (!mapSelect) return;
     mapIndex = mapSelect->value();
-    engine().prefs.setInt(keys::kMapIndex, mapIndex);
+    core::Settings::of(engine()).set(keys::kMapIndex, mapIndex);
 }
 
 }  // namespace menus

@@ -1,6 +1,6 @@
 #include "menus/play_invitation.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -17,7 +17,7 @@ void PlayInvitation::reflect(engine::Reflector& r) {
 }
 
 void PlayInvitation::onStart() {
-    if (engine().prefs.getInt(core::keys::kGlobalPlayPressed, 0) != 0) gameObject().setActive(false);
+    if (core::Settings::of(engine()).get(core::keys::kGlobalPlayPressed) != 0) gameObject().setActive(false);
 }
 
 void PlayInvitation::onFrame(float dt) {

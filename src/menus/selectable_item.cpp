@@ -1,6 +1,6 @@
 #include "menus/selectable_item.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
@@ -45,7 +45,7 @@ void SelectableItem::onStart() {
                 if (auto* item = o->getComponent<SelectableItem>()) item->press();
         });
     // The lock follows the owned flag; a flag other than 0 or 1 leaves it as laid out.
-    const int flag = engine().prefs.getInt(core::keys::ownedKey(title), 0);
+    const int flag = core::Settings::of(engine()).ownedFlag(title);
     if (engine::GameObject* lock = gameObject().child(kLockChild);
         lock != nullptr && (flag == kOwned || flag == kNotOwned))
         lock->setActive(flag == kNotOwned);
@@ -53,7 +53,7 @@ void SelectableItem::onStart() {
 }
 
 void SelectableItem::markChosen() {
-    const std::string chosen = engine().prefs.getString(player + "Skin");
+    const std::string chosen = core::Settings::of(engine()).appearance(player);
     for (engine::Component* c : engine().components()) {
         auto* item = dynamic_cast<SelectableItem*>(c);
         if (item == nullptr || item->player != player) continue;
@@ -62,10 +62,10 @@ void SelectableItem::markChosen() {
 }
 
 void SelectableItem::press() {
-    auto& prefs = engine().prefs;
-    const int flag = prefs.getInt(core::keys::ownedKey(title), 0);
+    core::Settings settings = core::Settings::of(engine());
+    const int flag = settings.ownedFlag(title);
     if (flag == kOwned) {
-        prefs.setString(player + "Skin", title);
+        settings.setAppearance(player, title);
         markChosen();
         engine::ui::Image* preview = player == "Player1"   ? player1.get()
                                      : player == "Player2" ? player2.get()

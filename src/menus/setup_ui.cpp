@@ -1,7 +1,7 @@
 #include "menus/setup_ui.hpp"
 
 #include "core/item_catalogue.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/stored_appearance.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/i18n/translations.hpp"
@@ -39,8 +39,8 @@ void setValue(const engine::ComponentRef<engine::ui::Dropdown>& dropdown, int va
 }
 
 /// Stores the bags to win for a threshold index under `key`; an index outside the table stores nothing.
-void storeThreshold(engine::PrefStore& prefs, std::string_view key, int index) {
-    if (const int bags = SetupUi::thresholdFor(index); bags > 0) prefs.setInt(key, bags);
+void storeThreshold(core::Settings& settings, const core::IntSetting& key, int index) {
+    if (const int bags = SetupUi::thresholdFor(index); bags > 0) settings.set(key, bags);
 }
 
 /// The text of an input field given as an object (empty when it carries none).
@@ -101,7 +101,7 @@ void SetupUi::reflectClassState(engine::Reflector& r) {
 }
 
 void SetupUi::onStart() {
-    auto& prefs = engine().prefs;
+    core::Settings settings = core::Settings::of(engine());
 
     // The sprites the previews draw with.
     diskSprite = "Player/silver_coin";
@@ -128,8 +128,8 @@ void SetupUi::onStart() {
         });
 
     // The stored names; an absent key leaves the field empty.
-    if (p1NameInput) p1NameInput->setText(prefs.getString(keys::kP1Name));
-    if (p2NameInput) p2NameInput->setText(prefs.getString(keys::kP2Name));
+    if (p1NameInput) p1NameInput->setText(settings.get(keys::kP1Name));
+    if (p2NameInput) p2NameInput->setText(settings.get(keys::kP2Name));
 
     // Opens on the player config panel with the collect-mode group; the game mode itself stays.
     show(collectModeConfig, true);
@@ -139,17 +139,17 @@ void SetupUi::onStart() {
     show(mapsPanel, false);
 
     // Copies of the stored choices, shown in dumps (only the match kind is read again, by startGame).
-    collectThresholdIndex = prefs.getInt(keys::kCollectThreshIndex, 0);
-    chaseExitThresholdIndex = prefs.getInt(keys::kChaseExitThreshIndex, 0);
-    matchKind = prefs.getInt(keys::kBotHumanIndex, keys::kDefaultMatchKind);
-    botDifficulty = prefs.getInt(keys::kBotDifficulty, 0);
-    mapIndex = prefs.getInt(keys::kMapIndex, 0);
+    collectThresholdIndex = settings.get(keys::kCollectThreshIndex);
+    chaseExitThresholdIndex = settings.get(keys::kChaseExitThreshIndex);
+    matchKind = settings.get(keys::kBotHumanIndex);
+    botDifficulty = settings.get(keys::kBotDifficulty);
+    mapIndex = settings.get(keys::kMapIndex);
 
     // Both thresholds, stored again from their indices.
     setValue(collectThresholdSelect, collectThresholdIndex);
-    storeThreshold(prefs, keys::kCollectThreshold, collectThresholdIndex);
+    storeThreshold(settings, keys::kCollectThreshold, collectThresholdIndex);
     setValue(chaseExitThresholdSelect, chaseExitThresholdIndex);
-    storeThreshold(prefs, keys::kChaseExitThreshold, chaseExitThresholdIndex);
+    storeThreshold(settings, keys::kChaseExitThreshold, chaseExitThresholdIndex);
 
     // The opponent: a second person gets a name field, the bot a difficulty.
     setValue(botHumanSelect, matchKind);
@@ -189,8 +189,7 @@ void SetupUi::refreshGameChoice() {
     if (thresholdSummary)
         thresholdSummary->setText(
             engine::i18n::format(engine::i18n::tr(engine(), "Bags to win: {n}"),
-                                 {{"n", std::to_string(engine().prefs.getInt(keys::kCollectThreshold,
-                                                                             keys::kDefaultCollectThreshold))}}));
+                                 {{"n", std::to_string(core::Settings::of(engine()).get(keys::kCollectThreshold))}}));
 }
 
 void SetupUi::showDifficultyFor(int opponent) {
@@ -199,7 +198,7 @@ void SetupUi::showDifficultyFor(int opponent) {
 }
 
 void SetupUi::showStoredAppearance(const engine::ObjectRef& preview, int playerId) {
-    const core::Item* look = core::findAppearance(core::storedAppearance(engine().prefs, playerId));
+    const core::Item* look = core::findAppearance(core::storedAppearance(core::Settings::of(engine()), playerId));
     engine::GameObject* o = preview.get();
     auto* image = o != nullptr ? o->getComponent<engine::ui::Image>() : nullptr;
     if (look == nullptr || image == nullptr) return;
@@ -211,12 +210,13 @@ void SetupUi::showStoredAppearance(const engine::ObjectRef& preview, int playerI
 
 void SetupUi::recordPlayer1Name(engine::GameObject* input) {
     const bool typed = !fieldText(input).empty();
-    engine().prefs.setString(keys::kP1Name, typed && p1NameInput ? p1NameInput->text() : std::string("Player 1"));
+    core::Settings::of(engine()).set(keys::kP1Name,
+                                     typed && p1NameInput ? p1NameInput->text() : std::string("Player 1"));
 }
 
 void SetupUi::recordPlayer2Name(engine::GameObject* input) {
     const bool typed = !fieldText(input).empty();
-    engine().prefs.setString(keys::kP2Name, typed && p2NameInput ? p2NameInput->text() : std::string("Bot"));
+    core::Settings::of(engine()).set(keys::kP2Name, typed && p2NameInput ? p2NameInput->text() : std::string("Bot"));
 }
 
 void SetupUi::selectCollectMode() {
@@ -235,27 +235,27 @@ void SetupUi::selectChaseMode() {
 
 void SetupUi::setCollectThreshold(int index) {
     collectThresholdIndex = index;
-    auto& prefs = engine().prefs;
-    prefs.setInt(keys::kCollectThreshIndex, index);
-    storeThreshold(prefs, keys::kCollectThreshold, index);
+    core::Settings settings = core::Settings::of(engine());
+    settings.set(keys::kCollectThreshIndex, index);
+    storeThreshold(settings, keys::kCollectThreshold, index);
     refreshGameChoice();
 }
 
 void SetupUi::switchToPlayerConfig() {
-    auto& prefs = engine().prefs;
+    core::Settings settings = core::Settings::of(engine());
     const std::string& gameMode = state(engine()).gameMode;
     if (gameMode == kCollectMode) {
         show(playerConfig, true);
         show(gameConfig, false);
         collectThresholdIndex = valueOf(collectThresholdSelect);
-        prefs.setInt(keys::kCollectThreshIndex, collectThresholdIndex);
-        storeThreshold(prefs, keys::kCollectThreshold, collectThresholdIndex);
+        settings.set(keys::kCollectThreshIndex, collectThresholdIndex);
+        storeThreshold(settings, keys::kCollectThreshold, collectThresholdIndex);
     } else if (gameMode == kChaseMode) {
         // The chase mode has no match of its own yet: the player config panel stays hidden.
         show(gameConfig, false);
         chaseExitThresholdIndex = valueOf(chaseExitThresholdSelect);
-        prefs.setInt(keys::kChaseExitThreshIndex, chaseExitThresholdIndex);
-        storeThreshold(prefs, keys::kChaseExitThreshold, chaseExitThresholdIndex);
+        settings.set(keys::kChaseExitThreshIndex, chaseExitThresholdIndex);
+        storeThreshold(settings, keys::kChaseExitThreshold, chaseExitThresholdIndex);
     }
     refreshGameChoice();
 }
@@ -264,14 +264,14 @@ void SetupUi::selectOpponent() { selectOpponentByIndex(valueOf(botHumanSelect));
 
 void SetupUi::selectOpponentByIndex(int index) {
     // The name field and the heading follow at the next opening of the screen.
-    engine().prefs.setInt(keys::kBotHumanIndex, index);
+    core::Settings::of(engine()).set(keys::kBotHumanIndex, index);
     matchKind = index;
     showDifficultyFor(index);
 }
 
 void SetupUi::setBotDifficulty() {
     botDifficulty = valueOf(botDifficultySelect);
-    engine().prefs.setInt(keys::kBotDifficulty, botDifficulty);
+    core::Settings::of(engine()).set(keys::kBotDifficulty, botDifficulty);
 }
 
 void SetupUi::startGame() {

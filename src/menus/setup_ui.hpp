@@ -7,8 +7,7 @@
 // The map panel's operations (toggleMapPanel ... toggleGoToStorePanel) are in map_selection.cpp.
 #pragma once
 
-#include "core/pref_keys.hpp"
-
+#include "core/settings.hpp"
 #include "engine/base/math.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
@@ -53,7 +52,7 @@ public:
     // ---- Copies of stored values (only matchKind is read, by startGame) -------------
     std::int32_t collectThresholdIndex = 0;
     std::int32_t chaseExitThresholdIndex = 0;
-    std::int32_t matchKind = core::keys::kDefaultMatchKind;
+    std::int32_t matchKind = core::keys::kBotHumanIndex.defaultValue;
     std::int32_t botDifficulty = 0;
     std::int32_t mapIndex = 0;
 

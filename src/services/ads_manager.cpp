@@ -2,7 +2,7 @@
 
 #include "core/coins.hpp"
 #include "core/message_box.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
@@ -85,7 +85,7 @@ void AdsManager::onDisable() {
 }
 
 void AdsManager::onStart() {
-    engine::PrefStore& prefs = engine().prefs;
+    core::Settings settings = core::Settings::of(engine());
     const std::optional<std::string>& key = engine().installed<ServiceSettings>().adsAppKey();
     // Without a key the ads SDK stays off (the settings said why, once); the game
     // service and the match counter do not depend on it.
@@ -95,11 +95,11 @@ void AdsManager::onStart() {
         ads.setClientSideCallbacks(true);
         ads.validateIntegration();
         ads.init(appKey_);
-        const int consent = prefs.getInt(core::keys::kPolicyAccepted, 0);
+        const int consent = settings.get(core::keys::kPolicyAccepted);
         if (consent == 1 || consent == 0) ads.setConsent(consent == 1);
     }
     startGameService();
-    globalPlayPressed = prefs.getInt(core::keys::kGlobalPlayPressed, 0);
+    globalPlayPressed = settings.get(core::keys::kGlobalPlayPressed);
 }
 
 void AdsManager::startGameService() {
@@ -118,7 +118,7 @@ void AdsManager::onSignInDone(sdk::games::SignInStatus status) { (void)status; }
 void AdsManager::showAds() {
     // A counter at the top of the range stays there rather than wrapping negative.
     if (globalPlayPressed < std::numeric_limits<int>::max()) ++globalPlayPressed;
-    engine().prefs.setInt(core::keys::kGlobalPlayPressed, globalPlayPressed);
+    core::Settings::of(engine()).set(core::keys::kGlobalPlayPressed, globalPlayPressed);
 }
 
 void AdsManager::sayUnavailable(const char* unavailable) {

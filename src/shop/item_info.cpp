@@ -1,6 +1,6 @@
 #include "shop/item_info.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
@@ -45,7 +45,7 @@ void ItemInfo::onStart() {
     auto show = [this](std::size_t index) {
         if (engine::GameObject* child = gameObject().child(index)) child->setActive(true);
     };
-    const int owned = engine().prefs.getInt(core::keys::ownedKey(title), 0);
+    const int owned = core::Settings::of(engine()).ownedFlag(title);
     if (owned == 1) {
         show(kOwnedMarker);
     } else if (owned == 0) {

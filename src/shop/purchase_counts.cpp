@@ -1,7 +1,7 @@
 #include "shop/purchase_counts.hpp"
 
 #include "core/coins.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/objects/engine.hpp"
 #include "services/game_reports.hpp"
 #include "services/game_service_ids.hpp"
@@ -14,14 +14,14 @@ constexpr int kAchievementCount = 3;
 
 /// Each category's purchase counter and achievement.
 struct Counted {
-    std::string_view counter;
+    const core::IntSetting* counter;
     const char* achievement;
 };
 
 const Counted* countedOf(Category category) {
-    static constexpr Counted kColour{core::keys::kDiskBuyCount, services::GameServiceIds::achievement_try_some_colors};
-    static constexpr Counted kSkin{core::keys::kSkinBuyCount, services::GameServiceIds::achievement_try_some_skins};
-    static constexpr Counted kMap{core::keys::kMapBuyCount, services::GameServiceIds::achievement_unlock_new_maps};
+    static constexpr Counted kColour{&core::keys::kDiskBuyCount, services::GameServiceIds::achievement_try_some_colors};
+    static constexpr Counted kSkin{&core::keys::kSkinBuyCount, services::GameServiceIds::achievement_try_some_skins};
+    static constexpr Counted kMap{&core::keys::kMapBuyCount, services::GameServiceIds::achievement_unlock_new_maps};
     switch (category) {
         case Category::Colour: return &kColour;
         case Category::Skin: return &kSkin;
@@ -42,9 +42,9 @@ Category categoryOf(std::string_view title) {
 void countUnlock(engine::Engine& engine, std::string_view title) {
     const Counted* counted = countedOf(categoryOf(title));
     if (counted == nullptr) return;
-    engine::PrefStore& prefs = engine.prefs;
-    const int count = core::addCoins(prefs.getInt(counted->counter, 0), 1);
-    prefs.setInt(counted->counter, count);
+    core::Settings settings = core::Settings::of(engine);
+    const int count = core::addCoins(settings.get(*counted->counter), 1);
+    settings.set(*counted->counter, count);
     // Signed out, the report is dropped; the next purchase in the category tries again.
     if (count >= kAchievementCount) services::reportAchievementUnlock(engine, counted->achievement);
 }

@@ -2,7 +2,7 @@
 
 #include "core/item_catalogue.hpp"
 #include "core/message_box.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
@@ -122,8 +122,8 @@ void ShopUi::onFrame(float dt) {
     refreshCounters();
     // Every frame, changed or not: the store's write of an unchanged value costs nothing.
     const auto& s = core::UniversalManager::state(engine());
-    engine().prefs.setInt(core::keys::kSilverCoins, s.silverCoinsCount);
-    engine().prefs.setInt(core::keys::kGoldCoins, s.goldCoinsCount);
+    core::Settings::of(engine()).set(core::keys::kSilverCoins, s.silverCoinsCount);
+    core::Settings::of(engine()).set(core::keys::kGoldCoins, s.goldCoinsCount);
 }
 
 void ShopUi::refreshCounters() {
@@ -187,15 +187,14 @@ void ShopUi::purchaseWithGold(engine::GameObject* item) { purchase(item, true); 
 void ShopUi::purchase(engine::GameObject* item, bool gold) {
     ItemInfo* card = item != nullptr ? item->getComponent<ItemInfo>() : nullptr;
     if (card == nullptr) return;
-    engine::PrefStore& prefs = engine().prefs;
-    const std::string owned = core::keys::ownedKey(card->title);
-    if (prefs.getInt(owned, 0) != 0) return;
+    core::Settings settings = core::Settings::of(engine());
+    if (settings.ownedFlag(card->title) != 0) return;
     auto& s = core::UniversalManager::state(engine());
     int& balance = gold ? s.goldCoinsCount : s.silverCoinsCount;
     const int price = gold ? card->goldCost : card->silverCost;
     if (balance < price) return;
     balance -= price;
-    prefs.setInt(owned, 1);
+    settings.setOwned(card->title);
     card->becomeOwned(ItemInfo::kCoinGroup);
     // A map card's place among its siblings is its map index.
     if (categoryOf(card->title) == Category::Map) s.mapPurchased.push_back(static_cast<int>(item->siblingIndex()));
@@ -258,7 +257,7 @@ void ShopUi::onVideoRewarded(const sdk::ads::Placement& placement) {
     engine::GameObject* item = videoItem.get();
     ItemInfo* card = item != nullptr ? item->getComponent<ItemInfo>() : nullptr;
     if (card == nullptr) return;  // no card pending
-    engine().prefs.setInt(core::keys::ownedKey(card->title), 1);
+    core::Settings::of(engine()).setOwned(card->title);
     card->becomeOwned(ItemInfo::kAdGroup);
     if (categoryOf(card->title) == Category::Map)
         core::UniversalManager::state(engine()).mapPurchased.push_back(static_cast<int>(item->siblingIndex()));

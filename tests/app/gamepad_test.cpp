@@ -4,7 +4,7 @@
 // unplugged pad pause the match.
 #include "app/modules.hpp"
 #include "core/pawn_heading.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/video.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -93,7 +93,7 @@ struct PadGame {
         engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
     void start(int scene, int kind) {
-        engine.prefs.setInt(keys::kBotHumanIndex, kind);
+        engine.prefs.setInt(keys::kBotHumanIndex.key, kind);
         ASSERT_TRUE(engine.loadSceneNow(scene));
         frames(2);
     }

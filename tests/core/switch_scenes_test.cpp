@@ -4,7 +4,7 @@
 #include "core/core_fixture.hpp"
 #include "core/fill_value_number.hpp"
 #include "core/open_url.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -53,7 +53,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " in scene " + std::to_string(c.from));
         CoreEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, 7);
+        e.prefs.setInt(keys::kBotHumanIndex.key, 7);
         e.start(c.from);
         engine::audio::AudioSource* clickSound = UniversalManager::clickSound(e);
         ASSERT_NE(clickSound, nullptr);
@@ -72,7 +72,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         EXPECT_EQ(e.activeScene().buildIndex, c.buildIndex);
         EXPECT_EQ(UniversalManager::clickSound(e), clickSound) << "the click lives on under the manager";
         EXPECT_EQ(clickSound->playCount(), clicks);
-        EXPECT_EQ(e.prefs.getInt(keys::kBotHumanIndex), c.matchKind.value_or(7));
+        EXPECT_EQ(e.prefs.getInt(keys::kBotHumanIndex.key), c.matchKind.value_or(7));
         EXPECT_EQ(e.managerCount(), 1);
     }
 }

@@ -1,7 +1,7 @@
 // The application manager: start-up on a fresh and a used store, the policy
 // answer, the single surviving copy, and the class-wide state in the dump.
 #include "core/core_fixture.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "sdk/services_core.hpp"
@@ -32,11 +32,11 @@ TEST(UniversalManager, FirstRunStoresTheFreeItemsAndDefaultLooks) {
         ASSERT_TRUE(e.prefs.has(k.key));
         EXPECT_EQ(e.prefs.getInt(k.key, -1), k.value);
     }
-    EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin), "blueDisk");
-    EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin), "redDisk");
+    EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin.key), "blueDisk");
+    EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin.key), "redDisk");
     // Read, never written, by the start-up.
-    for (auto key :
-         {keys::kSilverCoins, keys::kGoldCoins, keys::kConsentGiven, keys::kPolicyAccepted, keys::kGlobalPlayPressed}) {
+    for (auto key : {keys::kSilverCoins.key, keys::kGoldCoins.key, keys::kConsentGiven.key, keys::kPolicyAccepted.key,
+                     keys::kGlobalPlayPressed.key}) {
         EXPECT_FALSE(e.prefs.has(key)) << key;
     }
 
@@ -90,8 +90,8 @@ TEST(UniversalManager, StartupReadsWhatAnEarlierRunStored) {
         EXPECT_EQ(UniversalManager::state(e).mapPurchased, c.maps);
         EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, c.silver);
         EXPECT_EQ(UniversalManager::state(e).goldCoinsCount, c.gold);
-        EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin), c.player1);
-        EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin), c.player2);
+        EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin.key), c.player1);
+        EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin.key), c.player2);
         EXPECT_EQ(e.prefs.getInt("blueDiskbuy"), 1);
         EXPECT_EQ(e.prefs.getInt("map1buy"), 1);
     }
@@ -117,8 +117,8 @@ TEST(UniversalManager, AdsServiceComesUpOnlyAfterAnAnsweredPolicy) {
         SCOPED_TRACE("ConsentGiven " + (c.consent ? std::to_string(*c.consent) : "absent") + ", PolicyAccepted " +
                      (c.accepted ? std::to_string(*c.accepted) : "absent"));
         CoreEngine e;
-        if (c.consent) e.prefs.setInt(keys::kConsentGiven, *c.consent);
-        if (c.accepted) e.prefs.setInt(keys::kPolicyAccepted, *c.accepted);
+        if (c.consent) e.prefs.setInt(keys::kConsentGiven.key, *c.consent);
+        if (c.accepted) e.prefs.setInt(keys::kPolicyAccepted.key, *c.accepted);
         e.start(0);
         EXPECT_EQ(e.adsObject()->activeInHierarchy(), c.active);
         // The answer stays for the run: another screen does not change it.
@@ -148,14 +148,14 @@ TEST(UniversalManager, PolicyAnswerIsStoredAndDecidesTheNextStart) {
         SCOPED_TRACE("index " + std::to_string(c.index) + ", accepted before " +
                      (c.acceptedBefore ? std::to_string(*c.acceptedBefore) : "absent"));
         CoreEngine first;
-        if (c.acceptedBefore) first.prefs.setInt(keys::kPolicyAccepted, *c.acceptedBefore);
+        if (c.acceptedBefore) first.prefs.setInt(keys::kPolicyAccepted.key, *c.acceptedBefore);
         first.start(0);
         ASSERT_FALSE(first.adsObject()->activeInHierarchy());
         ASSERT_TRUE(first.policyAnswer(c.index));
-        EXPECT_EQ(first.prefs.getInt(keys::kConsentGiven), 1);
-        EXPECT_EQ(first.prefs.has(keys::kPolicyAccepted), c.acceptedAfter.has_value());
+        EXPECT_EQ(first.prefs.getInt(keys::kConsentGiven.key), 1);
+        EXPECT_EQ(first.prefs.has(keys::kPolicyAccepted.key), c.acceptedAfter.has_value());
         if (c.acceptedAfter) {
-            EXPECT_EQ(first.prefs.getInt(keys::kPolicyAccepted), *c.acceptedAfter);
+            EXPECT_EQ(first.prefs.getInt(keys::kPolicyAccepted.key), *c.acceptedAfter);
         }
         EXPECT_EQ(first.adsObject()->activeInHierarchy(), c.activeNow);
 
@@ -186,8 +186,8 @@ TEST(UniversalManager, ThePolicyAnswerReachesTheRunsManagerWhicheverScreenCameFi
         e.start(0);
         EXPECT_EQ(e.managerCount(), 1);
         ASSERT_TRUE(e.click(std::string("Canvas/PolicyPanel/Card/") + c.button));
-        EXPECT_EQ(e.prefs.getInt(keys::kConsentGiven), 1);
-        EXPECT_EQ(e.prefs.getInt(keys::kPolicyAccepted, -1), c.accepted);
+        EXPECT_EQ(e.prefs.getInt(keys::kConsentGiven.key), 1);
+        EXPECT_EQ(e.prefs.getInt(keys::kPolicyAccepted.key, -1), c.accepted);
         EXPECT_TRUE(e.adsObject()->activeInHierarchy());
     }
 }
@@ -195,7 +195,7 @@ TEST(UniversalManager, ThePolicyAnswerReachesTheRunsManagerWhicheverScreenCameFi
 TEST(UniversalManager, ACopyInALaterSceneRemovesItselfWithoutStarting) {
     CoreEngine e;
     auto& reviews = e.scriptedReviews();
-    e.prefs.setInt(keys::kSilverCoins, 40);
+    e.prefs.setInt(keys::kSilverCoins.key, 40);
     e.start(0);
     UniversalManager* first = UniversalManager::state(e).instance;
     ASSERT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0}));
@@ -204,7 +204,7 @@ TEST(UniversalManager, ACopyInALaterSceneRemovesItselfWithoutStarting) {
     UniversalManager::state(e).silverCoinsCount += 60;
     e.prefs.setInt("map3buy", 1);
     e.prefs.setInt("blueDiskbuy", 0);
-    e.prefs.setInt(keys::kGlobalPlayPressed, 3);
+    e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
 
     // No scene of the game carries a manager; one made by hand brings the run's own objects along.
     std::vector<engine::LoadError> errors;
@@ -247,7 +247,7 @@ TEST(UniversalManager, AFailingServicesCoreDoesNotStopTheStartup) {
         auto& core = dynamic_cast<sdk::SimulatedServicesCore&>(e.installed<sdk::ServicesCore>());
         core.throwOnInitialize = throws;
         auto& reviews = e.scriptedReviews();
-        e.prefs.setInt(keys::kGlobalPlayPressed, 3);
+        e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
         e.start(0);
         EXPECT_EQ(core.initializeCount(), 1);
         e.start(1);
@@ -263,7 +263,7 @@ TEST(UniversalManager, AFailingServicesCoreDoesNotStopTheStartup) {
 TEST(UniversalManager, DumpShowsTheClassWideState) {
     CoreEngine e;
     e.prefs.setInt("map4buy", 1);
-    e.prefs.setInt(keys::kGoldCoins, 12);
+    e.prefs.setInt(keys::kGoldCoins.key, 12);
     e.start(0);
     const nlohmann::json dump = engine::dumpState(e);
     const nlohmann::json* fields = nullptr;

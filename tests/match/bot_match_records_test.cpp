@@ -80,15 +80,15 @@ TEST(BotMatchRecords, ASignedInMatchAddsItsWorthToItsDifficultyAndReportsAGrowin
         {3, keys::kBotMatch, 3, 2, 100, true, std::nullopt, false},
         {1, keys::kDuelMatch, 3, 2, 100, true, std::nullopt, false},
     };
-    const std::string_view perfKeys[] = {keys::kEasyModePerf, keys::kMediumModePerf, keys::kHardModePerf};
+    const std::string_view perfKeys[] = {keys::kEasyModePerf.key, keys::kMediumModePerf.key, keys::kHardModePerf.key};
     const char* boards[] = {Ids::leaderboard_bot_easy_mode_performance, Ids::leaderboard_bot_medium_mode_performance,
                             Ids::leaderboard_bot_hard_mode_performance};
     for (const auto& c : cases) {
         SCOPED_TRACE("difficulty " + std::to_string(c.difficulty) + " kind " + std::to_string(c.kind) +
                      (c.signedIn ? " signed in" : " signed out"));
         BotMatch e(c.signedIn);
-        e.prefs.setInt(keys::kBotDifficulty, c.difficulty);
-        e.prefs.setInt(keys::kBotHumanIndex, c.kind);
+        e.prefs.setInt(keys::kBotDifficulty.key, c.difficulty);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
         for (auto key : perfKeys) e.prefs.setInt(key, c.before);
         e.finish(c.bags1, c.bags2);
         for (int d = 0; d < 3; ++d) {
@@ -111,21 +111,21 @@ TEST(NextMatch, DrawsARandomOwnedMapOnlyWhenRandomMapsAreOnAndCountsTheMatch) {
     for (const int randomMaps : {0, 1}) {
         SCOPED_TRACE(randomMaps);
         ServicesEngine e;
-        e.prefs.setInt(keys::kSetRandomMap, randomMaps);
-        e.prefs.setInt(keys::mapOwnedKey(4), 1);
-        e.prefs.setInt(keys::kMapIndex, 5);
-        e.prefs.setInt(keys::kGlobalPlayPressed, 7);
+        e.prefs.setInt(keys::kSetRandomMap.key, randomMaps);
+        e.prefs.setInt(core::Settings::mapTitle(4) + "buy", 1);
+        e.prefs.setInt(keys::kMapIndex.key, 5);
+        e.prefs.setInt(keys::kGlobalPlayPressed.key, 7);
         e.start(4);
         e.frames(2);
         e.time.timeScale = 0;
         std::set<int> drawn;
         for (int i = 0; i < 40; ++i) {
             e.findByPath("Canvas")->getComponent<match::GameplayUi>()->endPanelCommand(0);
-            drawn.insert(e.prefs.getInt(keys::kMapIndex));
+            drawn.insert(e.prefs.getInt(keys::kMapIndex.key));
         }
         const std::set<int> expected = randomMaps == 1 ? std::set<int>{0, 3} : std::set<int>{5};
         EXPECT_EQ(drawn, expected);
         EXPECT_EQ(e.time.timeScale, 1.0f);
-        EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), 47);
+        EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 47);
     }
 }

@@ -3,7 +3,7 @@
 // or scenes that lack what a match needs.
 #include "match/match_fixture.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 
@@ -50,9 +50,9 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
     for (const auto& c : cases) {
         SCOPED_TRACE("scene " + std::to_string(c.scene) + " map " + std::to_string(c.wantMap));
         MatchEngine e;
-        if (c.kind) e.prefs.setInt(keys::kBotHumanIndex, *c.kind);
-        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold, *c.threshold);
-        if (c.mapIndex) e.prefs.setInt(keys::kMapIndex, *c.mapIndex);
+        if (c.kind) e.prefs.setInt(keys::kBotHumanIndex.key, *c.kind);
+        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold.key, *c.threshold);
+        if (c.mapIndex) e.prefs.setInt(keys::kMapIndex.key, *c.mapIndex);
         e.start(c.scene);
         match::GameManager& gm = e.gm();
 
@@ -136,8 +136,8 @@ TEST(GameManager, StoredValuesThatCouldNeverEndAMatchFallBackToThePlayableDefaul
         SCOPED_TRACE("threshold " + std::to_string(c.threshold.value_or(3)) + " map " +
                      std::to_string(c.mapIndex.value_or(0)));
         MatchEngine e;
-        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold, *c.threshold);
-        if (c.mapIndex) e.prefs.setInt(keys::kMapIndex, *c.mapIndex);
+        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold.key, *c.threshold);
+        if (c.mapIndex) e.prefs.setInt(keys::kMapIndex.key, *c.mapIndex);
         e.start(kBotScene);
         EXPECT_EQ(e.gm().collectThreshold, c.wantThreshold);
         engine::GameObject& maps = e.object("maps");
@@ -150,7 +150,7 @@ TEST(GameManager, StoredValuesThatCouldNeverEndAMatchFallBackToThePlayableDefaul
         }
         // The store keeps what was written; only this match plays the default.
         if (c.threshold) {
-            EXPECT_EQ(e.prefs.getInt(keys::kCollectThreshold, 3), *c.threshold);
+            EXPECT_EQ(e.prefs.getInt(keys::kCollectThreshold.key, 3), *c.threshold);
         }
     }
 }
@@ -199,7 +199,7 @@ TEST(GameManager, MapsWithFewPointsStillPlaceBagsAndNeverHang) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.points) + " points");
         MatchEngine e;
-        e.prefs.setInt(keys::kCollectThreshold, 20);
+        e.prefs.setInt(keys::kCollectThreshold.key, 20);
         SceneSpec spec;
         spec.maps = {MapSpec{{3, 3, 3}, c.points}};
         ASSERT_TRUE(e.load(smallScene(spec)));
@@ -231,7 +231,7 @@ TEST(GameManager, WinnerCheckAnnouncesOnceAScoreReachesTheThreshold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bags1) + "-" + std::to_string(c.bags2) + " of " + std::to_string(c.threshold));
         MatchEngine e;
-        e.prefs.setInt(keys::kCollectThreshold, c.threshold);
+        e.prefs.setInt(keys::kCollectThreshold.key, c.threshold);
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         e.runFrame(kFrame);
         match::GameManager& gm = e.gm();
@@ -268,7 +268,7 @@ TEST(GameManager, KindOfMatchDecidesWhichPawnsAndLabelsMoveAndWhetherTheGraphIsS
     for (const auto& c : cases) {
         SCOPED_TRACE("BotHumanIndexNo " + std::to_string(c.kind));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, c.kind);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         const std::vector<std::string> all = {"Player1", "Player2", "AIplayer", "P1Label", "P2Label", "AILabel"};
         std::vector<engine::Vec3> before;
@@ -293,7 +293,7 @@ TEST(GameManager, TheBotMatchScanDescribesTheChosenMap) {
     for (int mapIndex : {0, 2, 5}) {
         SCOPED_TRACE("map index " + std::to_string(mapIndex));
         MatchEngine e;
-        e.prefs.setInt(keys::kMapIndex, mapIndex);
+        e.prefs.setInt(keys::kMapIndex.key, mapIndex);
         e.start(kBotScene);
         const auto& graph = *e.object("PathGraph").getComponent<engine::GridGraph>();
         EXPECT_EQ(graph.version(), 1u);
@@ -315,7 +315,7 @@ TEST(GameManager, TheBotMatchScanDescribesTheChosenMap) {
 
 TEST(GameManager, CrowdedMapsLeaveWhatFindsNoFreePipeWhereTheSceneHasIt) {
     MatchEngine e;
-    e.prefs.setInt(keys::kBotHumanIndex, 1);
+    e.prefs.setInt(keys::kBotHumanIndex.key, 1);
     SceneSpec spec;
     spec.maps = {MapSpec{{1, 0, 0}, 2}};
     ASSERT_TRUE(e.load(smallScene(spec)));
@@ -331,7 +331,7 @@ TEST(GameManager, CrowdedMapsLeaveWhatFindsNoFreePipeWhereTheSceneHasIt) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         MatchEngine duel;
         duel.random.setSeed(seed);
-        duel.prefs.setInt(keys::kBotHumanIndex, 1);
+        duel.prefs.setInt(keys::kBotHumanIndex.key, 1);
         spec.maps = {MapSpec{{1, 1, 0}, 2}};
         ASSERT_TRUE(duel.load(smallScene(spec)));
         duel.runFrame(kFrame);
@@ -414,8 +414,8 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, c.kind);
-        e.prefs.setInt(keys::kMapIndex, c.mapIndex);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
+        e.prefs.setInt(keys::kMapIndex.key, c.mapIndex);
         ASSERT_TRUE(e.load(smallScene(c.spec)));
         for (int frame = 0; frame < 10; ++frame) e.runFrame(kFrame);
         match::GameManager& gm = e.gm();
@@ -432,8 +432,8 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
 TEST(GameManager, AWholeBotMatchEndsWithTheWinnerShownAndNoBagLeft) {
     MatchEngine e;
     e.random.setSeed(7);
-    e.prefs.setInt(keys::kCollectThreshold, 2);
-    e.prefs.setInt(keys::kBotDifficulty, 2);
+    e.prefs.setInt(keys::kCollectThreshold.key, 2);
+    e.prefs.setInt(keys::kBotDifficulty.key, 2);
     e.start(kBotScene);
     match::GameManager& gm = e.gm();
     std::vector<int> spots{gm.pointPick};
@@ -454,4 +454,23 @@ TEST(GameManager, AWholeBotMatchEndsWithTheWinnerShownAndNoBagLeft) {
     EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/ScoreGap"), "Won by 2 points!");
     EXPECT_EQ(e.text("Canvas/P2Display/Score"), "Score: 2/2");
     EXPECT_EQ(e.text("Canvas/P1Display/Score"), "Score: 0/2");
+}
+
+TEST(GameManager, TheMatchPlaysTheSetUpReadWhenItsSceneLoaded) {
+    MatchEngine e;
+    e.prefs.setInt(keys::kCollectThreshold.key, 5);
+    e.start(kBotScene);
+    // Another screen's writes (the next match's) do not reach the match being played.
+    e.prefs.setInt(keys::kCollectThreshold.key, 1);
+    e.prefs.setInt(keys::kBotHumanIndex.key, keys::kDuelMatch);
+    e.runFrame(kFrame);
+    match::GameManager& gm = e.gm();
+    gm.bagsCollected1 = 4;
+    gm.bagsCollected2 = 0;
+    gm.checkForWinner();
+    EXPECT_FALSE(gm.gameFinished);
+    gm.bagsCollected1 = 5;
+    gm.checkForWinner();
+    EXPECT_TRUE(gm.gameFinished);
+    EXPECT_EQ(e.lineCount("5 / 5 = 1 * 10000 = 10000%"), 1) << "recorded as the bot match to 5 it was";
 }

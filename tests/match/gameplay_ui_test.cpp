@@ -3,7 +3,7 @@
 // on the real match scenes and on a small scene whose strips start parked.
 #include "match/match_fixture.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/store_page.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -61,10 +61,10 @@ TEST(GameplayUI, StartShowsNamesAndEmptyScoresForTheKindOfMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wantP1 + " / " + c.wantP2);
         MatchEngine e;
-        if (c.kind) e.prefs.setInt(keys::kBotHumanIndex, *c.kind);
-        if (c.p1) e.prefs.setString(keys::kP1Name, *c.p1);
-        if (c.p2) e.prefs.setString(keys::kP2Name, *c.p2);
-        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold, *c.threshold);
+        if (c.kind) e.prefs.setInt(keys::kBotHumanIndex.key, *c.kind);
+        if (c.p1) e.prefs.setString(keys::kP1Name.key, *c.p1);
+        if (c.p2) e.prefs.setString(keys::kP2Name.key, *c.p2);
+        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold.key, *c.threshold);
         e.start(c.scene);
         const std::string second = c.scene == kBotScene ? "AILabel/Name" : "P2Label/Name";
         EXPECT_EQ(e.text("P1Label/Name"), c.wantP1);
@@ -105,9 +105,9 @@ TEST(GameplayUI, EachScoreCardWearsItsPlayersLookAsThePawnDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.look1.value_or("(none)") + " / " + c.look2.value_or("(none)"));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, c.scene == kDuelScene ? 1 : 0);
-        if (c.look1) e.prefs.setString(keys::kPlayer1Skin, *c.look1);
-        if (c.look2) e.prefs.setString(keys::kPlayer2Skin, *c.look2);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        if (c.look1) e.prefs.setString(keys::kPlayer1Skin.key, *c.look1);
+        if (c.look2) e.prefs.setString(keys::kPlayer2Skin.key, *c.look2);
         e.start(c.scene);
         const struct {
             const char* card;
@@ -146,9 +146,9 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.playerId) + ": " + std::to_string(c.bags1) + "-" + std::to_string(c.bags2));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, 1);
-        e.prefs.setString(keys::kP1Name, "Ann");
-        e.prefs.setString(keys::kP2Name, "Bob");
+        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+        e.prefs.setString(keys::kP1Name.key, "Ann");
+        e.prefs.setString(keys::kP2Name.key, "Bob");
         e.start(kDuelScene);
         match::GameplayUi& hud = e.hud();
         auto* name = e.object("Canvas/WinnerPanel/Card/WinnerName").getComponent<engine::ui::Text>();
@@ -179,7 +179,7 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
 
 TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
     MatchEngine e;
-    e.prefs.setInt(keys::kBotHumanIndex, 1);
+    e.prefs.setInt(keys::kBotHumanIndex.key, 1);
     e.start(kDuelScene);
     match::GameplayUi& hud = e.hud();
     const std::string name = "Canvas/WinnerPanel/Card/WinnerName";
@@ -239,7 +239,7 @@ TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, c.scene == kDuelScene ? 1 : 0);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
         e.start(c.scene);
         for (Step step : c.steps) step(e);
         match::GameplayUi& hud = e.hud();
@@ -266,7 +266,7 @@ TEST(GameplayUI, EndPanelButtonsRestartTheClockAndLeaveOrReloadTheMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " in scene " + std::to_string(c.scene));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, c.scene == kDuelScene ? 1 : 0);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
         e.start(c.scene);
         engine::ObjectRef oldController = e.object("GameManager").ref();
         ASSERT_TRUE(e.click("Canvas/Pause"));
@@ -302,8 +302,8 @@ TEST(GameplayUI, ReviewButtonsStoreTheAnswerAndOpenTheStorePage) {
         } else {
             e.hud().answerRating(c.index);
         }
-        EXPECT_EQ(e.prefs.has(keys::kReviewRating), c.rated);
-        EXPECT_EQ(e.prefs.getInt(keys::kReviewRating, 0), c.rated ? 1 : 0);
+        EXPECT_EQ(e.prefs.has(keys::kReviewRating.key), c.rated);
+        EXPECT_EQ(e.prefs.getInt(keys::kReviewRating.key, 0), c.rated ? 1 : 0);
         EXPECT_EQ(!e.object("Canvas/ReviewPanel").activeSelf(), c.panelHidden);
         const std::vector<std::string> wantUrls = c.opened ? std::vector<std::string>{std::string(core::kStorePageUrl)}
                                                            : std::vector<std::string>{};
@@ -332,8 +332,8 @@ TEST(GameplayUI, EachSetupValueDocksTheStripsToItsEdges) {
         SCOPED_TRACE("setups " + std::to_string(c.p1Setup.value_or(-99)) + ", " +
                      std::to_string(c.p2Setup.value_or(-99)));
         MatchEngine e;
-        if (c.p1Setup) e.prefs.setInt(keys::kPlayer1Setup, *c.p1Setup);
-        if (c.p2Setup) e.prefs.setInt(keys::kPlayer2Setup, *c.p2Setup);
+        if (c.p1Setup) e.prefs.setInt(keys::kPlayer1Setup.key, *c.p1Setup);
+        if (c.p2Setup) e.prefs.setInt(keys::kPlayer2Setup.key, *c.p2Setup);
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         const engine::ui::UiRect parked = rectAt(e, "Canvas/P1Display");
         e.runFrame(kFrame);
@@ -372,9 +372,9 @@ TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
         for (int p2 : {0, 1}) {
             SCOPED_TRACE("setups " + std::to_string(p1) + ", " + std::to_string(p2));
             MatchEngine e;
-            e.prefs.setInt(keys::kBotHumanIndex, 1);
-            e.prefs.setInt(keys::kPlayer1Setup, p1);
-            e.prefs.setInt(keys::kPlayer2Setup, p2);
+            e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+            e.prefs.setInt(keys::kPlayer1Setup.key, p1);
+            e.prefs.setInt(keys::kPlayer2Setup.key, p2);
             e.start(kDuelScene);
             const engine::ui::UiRect screen = rectAt(e, "Canvas");
             const std::vector<std::string> parts = {"Canvas/P1Display", "Canvas/P1Controller", "Canvas/P2Display",
@@ -413,7 +413,7 @@ TEST(GameplayUI, LosingTheWindowFocusPausesARunningMatchOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, 1);
+        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
         e.start(kDuelScene);
         match::GameplayUi& hud = e.hud();
         if (std::string(c.state) == "paused") hud.endPanelCommand(1);
@@ -443,7 +443,7 @@ TEST(GameplayUI, EachDirectionButtonSteersItsOwnPlayersPawn) {
         const std::string path = "Canvas/P" + std::to_string(c.player) + "Controller/" + c.button;
         SCOPED_TRACE(path);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, 1);
+        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
         e.start(kDuelScene);
         ASSERT_TRUE(e.click(path));
         const int other = 3 - c.player;

@@ -1,7 +1,7 @@
 // Every text of the match, at every window shape, stays inside its box and on
 // one line where it must: long names, 20 bags to win, the results and pause card.
 #include "app/modules.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/platform/video.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -79,10 +79,10 @@ TEST(MatchText, NamesScoresAndTheCardsFitAtEveryWindowShape) {
         WindowedGame g(c.width, c.height);
         ASSERT_TRUE(g.open);
         auto& prefs = g.engine.prefs;
-        prefs.setInt(keys::kBotHumanIndex, c.scene == 3 ? 1 : 0);
-        prefs.setInt(keys::kCollectThreshold, 20);
-        prefs.setString(keys::kP1Name, "Maximilian Alexander von Habsburg-Lothringen");
-        prefs.setString(keys::kP2Name, "Zoë Ångström-Villanueva de la Cruz");
+        prefs.setInt(keys::kBotHumanIndex.key, c.scene == 3 ? 1 : 0);
+        prefs.setInt(keys::kCollectThreshold.key, 20);
+        prefs.setString(keys::kP1Name.key, "Maximilian Alexander von Habsburg-Lothringen");
+        prefs.setString(keys::kP2Name.key, "Zoë Ångström-Villanueva de la Cruz");
         ASSERT_TRUE(g.engine.loadSceneNow(c.scene));
         for (int i = 0; i < 3; ++i) g.engine.runFrame(kFrame);
         expectEveryTextFits(g, "playing");

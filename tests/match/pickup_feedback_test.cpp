@@ -3,7 +3,7 @@
 // pointing from it at the bag.
 #include "match/match_fixture.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
@@ -32,7 +32,7 @@ TEST(PickupFeedback, APickupFlashesWhereTheBagWasAndTheFlashFades) {
     for (int scene : {kDuelScene, kBotScene}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, scene == kDuelScene ? 1 : 0);
+        e.prefs.setInt(keys::kBotHumanIndex.key, scene == kDuelScene ? 1 : 0);
         e.start(scene);
         ASSERT_TRUE(bursts(e).empty());
         const engine::Vec3 bagAt = e.gm().bag->position();
@@ -59,7 +59,7 @@ TEST(PickupFeedback, TheDartSitsOnItsPawnsRimPointingAtTheBag) {
     for (int scene : {kDuelScene, kBotScene}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, scene == kDuelScene ? 1 : 0);
+        e.prefs.setInt(keys::kBotHumanIndex.key, scene == kDuelScene ? 1 : 0);
         e.start(scene);
         for (int frame = 0; frame < 3; ++frame) e.runFrame(kFrame);
         const engine::Vec3 bag = e.gm().bag->position();

@@ -25,20 +25,20 @@ TEST(MapSelection, AFreshInstallShowsRandomAndDrawsFromTheOwnedMaps) {
     SetupEngine e;
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Random)");
-    EXPECT_EQ(e.prefInt(keys::kMapIndex), 0);
-    EXPECT_FALSE(e.prefs.has(keys::kSetRandomMap));
+    EXPECT_EQ(e.prefInt(keys::kMapIndex.key), 0);
+    EXPECT_FALSE(e.prefs.has(keys::kSetRandomMap.key));
 }
 
 TEST(MapSelection, TheRandomDrawTakesOnlyListedMaps) {
     SetupEngine e;
-    e.prefs.setInt(keys::mapOwnedKey(3), 1);
-    e.prefs.setInt(keys::mapOwnedKey(6), 1);
-    e.prefs.setInt(keys::mapOwnedKey(4), 2);  // not owned: a flag other than 1
+    e.prefs.setInt(core::Settings::mapTitle(3) + "buy", 1);
+    e.prefs.setInt(core::Settings::mapTitle(6) + "buy", 1);
+    e.prefs.setInt(core::Settings::mapTitle(4) + "buy", 2);  // not owned: a flag other than 1
     e.open();
-    std::set<int> drawn{e.prefInt(keys::kMapIndex)};
+    std::set<int> drawn{e.prefInt(keys::kMapIndex.key)};
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(e.call("MapSelection2", -1));
-        drawn.insert(e.prefInt(keys::kMapIndex));
+        drawn.insert(e.prefInt(keys::kMapIndex.key));
     }
     EXPECT_EQ(drawn, (std::set<int>{0, 2, 5}));
     // "map0buy" is never written, so the random choice leaves the mirror alone.
@@ -55,13 +55,13 @@ TEST(MapSelection, AnOwnedMapIsPickedAndALockedOneOpensTheStorePanelInstead) {
     };
     for (const Case& c : std::vector<Case>{{1, 3, 0, "(Map 4)", false}, {0, 0, -99, "(Random)", true}}) {
         SetupEngine e;
-        e.prefs.setInt(keys::mapOwnedKey(4), c.flag);
+        e.prefs.setInt(core::Settings::mapTitle(4) + "buy", c.flag);
         e.open();
         ASSERT_TRUE(e.click(kMapButton));
         ASSERT_TRUE(e.shown("Canvas/MapsPanel"));
         ASSERT_TRUE(e.click(mapButton(4)));
-        EXPECT_EQ(e.prefInt(keys::kMapIndex), c.storedIndex) << "flag " << c.flag;
-        EXPECT_EQ(e.prefInt(keys::kSetRandomMap), c.storedRandom) << "flag " << c.flag;
+        EXPECT_EQ(e.prefInt(keys::kMapIndex.key), c.storedIndex) << "flag " << c.flag;
+        EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), c.storedRandom) << "flag " << c.flag;
         EXPECT_EQ(e.textAt(kLabel), c.label) << "flag " << c.flag;
         EXPECT_EQ(e.shown("Canvas/GoToStore"), c.storePanel) << "flag " << c.flag;
         EXPECT_EQ(e.screen().mapIndex, c.flag == 1 ? 3 : 0);
@@ -72,7 +72,7 @@ TEST(MapSelection, AnOwnedMapIsPickedAndALockedOneOpensTheStorePanelInstead) {
 
 TEST(MapSelection, APickedMapIsShownAgainAtTheNextOpeningAndFixedModeIsStoredAgain) {
     SetupEngine e;
-    e.prefs.setInt(keys::mapOwnedKey(2), 1);
+    e.prefs.setInt(core::Settings::mapTitle(2) + "buy", 1);
     e.open();
     ASSERT_TRUE(e.click(kMapButton));
     ASSERT_TRUE(e.click(mapButton(2)));
@@ -80,8 +80,8 @@ TEST(MapSelection, APickedMapIsShownAgainAtTheNextOpeningAndFixedModeIsStoredAga
     e.log.clear();
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Map 2)");
-    EXPECT_EQ(e.prefInt(keys::kSetRandomMap), 0);
-    EXPECT_EQ(e.prefInt(keys::kMapIndex), 1);
+    EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), 0);
+    EXPECT_EQ(e.prefInt(keys::kMapIndex.key), 1);
     EXPECT_TRUE(e.log.contains("Map : 1 Random : 0"));
     // The panel marks the map now chosen.
     ASSERT_TRUE(e.click(kMapButton));
@@ -92,25 +92,25 @@ TEST(MapSelection, APickedMapIsShownAgainAtTheNextOpeningAndFixedModeIsStoredAga
 
 TEST(MapSelection, FixedModeWithAnIndexOutsideTheMapsKeepsTheSceneLabel) {
     SetupEngine e;
-    e.prefs.setInt(keys::kSetRandomMap, 7);  // anything but 1 is fixed mode
-    e.prefs.setInt(keys::kMapIndex, 9);
+    e.prefs.setInt(keys::kSetRandomMap.key, 7);  // anything but 1 is fixed mode
+    e.prefs.setInt(keys::kMapIndex.key, 9);
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Random)");
-    EXPECT_EQ(e.prefInt(keys::kSetRandomMap), 0);
-    EXPECT_EQ(e.prefInt(keys::kMapIndex), 9);
+    EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), 0);
+    EXPECT_EQ(e.prefInt(keys::kMapIndex.key), 9);
     EXPECT_TRUE(e.log.contains("Map : 9 Random : 0"));
 }
 
 TEST(MapSelection, TheRandomChoiceSwitchesRandomModeBackOn) {
     SetupEngine e;
-    e.prefs.setInt(keys::kSetRandomMap, 0);
-    e.prefs.setInt(keys::kMapIndex, 0);
+    e.prefs.setInt(keys::kSetRandomMap.key, 0);
+    e.prefs.setInt(keys::kMapIndex.key, 0);
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Map 1)");
     ASSERT_TRUE(e.click(kMapButton));
     EXPECT_TRUE(e.shown(mapButton(1) + "/Chosen"));
     ASSERT_TRUE(e.click(kMaps + "/Random"));
-    EXPECT_EQ(e.prefInt(keys::kSetRandomMap), 1);
+    EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), 1);
     EXPECT_EQ(e.textAt(kLabel), "(Random)");
     EXPECT_TRUE(e.log.contains("Map : 0 Random : 1"));
     ASSERT_TRUE(e.click(kMapButton));
@@ -120,8 +120,8 @@ TEST(MapSelection, TheRandomChoiceSwitchesRandomModeBackOn) {
 
 TEST(MapSelection, OpeningThePanelDimsEveryMapNotOwnedAndLightsEveryOwnedOne) {
     SetupEngine e;
-    e.prefs.setInt(keys::mapOwnedKey(5), 1);
-    e.prefs.setInt(keys::mapOwnedKey(6), 3);  // neither: left as laid out
+    e.prefs.setInt(core::Settings::mapTitle(5) + "buy", 1);
+    e.prefs.setInt(core::Settings::mapTitle(6) + "buy", 3);  // neither: left as laid out
     e.open();
     ASSERT_TRUE(e.click(kMapButton));
     struct Row {
@@ -152,14 +152,14 @@ TEST(MapSelection, TheStoreHandlerIsAddedOncePerButtonHoweverOftenThePanelOpens)
 
 TEST(MapSelection, TheDropdownStoresAnyMapOwnedOrNot) {
     SetupEngine e;
-    e.prefs.setInt(keys::kSetRandomMap, 1);
+    e.prefs.setInt(keys::kSetRandomMap.key, 1);
     e.open();
     auto& dropdown = e.part<engine::ui::Dropdown>("Canvas/MapNoSelect");
     dropdown.setValue(4);  // map 5, not owned
     ASSERT_TRUE(e.call("MapSelection"));
-    EXPECT_EQ(e.prefInt(keys::kMapIndex), 4);
+    EXPECT_EQ(e.prefInt(keys::kMapIndex.key), 4);
     EXPECT_EQ(e.screen().mapIndex, 4);
-    EXPECT_EQ(e.prefInt(keys::kSetRandomMap), 1);
+    EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), 1);
 }
 
 TEST(MapSelection, TheStorePanelButtonsCloseItOrLeadToTheShop) {

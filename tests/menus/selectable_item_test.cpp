@@ -55,8 +55,8 @@ TEST(SelectableItems, AnOwnedSkinIsStoredPreviewedAndDrawnByTheNextMatch) {
     const std::string cat = std::string(kArea) + "/P2Column/Skins/List/catSkin";
     EXPECT_FALSE(e.shown(cat + "/Lock"));
     ASSERT_TRUE(e.click(cat));
-    EXPECT_EQ(e.prefString(keys::kPlayer2Skin), "catSkin");
-    EXPECT_EQ(e.prefString(keys::kPlayer1Skin), "blueDisk");
+    EXPECT_EQ(e.prefString(keys::kPlayer2Skin.key), "catSkin");
+    EXPECT_EQ(e.prefString(keys::kPlayer1Skin.key), "blueDisk");
     auto& preview = e.part<engine::ui::Image>(std::string(kArea) + "/P2Column/Preview");
     EXPECT_EQ(preview.sprite(), "Player/catPlayer");
     EXPECT_FLOAT_EQ(preview.color().b, 1);
@@ -85,8 +85,8 @@ TEST(SelectableItems, ALockedItemOpensTheStorePanelAndAnUnknownFlagDoesNothing) 
         const std::string pink = std::string(kArea) + "/P1Column/Colours/List/pinkDisk";
         ASSERT_TRUE(e.click(pink));
         EXPECT_EQ(e.shown("Canvas/GoToStore"), c.storePanel) << c.flag;
-        EXPECT_EQ(e.prefString(keys::kPlayer1Skin), "blueDisk") << c.flag;
-        EXPECT_EQ(e.prefString(keys::kPlayer2Skin), "redDisk") << c.flag;
+        EXPECT_EQ(e.prefString(keys::kPlayer1Skin.key), "blueDisk") << c.flag;
+        EXPECT_EQ(e.prefString(keys::kPlayer2Skin.key), "redDisk") << c.flag;
         EXPECT_EQ(e.part<engine::ui::Image>(std::string(kArea) + "/P1Column/Preview").color().b, 1) << c.flag;
     }
 }
@@ -98,7 +98,7 @@ TEST(SelectableItems, AnItemForNeitherPlayerStillWritesItsKeyButNoPreview) {
     item.player = "Player3";
     item.press();
     EXPECT_EQ(e.prefString("Player3Skin"), "redDisk");
-    EXPECT_EQ(e.prefString(keys::kPlayer1Skin), "blueDisk");
+    EXPECT_EQ(e.prefString(keys::kPlayer1Skin.key), "blueDisk");
     EXPECT_FLOAT_EQ(e.part<engine::ui::Image>(std::string(kArea) + "/P1Column/Preview").color().b, 1);
 }
 

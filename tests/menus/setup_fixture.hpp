@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/core_fixture.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/image.hpp"

@@ -43,8 +43,8 @@ TEST(SetupScreen, AFirstRunShowsEmptyNamesTheBotAndTheDefaultDisksAndStoresBothT
     const std::vector<std::pair<std::string, std::string>> observed{
         {"player 1's name field", e.part<engine::ui::InputField>(kP1Field).text()},
         {"player 2's name field", e.part<engine::ui::InputField>(kP2Field).text()},
-        {"stored CollectThreshold", std::to_string(e.prefInt(keys::kCollectThreshold))},
-        {"stored ChaseExitThreshold", std::to_string(e.prefInt(keys::kChaseExitThreshold))},
+        {"stored CollectThreshold", std::to_string(e.prefInt(keys::kCollectThreshold.key))},
+        {"stored ChaseExitThreshold", std::to_string(e.prefInt(keys::kChaseExitThreshold.key))},
         {"opponent dropdown", std::to_string(e.part<engine::ui::Dropdown>(kOpponent).value())},
         {"difficulty dropdown shown", e.shown(kDifficulty) ? "yes" : "no"},
         {"player 2's name field shown", e.shown(kP2Field) ? "yes" : "no"},
@@ -84,16 +84,16 @@ TEST(SetupScreen, NamesAreStoredAsTypedAndAClearedFieldStoresItsDefault) {
         const char* stored;
     };
     const std::vector<Case> cases{
-        {&kP1Field, "Zoë", keys::kP1Name, "Zoë"},
-        {&kP1Field, "", keys::kP1Name, "Player 1"},
-        {&kP2Field, "Ада", keys::kP2Name, "Ада"},
-        {&kP2Field, "", keys::kP2Name, "Bot"},
+        {&kP1Field, "Zoë", keys::kP1Name.key, "Zoë"},
+        {&kP1Field, "", keys::kP1Name.key, "Player 1"},
+        {&kP2Field, "Ада", keys::kP2Name.key, "Ада"},
+        {&kP2Field, "", keys::kP2Name.key, "Bot"},
         // The field holds 12 characters, what the match's name label fits.
-        {&kP1Field, "Éloïse-Noémie Dupont", keys::kP1Name, "Éloïse-Noémi"},
+        {&kP1Field, "Éloïse-Noémie Dupont", keys::kP1Name.key, "Éloïse-Noémi"},
     };
     for (const Case& c : cases) {
         SetupEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, 1);  // player 2's field shows in a duel
+        e.prefs.setInt(keys::kBotHumanIndex.key, 1);  // player 2's field shows in a duel
         e.open();
         e.type(*c.field, c.typed);
         EXPECT_EQ(e.prefString(c.key), c.stored) << *c.field << " typed \"" << c.typed << "\"";
@@ -102,7 +102,7 @@ TEST(SetupScreen, NamesAreStoredAsTypedAndAClearedFieldStoresItsDefault) {
 
 TEST(SetupScreen, AStoredNameFillsItsFieldAtTheNextOpening) {
     SetupEngine e;
-    e.prefs.setInt(keys::kBotHumanIndex, 1);
+    e.prefs.setInt(keys::kBotHumanIndex.key, 1);
     e.open();
     e.type(kP1Field, "Ana");
     e.type(kP2Field, "Ben");
@@ -121,8 +121,8 @@ TEST(SetupScreen, TheCollectThresholdIndexIsAlwaysStoredAndOnlyATableIndexSetsTh
         SetupEngine e;
         e.open();
         ASSERT_TRUE(e.call("SetMode1Threshold", c.index));
-        EXPECT_EQ(e.prefInt(keys::kCollectThreshIndex), c.storedIndex) << c.index;
-        EXPECT_EQ(e.prefInt(keys::kCollectThreshold), c.storedThreshold) << c.index;
+        EXPECT_EQ(e.prefInt(keys::kCollectThreshIndex.key), c.storedIndex) << c.index;
+        EXPECT_EQ(e.prefInt(keys::kCollectThreshold.key), c.storedThreshold) << c.index;
     }
 }
 
@@ -137,8 +137,8 @@ TEST(SetupScreen, TheCollectModeStoresItsThresholdAndGoesBackToThePlayers) {
     ASSERT_TRUE(e.click(kCard + "/CollectMode"));
     ASSERT_TRUE(e.choose(kCard + "/Mode1Config/CollectThreshold", 3));
     ASSERT_TRUE(e.click(kCard + "/Done"));
-    EXPECT_EQ(e.prefInt(keys::kCollectThreshIndex), 3);
-    EXPECT_EQ(e.prefInt(keys::kCollectThreshold), 15);
+    EXPECT_EQ(e.prefInt(keys::kCollectThreshIndex.key), 3);
+    EXPECT_EQ(e.prefInt(keys::kCollectThreshold.key), 15);
     EXPECT_TRUE(e.shown(kArea));
     EXPECT_FALSE(e.shown("Canvas/GameConfig"));
     EXPECT_EQ(e.textAt(kGameButton + "/Threshold"), "Bags to win: 15");
@@ -153,8 +153,8 @@ TEST(SetupScreen, TheChaseModeStoresItsThresholdAndLeavesOnlyTheHeaderThePlayBut
     ASSERT_TRUE(e.choose(kCard + "/Mode2Config/ChaseExitThreshold", 2));
     ASSERT_TRUE(e.click(kCard + "/Done"));
     EXPECT_EQ(e.screen().state(e).gameMode, "Mode2");
-    EXPECT_EQ(e.prefInt(keys::kChaseExitThreshIndex), 2);
-    EXPECT_EQ(e.prefInt(keys::kChaseExitThreshold), 10);
+    EXPECT_EQ(e.prefInt(keys::kChaseExitThreshIndex.key), 2);
+    EXPECT_EQ(e.prefInt(keys::kChaseExitThreshold.key), 10);
     EXPECT_FALSE(e.shown("Canvas/GameConfig"));
     EXPECT_FALSE(e.shown(kArea));
     // Nothing covers the notice now: a tap on its button reaches it. The way back and the way on stay.
@@ -200,7 +200,7 @@ TEST(SetupScreen, SwitchingToASecondPlayerHidesTheDifficultyButTheNameFieldWaits
     SetupEngine e;
     e.open();
     ASSERT_TRUE(e.choose(kOpponent, 1));
-    EXPECT_EQ(e.prefInt(keys::kBotHumanIndex), 1);
+    EXPECT_EQ(e.prefInt(keys::kBotHumanIndex.key), 1);
     EXPECT_EQ(e.screen().matchKind, 1);
     EXPECT_FALSE(e.shown(kDifficulty));
     EXPECT_FALSE(e.shown(kP2Field));
@@ -215,7 +215,7 @@ TEST(SetupScreen, SwitchingToASecondPlayerHidesTheDifficultyButTheNameFieldWaits
     ASSERT_TRUE(e.call("BotHumanSelection2", 0));
     EXPECT_TRUE(e.shown(kDifficulty));
     ASSERT_TRUE(e.call("BotHumanSelection2", 5));
-    EXPECT_EQ(e.prefInt(keys::kBotHumanIndex), 5);
+    EXPECT_EQ(e.prefInt(keys::kBotHumanIndex.key), 5);
     EXPECT_TRUE(e.shown(kDifficulty));
 }
 
@@ -223,7 +223,7 @@ TEST(SetupScreen, TheDifficultyIsStoredAndReadBack) {
     SetupEngine e;
     e.open();
     ASSERT_TRUE(e.choose(kDifficulty, 2));
-    EXPECT_EQ(e.prefInt(keys::kBotDifficulty), 2);
+    EXPECT_EQ(e.prefInt(keys::kBotDifficulty.key), 2);
     e.open();
     EXPECT_EQ(e.part<engine::ui::Dropdown>(kDifficulty).value(), 2);
 }
@@ -242,7 +242,7 @@ TEST(SetupScreen, PreviewsDrawTheStoredAppearanceAndKeepTheirLookForAnUnknownNam
     };
     for (const Case& c : cases) {
         SetupEngine e;
-        e.prefs.setString(keys::kPlayer2Skin, c.p2Skin);
+        e.prefs.setString(keys::kPlayer2Skin.key, c.p2Skin);
         e.open();
         auto& preview = e.part<engine::ui::Image>(kP2Preview);
         EXPECT_EQ(preview.sprite(), c.sprite) << c.p2Skin;
@@ -258,7 +258,7 @@ TEST(SetupScreen, PlayLoadsTheMatchOfTheOpponentChoiceWhateverTheMode) {
     };
     for (const Case& c : std::vector<Case>{{0, nullptr, 4}, {1, nullptr, 3}, {1, "ChaseMode", 3}, {5, nullptr, 1}}) {
         SetupEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex, c.opponent);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.opponent);
         e.open();
         if (c.modeButton != nullptr) {
             ASSERT_TRUE(e.click(kGameButton));
@@ -288,10 +288,10 @@ TEST(SetupScreen, PlayReportsItsAchievementWhenSignedInAndCountsEveryPress) {
         SCOPED_TRACE("opponent " + std::to_string(c.opponent) + (c.signedIn ? " signed in" : " signed out"));
         SetupEngine e;
         // The policy was answered on an earlier run, so the ads service (and the game service) start.
-        e.prefs.setInt(keys::kConsentGiven, 1);
-        e.prefs.setInt(keys::kPolicyAccepted, 1);
-        e.prefs.setInt(keys::kGlobalPlayPressed, 6);
-        e.prefs.setInt(keys::kBotHumanIndex, c.opponent);
+        e.prefs.setInt(keys::kConsentGiven.key, 1);
+        e.prefs.setInt(keys::kPolicyAccepted.key, 1);
+        e.prefs.setInt(keys::kGlobalPlayPressed.key, 6);
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.opponent);
         auto* games = sdk::games::SimulatedGameServices::find(e);
         ASSERT_NE(games, nullptr);
         if (c.signedIn) games->startSignedIn();
@@ -299,7 +299,7 @@ TEST(SetupScreen, PlayReportsItsAchievementWhenSignedInAndCountsEveryPress) {
         e.runFrame(core_testing::kFrame);  // the silent sign-in's answer
         ASSERT_NE(services::AdsManager::state(e).instance, nullptr);
         ASSERT_TRUE(e.click("Canvas/Play"));
-        EXPECT_EQ(e.prefInt(keys::kGlobalPlayPressed), 7) << "counted before the match scene starts";
+        EXPECT_EQ(e.prefInt(keys::kGlobalPlayPressed.key), 7) << "counted before the match scene starts";
         EXPECT_EQ(games->reports(), c.reports);
         e.runFrame(core_testing::kFrame);
         EXPECT_EQ(e.activeScene().buildIndex, c.scene);

@@ -3,7 +3,7 @@
 // messages in the message box.
 #include "services/services_fixture.hpp"
 
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(AdsManagerStart, StartsTheSdkWithTheKeyAndTheConsentThenCopiesTheCounter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.policy);
         ServicesEngine e(c.policy);
-        e.prefs.setInt(keys::kGlobalPlayPressed, 7);
+        e.prefs.setInt(keys::kGlobalPlayPressed.key, 7);
         e.startHome();
         EXPECT_TRUE(e.sim().initialised());
         EXPECT_TRUE(e.sim().clientSideCallbacks());
@@ -47,7 +47,7 @@ TEST(AdsManagerStart, WithoutAWellFormedKeyTheAdsSdkStaysOffButTheCounterAndSign
     for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("SHORT")}) {
         ServicesEngine e;
         e.installed<services::ServiceSettings>().setAdsAppKey(key);
-        e.prefs.setInt(keys::kGlobalPlayPressed, 4);
+        e.prefs.setInt(keys::kGlobalPlayPressed.key, 4);
         e.startHome();
         EXPECT_FALSE(e.sim().initialised());
         EXPECT_EQ(e.games().signInAttempts(), 1);
@@ -100,12 +100,12 @@ TEST(AdsManagerStart, ReadsTheKeyFromTheSettingsFileAndSaysOnceWhatIsWrongWithIt
 
 TEST(AdsManagerCounter, EachMatchStartStoresTheNextCountFromTheCopyReadAtStart) {
     ServicesEngine e;
-    e.prefs.setInt(keys::kGlobalPlayPressed, 7);
+    e.prefs.setInt(keys::kGlobalPlayPressed.key, 7);
     e.startHome();
     std::vector<int> stored;
     for (int i = 0; i < 3; ++i) {
         e.ads().showAds();
-        stored.push_back(e.prefs.getInt(keys::kGlobalPlayPressed));
+        stored.push_back(e.prefs.getInt(keys::kGlobalPlayPressed.key));
     }
     EXPECT_EQ(stored, (std::vector<int>{8, 9, 10}));
     EXPECT_EQ(e.ads().globalPlayPressed, 10);
@@ -113,20 +113,20 @@ TEST(AdsManagerCounter, EachMatchStartStoresTheNextCountFromTheCopyReadAtStart) 
     // A counter at the top of the range stays there.
     e.ads().globalPlayPressed = std::numeric_limits<int>::max();
     e.ads().showAds();
-    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), std::numeric_limits<int>::max());
+    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), std::numeric_limits<int>::max());
 }
 
 TEST(AdsManagerCounter, AReviewRaisesTheStoredCounterButTheNextMatchStoresTheCopyPlusOne) {
     ServicesEngine e;
-    e.prefs.setInt(keys::kGlobalPlayPressed, 3);
+    e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
     e.startHome();
     ASSERT_EQ(e.ads().globalPlayPressed, 3);
     // The review request runs on the next qualifying scene change and ends without error.
     e.loadSceneNow(0);
     e.frames(2);
-    ASSERT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), 4);
+    ASSERT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 4);
     e.ads().showAds();
-    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed), 4);
+    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 4);
 }
 
 TEST(AdsManagerVideo, AWatchedVideoForIndex0PaysOnceAndSaysSo) {

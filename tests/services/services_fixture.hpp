@@ -5,7 +5,7 @@
 
 #include "core/core_fixture.hpp"
 #include "core/message_box.hpp"
-#include "core/pref_keys.hpp"
+#include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/ads/simulated_ads.hpp"
@@ -41,8 +41,8 @@ private:
 struct ServicesEngine : core_testing::CoreEngine {
     /// `policy` is the stored answer (1 accepted, 0 declined); the service starts with the home scene.
     explicit ServicesEngine(int policy = 1, bool automatic = false) {
-        prefs.setInt(core::keys::kConsentGiven, 1);
-        prefs.setInt(core::keys::kPolicyAccepted, policy);
+        prefs.setInt(core::keys::kConsentGiven.key, 1);
+        prefs.setInt(core::keys::kPolicyAccepted.key, policy);
         // The tests say when a video or the offerwall is ready.
         sim().automatic = automatic;
     }

@@ -3,6 +3,7 @@
 #include "app/modules.hpp"
 #include "app/sim/bag_chaser.hpp"
 #include "app/sim/casual_player.hpp"
+#include "core/settings.hpp"
 #include "engine/platform/paths.hpp"
 #include "match/game_manager.hpp"
 
@@ -28,10 +29,11 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
     HeadlessGame e(dataDir);
     e.random.setSeed(spec.seed);
     const bool duel = spec.players == Players::TwoChasers;
-    e.prefs.setInt("BotHumanIndexNo", duel ? 1 : 0);
-    e.prefs.setInt("MapIndexNo", spec.map);
-    e.prefs.setInt("BotDifficultyLevel", spec.difficulty);
-    e.prefs.setInt("CollectThreshold", spec.threshold);
+    core::Settings settings = core::Settings::of(e);
+    settings.set(core::keys::kBotHumanIndex, duel ? core::keys::kDuelMatch : core::keys::kBotMatch);
+    settings.set(core::keys::kMapIndex, spec.map);
+    settings.set(core::keys::kBotDifficulty, spec.difficulty);
+    settings.set(core::keys::kCollectThreshold, spec.threshold);
     MatchOutcome out;
     if (!e.loadSceneNow(duel ? 3 : 4)) return out;
     e.runFrame(kMatchFrame);  // the start-ups

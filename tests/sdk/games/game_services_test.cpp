@@ -82,8 +82,8 @@ TEST(GameServices, TheAccountLivesInItsOwnTableOfTheSaveAndSignsInSilentlyNextRu
     {
         ServicesEngine e;
         e.prefs.open(save);
-        e.prefs.setInt(core::keys::kConsentGiven, 1);
-        e.prefs.setInt(core::keys::kPolicyAccepted, 1);
+        e.prefs.setInt(core::keys::kConsentGiven.key, 1);
+        e.prefs.setInt(core::keys::kPolicyAccepted.key, 1);
         e.startHome();
         e.games().decideNextSignIn(true);
         e.ads().signIn();
