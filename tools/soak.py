@@ -18,8 +18,11 @@ Checks, each printed with its figures:
   - the game ends normally (exit code 0; under AddressSanitizer a leak report
     turns into a non-zero exit code, so this is also the LeakSanitizer check);
   - at least --matches matches were started;
-  - with --check-rss: resident memory after the last match is less than
-    --max-growth-kb above resident memory once --warmup matches were played.
+  - with --check-rss: resident memory over the last --rss-window matches is less
+    than --max-growth-kb above resident memory over the --rss-window matches after
+    --warmup (the least of each window's samples: a picture held for a moment
+    between two matches, such as the map left and the map entered, is no growth,
+    while anything kept for good raises the least sample as well).
 With --draw every frame is drawn (headless, to the same software renderer a
 window uses), so the drawing code and its textures are soaked as well.
 Exit status 0 when every check passed."""
@@ -148,6 +151,8 @@ def main():
     ap.add_argument("--warmup", type=int, default=50, help="matches played before the memory baseline is taken")
     ap.add_argument("--max-growth-kb", type=int, default=1024)
     ap.add_argument("--check-rss", action="store_true", help="check memory growth (not under a sanitizer)")
+    ap.add_argument("--rss-window", type=int, default=20,
+                    help="matches over which the least resident memory is taken, after warm-up and at the end")
     ap.add_argument("--scene", type=int, default=4, help="build index of the bot match scene")
     ap.add_argument("--replay-button", default="Canvas/WinnerPanel/Card/NextMatch",
                     help="object path of the end panel's button that starts the next match")
@@ -198,15 +203,19 @@ def main():
         ok = False
         print(f"FAIL: only {final} of {args.matches} matches started; the log is {work}/game.log")
     if args.check_rss:
-        warm = next((s for s in samples if s[1] >= args.warmup), None)
-        if warm is None:
+        window = max(1, args.rss_window)
+        warm = [s for s in samples if args.warmup <= s[1] < args.warmup + window]
+        last = [s for s in samples if s[1] > final - window]
+        if not warm or final < args.warmup + 2 * window:
             ok = False
-            print(f"FAIL: fewer than {args.warmup} matches: no memory baseline")
+            print(f"FAIL: fewer than {args.warmup + 2 * window} matches: no memory baseline apart from the end")
         else:
-            end = samples[-1]
-            growth = end[2] - warm[2]
+            base = min(s[2] for s in warm)
+            end = min(s[2] for s in last)
+            growth = end - base
             verdict = "ok" if growth < args.max_growth_kb else "FAIL"
-            print(f"  rss after {warm[1]} matches {warm[2]} kB, after {end[1]} matches {end[2]} kB: "
+            print(f"  rss (least over {window} matches) after {args.warmup} matches {base} kB, "
+                  f"over the last {window} of {final} matches {end} kB: "
                   f"growth {growth} kB (limit {args.max_growth_kb} kB) {verdict}")
             ok = ok and growth < args.max_growth_kb
     if ok:

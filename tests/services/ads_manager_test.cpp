@@ -91,7 +91,9 @@ TEST(AdsManagerStart, ReadsTheKeyFromTheSettingsFileAndSaysOnceWhatIsWrongWithIt
         EXPECT_EQ(settings.adsAppKey().has_value(), c.key);
         if (c.says != nullptr) {
             EXPECT_TRUE(e.log.contains(c.says)) << (e.log.lines().empty() ? "" : e.log.lines().back());
-            if (c.text != nullptr) EXPECT_FALSE(e.log.contains("no settings file"));
+            if (c.text != nullptr) {
+                EXPECT_FALSE(e.log.contains("no settings file"));
+            }
             EXPECT_FALSE(e.log.contains("A1B2C3D4E")) << "not even a malformed key is logged";
         }
     }

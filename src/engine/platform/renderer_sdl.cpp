@@ -318,11 +318,15 @@ void SdlRenderer::beginFrame(Color clear) {
     m.flushed = false;
     m.records.clear();
     ++m.frame;
-    // Copies for tints no longer drawn go after a few frames (a fading picture
-    // asks for a new tint every frame and never gets a copy).
-    if (m.tinted.size() > 64 || m.tintAsked.size() > 1024) {
+    // Copies for tints no longer drawn go after a few frames once there are many
+    // (a fading picture asks for a new tint every frame and never gets a copy),
+    // and after a few seconds in any case: a few dozen copies of sprites drawn
+    // at sizes no longer wanted would otherwise stay for the run.
+    constexpr std::uint64_t kIdleTintFrames = 300;
+    const bool many = m.tinted.size() > 64 || m.tintAsked.size() > 1024;
+    if (many || m.frame % 60 == 0) {
         for (auto it = m.tinted.begin(); it != m.tinted.end();) {
-            if (it->second.lastFrame + 3 < m.frame) {
+            if (it->second.lastFrame + (many ? 3 : kIdleTintFrames) < m.frame) {
                 SDL_DestroyTexture(it->second.texture);
                 it = m.tinted.erase(it);
             } else {

@@ -86,6 +86,7 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
     std::string settledKey = path + '=' + std::to_string(exact(pixelWidth)) + 'x' + std::to_string(exact(pixelHeight));
     if (auto it = entries_.find(settledKey); it != entries_.end()) {
         it->second.lastUse = clock_;
+        it->second.lastFrame = frame_;
         return it->second.texture;
     }
     // A sprite's first size is taken as it is: most pictures never change size, so
@@ -103,6 +104,7 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
     key += std::to_string(h);
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUse = clock_;
+        it->second.lastFrame = frame_;
         return it->second.texture;
     }
     return load(path, w, h, std::move(key));
@@ -114,12 +116,24 @@ platform::TextureHandle TextureCache::composite(const std::string& key,
     ++clock_;
     if (auto it = entries_.find(key); it != entries_.end()) {
         it->second.lastUse = clock_;
+        it->second.lastFrame = frame_;
         return it->second.texture;
     }
     if (!settle(key)) return 0;
     const platform::TextureHandle t = make();
     if (t != 0) keep(key, t);
     return t;
+}
+
+void TextureCache::beginFrame() {
+    ++frame_;
+    constexpr std::uint64_t kSweepEvery = 60;
+    if (frame_ % kSweepEvery != 0) return;
+    std::erase_if(entries_, [&](const auto& entry) {
+        if (entry.second.lastFrame + kIdleFrames >= frame_) return false;
+        if (renderer_ != nullptr) renderer_->destroyTexture(entry.second.texture);
+        return true;
+    });
 }
 
 bool TextureCache::settle(const std::string& key) {
@@ -139,7 +153,7 @@ void TextureCache::keep(std::string key, platform::TextureHandle t) {
         renderer_->destroyTexture(oldest->second.texture);
         entries_.erase(oldest);
     }
-    entries_[std::move(key)] = {t, clock_};
+    entries_[std::move(key)] = {t, clock_, frame_};
 }
 
 platform::TextureHandle TextureCache::load(const std::string& path, int w, int h, std::string key) {

@@ -47,12 +47,17 @@ public:
     [[nodiscard]] std::string fileFor(const std::string& path) const;
     void clear();
     /// A new frame: a size asked for in this one and the last has settled.
-    void beginFrame() { ++frame_; }
+    /// Textures not drawn for kIdleFrames drawn frames go (now and then, here).
+    void beginFrame();
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
     /// The rasterisation step a wanted size rounds up to.
     [[nodiscard]] static int bucket(float pixels);
 
     std::size_t capacity = 256;
+    /// A texture not drawn for this many frames goes: a camera that zooms asks for
+    /// sprites at ever new sizes, and the cache would otherwise fill up to its
+    /// capacity with sizes no longer drawn (megabytes, over a hundred matches).
+    static constexpr std::uint64_t kIdleFrames = 300;
 
 private:
     /// Rasterises `path` at `w` x `h` into the cache under `key` (0 when it cannot be loaded).
@@ -65,6 +70,7 @@ private:
     struct Entry {
         platform::TextureHandle texture = 0;
         std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;
     };
     Log& log_;
     platform::Renderer* renderer_ = nullptr;
