@@ -57,6 +57,13 @@ async function toPage(page, [x, y]) {
   return [ox + x * scale, oy + y * scale];
 }
 
+async function canvasBox(page) {
+  return page.$eval('#canvas', (c) => {
+    const b = c.getBoundingClientRect();
+    return { left: Math.round(b.left), top: Math.round(b.top), width: Math.round(b.width), height: Math.round(b.height) };
+  });
+}
+
 async function touch(page, point) {
   const [x, y] = await toPage(page, point);
   await page.touchscreen.tap(x, y);
@@ -116,6 +123,9 @@ async function main() {
     await page.goto(first, { waitUntil: 'load' });
     await web.waitForPicture(page);
     check(page.lines.some((l) => l.startsWith('RENDER: drawing with')), 'the game opened its renderer');
+    const portrait = await canvasBox(page);
+    check(portrait.left === 0 && portrait.top === 0 && portrait.width === 540 && portrait.height === 960,
+          `in portrait the game fills the page (${JSON.stringify(portrait)})`);
 
     await step(page, '01-policy', expecting('the policy prompt is up', async () => {
       const c = await look(page, region.promptPanel);
@@ -228,6 +238,14 @@ async function main() {
     await touch(refusing, at.accept);
     await web.sleep(1500);
     await step(refusing, '13-no-storage');
+    // Turned to landscape, the page keeps the game's portrait column in the middle.
+    await refusing.setViewport({ width: 960, height: 540, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    await web.sleep(700);
+    const landscape = await canvasBox(refusing);
+    check(Math.abs(landscape.width - (540 * 9) / 16) <= 1 && landscape.height === 540 &&
+          Math.abs(landscape.left + landscape.width / 2 - 480) <= 1,
+          `in landscape the game keeps its portrait column in the middle (${JSON.stringify(landscape)})`);
+    await step(refusing, '14-landscape');
     const said = refusing.lines.filter((l) => l.includes('plays from memory'));
     check(said.length === 1, `without storage the game says once that it plays from memory (${said.length} lines)`);
   } finally {
