@@ -80,7 +80,9 @@ std::string usage() {
            "  --script FILE         play timed input from FILE (see README)\n"
            "  --screenshot FILE     save the last frame as a PNG (BMP for a .bmp name)\n"
            "  --dump-state FILE     write the scene tree and the preferences as JSON after the last frame\n"
-           "  --log FILE            also write the diagnostic log to FILE\n"
+           "  --log FILE            write every diagnostic line to FILE (a window keeps them in\n"
+           "                        ~/.local/state/MazeBags/MazeBags/mazebags.log without it)\n"
+           "  --verbose             show every diagnostic line here, not only warnings and errors\n"
            "  --offline             the device reports no network\n"
            "  --clock TIME          the device's clock stands at TIME in TIME's zone for the whole run,\n"
            "                        given as YYYY-MM-DDTHH:MM:SS+HH:MM (2026-12-26T19:00:00-05:00)\n"
@@ -140,6 +142,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--offline") {
             o.offline = true;
         } else if (arg == "--signed-in") {

@@ -22,7 +22,8 @@ struct Options {
     std::string screenshotFile;
     std::string dumpStateFile;
     std::string logFile;
-    std::string dataDir;  // folder holding scenes/ and assets/; empty: the installed default
+    bool verbose = false;  // every log line on standard error, not only warnings and errors
+    std::string dataDir;   // folder holding scenes/ and assets/; empty: the installed default
     bool offline = false;
     bool signedIn = false;  // the game service's player signed in from the start
     /// --clock: the device's clock stands at this instant (seconds since 1970 UTC) ...

@@ -55,7 +55,7 @@ bool checkAds(std::string_view args, std::string& error) {
 void applyAds(engine::Engine& engine, std::string_view args, int line) {
     ads::SimulatedAds* sim = ads::SimulatedAds::find(engine);
     if (sim == nullptr) {
-        engine.log.line("SCRIPT: line " + std::to_string(line) + ": the ads SDK is not the simulated one");
+        engine.log.warning("SCRIPT: line " + std::to_string(line) + ": the ads SDK is not the simulated one");
         return;
     }
     const auto [what, rest] = split(args);
@@ -77,7 +77,7 @@ bool checkServices(std::string_view args, std::string& error) {
 void applyServices(engine::Engine& engine, std::string_view args, int line) {
     games::SimulatedGameServices* sim = games::SimulatedGameServices::find(engine);
     if (sim == nullptr) {
-        engine.log.line("SCRIPT: line " + std::to_string(line) + ": the game service is not the simulated one");
+        engine.log.warning("SCRIPT: line " + std::to_string(line) + ": the game service is not the simulated one");
         return;
     }
     sim->decideNextSignIn(split(args).second == "ok");

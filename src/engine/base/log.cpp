@@ -6,12 +6,12 @@ Log::~Log() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void Log::line(std::string_view text) {
+void Log::write(LogLevel level, std::string_view text) {
     // Keep a bounded history: a soak run must not grow without end.
     constexpr std::size_t kKeep = 4096;
     if (lines_.size() >= kKeep) lines_.erase(lines_.begin(), lines_.begin() + kKeep / 2);
     lines_.emplace_back(text);
-    if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+    if (echo_ && level >= terminalLevel_) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     if (file_ != nullptr) {
         std::fprintf(file_, "%.*s\n", static_cast<int>(text.size()), text.data());
         std::fflush(file_);

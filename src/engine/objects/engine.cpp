@@ -167,7 +167,7 @@ void Engine::reparent(GameObject& o, GameObject* parent) {
     if (o.parent_ == parent) return;
     for (GameObject* p = parent; p != nullptr; p = p->parent_) {
         if (p == &o) {
-            log.line("ENGINE: refused to move " + o.path() + " under its own descendant");
+            log.warning("ENGINE: refused to move " + o.path() + " under its own descendant");
             return;
         }
     }
@@ -334,7 +334,7 @@ GameObject* Engine::instantiate(const GameObject& source, Vec3 position, float r
             const Component& component = *c;
             const ComponentType* type = registry.find(typeid(component));
             if (type == nullptr) {
-                log.line("ENGINE: cannot copy an unregistered component of " + from.path());
+                log.warning("ENGINE: cannot copy an unregistered component of " + from.path());
                 continue;
             }
             auto copy = type->make();
@@ -385,12 +385,12 @@ bool Engine::invoke(const Binding& b) {
     Component* c = target->findComponent(b.component);
     const ComponentType* type = registry.find(b.component);
     if (c == nullptr || type == nullptr) {
-        log.line("UI: " + target->path() + " has no " + b.component);
+        log.warning("UI: " + target->path() + " has no " + b.component);
         return false;
     }
     auto op = type->operations.find(b.op);
     if (op == type->operations.end() || op->second.arg != b.arg.kind) {
-        log.line("UI: " + b.component + " has no operation " + b.op + " with that argument");
+        log.warning("UI: " + b.component + " has no operation " + b.op + " with that argument");
         return false;
     }
     op->second.call(*c, b.arg);
@@ -404,16 +404,16 @@ bool Engine::loadSceneTable(const std::string& folder) {
     std::string text;
     std::string problem;
     if (!readTextFile(folder + "/build.json", text, &problem)) {
-        log.line("SCENE: cannot read " + folder + "/build.json: it " + problem);
+        log.warning("SCENE: cannot read " + folder + "/build.json: it " + problem);
         return false;
     }
     json doc;
     if (!parseJson(text, doc, problem)) {
-        log.line("SCENE: build.json: " + problem);
+        log.warning("SCENE: build.json: " + problem);
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-        log.line("SCENE: build.json: /scenes: expected an array of {index, file}");
+        log.warning("SCENE: build.json: /scenes: expected an array of {index, file}");
         return false;
     }
     const auto& list = doc["scenes"];
@@ -444,7 +444,7 @@ bool Engine::loadSceneTable(const std::string& folder) {
     for (const auto& e : list) addScene(e["index"].get<int>(), e["file"].get<std::string>());
     if (doc.contains("kept")) {
         if (!doc["kept"].is_string()) {
-            log.line("SCENE: build.json: /kept: expected the file name of the objects kept for the run");
+            log.warning("SCENE: build.json: /kept: expected the file name of the objects kept for the run");
             return false;
         }
         keptFile_ = doc["kept"].get<std::string>();
@@ -462,7 +462,7 @@ bool Engine::buildKeptFile(std::vector<LoadError>& errors) {
     std::vector<GameObject*> roots;
     std::vector<GameObject*> templates;
     if (!def || !buildScene(*this, *def, roots, templates, errors)) {
-        for (const auto& e : errors) log.line("SCENE: " + e.text());
+        for (const auto& e : errors) log.warning("SCENE: " + e.text());
         return false;
     }
     for (auto* r : roots) {
@@ -483,7 +483,7 @@ bool Engine::loadSceneNow(int buildIndex, std::vector<LoadError>* errorsOut) {
     auto it = sceneFiles_.find(buildIndex);
     if (it == sceneFiles_.end()) {
         errors.push_back({"build.json", "", "no scene with build index " + std::to_string(buildIndex)});
-        log.line("SCENE: no scene with build index " + std::to_string(buildIndex));
+        log.warning("SCENE: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
     // Running out of memory on a file too big for this device is a load error,
@@ -492,13 +492,13 @@ bool Engine::loadSceneNow(int buildIndex, std::vector<LoadError>* errorsOut) {
         if (!buildKeptFile(errors)) return false;
         auto def = readSceneFile(sceneFolder_, it->second, errors);
         if (!def) {
-            for (const auto& e : errors) log.line("SCENE: " + e.text());
+            for (const auto& e : errors) log.warning("SCENE: " + e.text());
             return false;
         }
         return loadSceneDef(*def, buildIndex, &errors);
     } catch (const std::bad_alloc&) {
         errors.push_back({it->second, "", "out of memory while loading"});
-        log.line("SCENE: " + errors.back().text());
+        log.warning("SCENE: " + errors.back().text());
         return false;
     }
 }
@@ -517,7 +517,7 @@ bool Engine::loadSceneDef(const SceneDef& def, int buildIndex, std::vector<LoadE
     std::vector<GameObject*> roots;
     std::vector<GameObject*> templates;
     if (!buildScene(*this, def, roots, templates, errors)) {
-        for (const auto& e : errors) log.line("SCENE: " + e.text());
+        for (const auto& e : errors) log.warning("SCENE: " + e.text());
         return false;
     }
     prefs.commit();
@@ -558,9 +558,9 @@ bool Engine::step(Routine::Handle h, Component& owner) {
         try {
             std::rethrow_exception(p.error);
         } catch (const std::exception& e) {
-            log.line("ENGINE: a routine of " + owner.gameObject().path() + " failed: " + e.what());
+            log.warning("ENGINE: a routine of " + owner.gameObject().path() + " failed: " + e.what());
         } catch (...) {
-            log.line("ENGINE: a routine of " + owner.gameObject().path() + " failed");
+            log.warning("ENGINE: a routine of " + owner.gameObject().path() + " failed");
         }
     }
     h.destroy();

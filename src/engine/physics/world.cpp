@@ -363,7 +363,7 @@ private:
     }
 
     void skip(Collider2D& c, const char* why) {
-        engine_.log.line(std::string("PHYSICS: ") + c.gameObject().path() + ": " + why + "; it is left out");
+        engine_.log.warning(std::string("PHYSICS: ") + c.gameObject().path() + ": " + why + "; it is left out");
     }
 
     void detach(Collider2D* c) {

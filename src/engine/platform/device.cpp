@@ -116,13 +116,13 @@ bool Device::acceptableUrl(const std::string& url) {
 
 bool Device::openUrl(const std::string& url) {
     if (!acceptableUrl(url)) {
-        engine_.log.line("DEVICE: refused to open \"" + printable(url) + "\": only https:// addresses are opened");
+        engine_.log.warning("DEVICE: refused to open \"" + printable(url) + "\": only https:// addresses are opened");
         return false;
     }
     opened_.push_back(url);
     if (!launchBrowser_) return true;
     if (SDL_OpenURL(url.c_str()) != 0) {
-        engine_.log.line("DEVICE: cannot open " + url + ": " + SDL_GetError());
+        engine_.log.warning("DEVICE: cannot open " + url + ": " + SDL_GetError());
         return false;
     }
     return true;

@@ -229,8 +229,8 @@ PrefStore::Opened PrefStore::loadValues(std::string& problem) {
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) return failure(rc);
     if (badKeys > 0)
-        log_.line("PREFS: the save " + path_ + " holds " + std::to_string(badKeys) +
-                  (badKeys == 1 ? " entry" : " entries") + " whose key is not a valid key; ignored");
+        log_.warning("PREFS: the save " + path_ + " holds " + std::to_string(badKeys) +
+                     (badKeys == 1 ? " entry" : " entries") + " whose key is not a valid key; ignored");
     // Values written before the file opened (none in the game) win over the file.
     for (auto& [k, v] : loaded) values_.try_emplace(k, std::move(v));
     return loadRecords(problem);
@@ -380,8 +380,8 @@ void PrefStore::setAside(const std::string& problem) {
     }
     fs::rename(path_, target, ec);
     if (ec) {
-        log_.line("PREFS: the save file " + path_ + " could not be read (" + problem +
-                  ") and could not be moved aside (" + ec.message() + "); playing without saving");
+        log_.warning("PREFS: the save file " + path_ + " could not be read (" + problem +
+                     ") and could not be moved aside (" + ec.message() + "); playing without saving");
         return;
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -389,8 +389,8 @@ void PrefStore::setAside(const std::string& problem) {
         if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, target + suffix, ignored);
     }
     setAside_ = target;
-    log_.line("PREFS: the save file " + path_ + " could not be read (" + problem + "); it was moved to " + target +
-              " and the game starts from defaults");
+    log_.warning("PREFS: the save file " + path_ + " could not be read (" + problem + "); it was moved to " + target +
+                 " and the game starts from defaults");
 }
 
 bool PrefStore::open(const std::string& path) {
@@ -407,8 +407,8 @@ bool PrefStore::open(const std::string& path) {
     // A folder, a device or a pipe is nobody's save: never rename or replace it.
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        log_.line("PREFS: " + path +
-                  " is not a regular file; it is left alone and settings will not be kept after this run");
+        log_.warning("PREFS: " + path +
+                     " is not a regular file; it is left alone and settings will not be kept after this run");
         return false;
     }
     // One game process per save: two writers would each overwrite what the other keeps.
@@ -419,8 +419,8 @@ bool PrefStore::open(const std::string& path) {
         if (const Opened r = openWithRetries(true, problem); r == Opened::ReadOnly || r == Opened::Ok)
             backing_ = Backing::ReadOnly;
         closeDatabase();
-        log_.line("PREFS: another game is using the save " + path +
-                  "; this one plays from memory and keeps nothing after this run");
+        log_.warning("PREFS: another game is using the save " + path +
+                     "; this one plays from memory and keeps nothing after this run");
         return false;
     }
 
@@ -443,12 +443,12 @@ bool PrefStore::open(const std::string& path) {
         case Opened::ReadOnly:
             backing_ = Backing::ReadOnly;
             closeDatabase();
-            log_.line("PREFS: the save " + path + " cannot be written (" + problem +
-                      "); its progress is loaded, but nothing new will be kept after this run");
+            log_.warning("PREFS: the save " + path + " cannot be written (" + problem +
+                         "); its progress is loaded, but nothing new will be kept after this run");
             return false;
         default:
             closeDatabase();
-            log_.line("PREFS: cannot use " + path + " (" + problem + "); settings will not be kept after this run");
+            log_.warning("PREFS: cannot use " + path + " (" + problem + "); settings will not be kept after this run");
             return false;
     }
     if (::stat(path.c_str(), &st) == 0) {
@@ -523,7 +523,7 @@ std::map<std::string, std::string> PrefStore::records(std::string_view section) 
 
 void PrefStore::setRecord(std::string_view section, std::string_view key, std::string_view value) {
     if (!validKey(section) || !validKey(key)) {
-        log_.line("PREFS: a record needs a section and a key of 1 to 200 bytes without control characters");
+        log_.warning("PREFS: a record needs a section and a key of 1 to 200 bytes without control characters");
         return;
     }
     RecordKey at{std::string(section), std::string(key)};
@@ -559,7 +559,7 @@ bool PrefStore::fileStillThere() const {
 }
 
 bool PrefStore::reopenDeleted() {
-    log_.line("PREFS: the save " + path_ + " was deleted while the game ran; it is written anew");
+    log_.warning("PREFS: the save " + path_ + " was deleted while the game ran; it is written anew");
     const std::string path = path_;
     // Closing first also lets go of the lock, which open() takes again.
     closeDatabase();
@@ -630,8 +630,8 @@ void PrefStore::commitFailed(const std::string& problem) {
     if (!failing_) {
         failing_ = true;
         retryDelay_ = kFirstCommitRetry;
-        log_.line("PREFS: cannot save settings to " + path_ + " (" + problem +
-                  "); the game plays on and saves them once it can");
+        log_.warning("PREFS: cannot save settings to " + path_ + " (" + problem +
+                     "); the game plays on and saves them once it can");
     } else {
         retryDelay_ = std::min<Clock::duration>(retryDelay_ * 2, kMaxCommitRetry);
     }

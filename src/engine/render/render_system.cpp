@@ -115,7 +115,7 @@ void RenderSystem::paint() {
         std::string error;
         if (!renderer_->saveScreenshot(path, error)) {
             screenshotErrors_.push_back(path + ": " + error);
-            engine_.log.line("RENDER: cannot save the screenshot " + path + ": " + error);
+            engine_.log.warning("RENDER: cannot save the screenshot " + path + ": " + error);
         }
     }
     pendingShots_.clear();

@@ -163,7 +163,7 @@ platform::TextureHandle TextureCache::load(const std::string& path, int w, int h
     if (!file.empty()) t = renderer_->loadImage(file, w, h, error);
     if (t == 0) {
         missing_[path] = true;
-        log_.line("RENDER: cannot load sprite \"" + path + "\": " + error);
+        log_.warning("RENDER: cannot load sprite \"" + path + "\": " + error);
         return 0;
     }
     keep(std::move(key), t);

@@ -170,7 +170,7 @@ bool checkSet(const ScriptAction& a, const Registry& registry, std::string& erro
 }
 
 void runCall(Engine& engine, const ScriptAction& a) {
-    auto say = [&](const std::string& what) { engine.log.line("SCRIPT: " + where(a) + what); };
+    auto say = [&](const std::string& what) { engine.log.warning("SCRIPT: " + where(a) + what); };
     std::string_view component, op;
     splitMember(a.member, component, op);
     GameObject* o = engine.findByPath(a.text);
@@ -200,17 +200,17 @@ void runSet(Engine& engine, const ScriptAction& a) {
     splitMember(a.member, component, field);
     GameObject* o = engine.findByPath(a.text);
     if (o == nullptr) {
-        engine.log.line("SCRIPT: " + where(a) + "no object at \"" + a.text + "\"");
+        engine.log.warning("SCRIPT: " + where(a) + "no object at \"" + a.text + "\"");
         return;
     }
     Component* c = o->findComponent(component);
     if (c == nullptr) {
-        engine.log.line("SCRIPT: " + where(a) + a.text + " has no " + std::string(component));
+        engine.log.warning("SCRIPT: " + where(a) + a.text + " has no " + std::string(component));
         return;
     }
     std::string why;
     if (!assign(*c, std::string(field), a.value, &engine, why))
-        engine.log.line("SCRIPT: " + where(a) + std::string(component) + " " + why);
+        engine.log.warning("SCRIPT: " + where(a) + std::string(component) + " " + why);
 }
 
 }  // namespace engine::script

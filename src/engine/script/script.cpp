@@ -251,8 +251,8 @@ void ScriptPlayer::input() {
     const std::int64_t frame = engine_.time.frameCount;
     // Actions of frames already gone (a script added late) are skipped, not replayed.
     while (next_ < actions_.size() && actions_[next_].frame < frame) {
-        engine_.log.line("SCRIPT: line " + std::to_string(actions_[next_].line) + " names frame " +
-                         std::to_string(actions_[next_].frame) + ", which has passed");
+        engine_.log.warning("SCRIPT: line " + std::to_string(actions_[next_].line) + " names frame " +
+                            std::to_string(actions_[next_].frame) + ", which has passed");
         ++next_;
     }
     // A line of the first frame of a scene (frame 0, or the frame after a load)
@@ -274,7 +274,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
         case K::Click: {
             GameObject* o = engine_.findByPath(a.text);
             if (o == nullptr) {
-                engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no object at \"" + a.text + "\"");
+                engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": no object at \"" + a.text + "\"");
                 break;
             }
             if (auto* ui = engine_.system<ui::UiSystem>()) ui->clickObject(*o);
@@ -286,7 +286,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
         case K::Text: {
             auto* ui = engine_.system<ui::UiSystem>();
             if (ui == nullptr || ui->focused() == nullptr)
-                engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no input field has the focus");
+                engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": no input field has the focus");
             if (ui != nullptr) ui->typeText(a.text);
             break;
         }
@@ -296,12 +296,13 @@ void ScriptPlayer::apply(const ScriptAction& a) {
             const auto v =
                 std::find_if(verbs_.begin(), verbs_.end(), [&](const ScriptVerb& x) { return x.name == a.member; });
             if (v != verbs_.end()) v->apply(engine_, a.value, a.line);
-            else engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
+            else engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
             break;
         }
         case K::Screenshot:
             if (auto* render = engine_.system<render::RenderSystem>()) render->requestScreenshot(a.text);
-            else engine_.log.line("SCRIPT: line " + std::to_string(a.line) + ": no picture in a run without drawing");
+            else
+                engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": no picture in a run without drawing");
             break;
         case K::Dump: pendingDumps_.push_back(a.text); break;
     }
@@ -311,7 +312,7 @@ bool ScriptPlayer::afterFrame() {
     bool ok = true;
     for (const auto& path : pendingDumps_) {
         if (!writeStateDump(engine_, path)) {
-            engine_.log.line("SCRIPT: cannot write the dump " + path);
+            engine_.log.warning("SCRIPT: cannot write the dump " + path);
             errors_.push_back(path + ": cannot be written");
             ok = false;
         }

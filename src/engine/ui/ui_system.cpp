@@ -291,15 +291,15 @@ bool UiSystem::clickObject(GameObject& object) {
             break;
         }
     if (c == nullptr) {
-        engine_.log.line("UI: " + object.path() + " has no button, dropdown or input field to click");
+        engine_.log.warning("UI: " + object.path() + " has no button, dropdown or input field to click");
         return false;
     }
     if (!c->acceptsInput()) {
-        engine_.log.line("UI: " + object.path() + " does not take clicks now (inactive or not interactable)");
+        engine_.log.warning("UI: " + object.path() + " does not take clicks now (inactive or not interactable)");
         return false;
     }
     if (const GameObject* cover = coveredBy(object)) {
-        engine_.log.line("UI: " + object.path() + " is under " + cover->path() + ", which takes the tap");
+        engine_.log.warning("UI: " + object.path() + " is under " + cover->path() + ", which takes the tap");
         return false;
     }
     if (InputField* f = focused(); f != nullptr && f != c) focus(nullptr);
