@@ -2,6 +2,7 @@
 
 #include "app/modules.hpp"
 #include "core/precious_keys.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/base/data_file.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
@@ -52,6 +53,26 @@ bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& act
     return true;
 }
 
+/// Sound for a game that started without: once SDL reports a device added (one
+/// plugged in, a sound server started), the device is opened and played through.
+bool startLateSound(engine::Engine& engine, engine::platform::AudioOut& audio) {
+    std::string error;
+    if (!audio.deviceAppeared() || !audio.open(error)) return false;
+    engine.installed<engine::audio::AudioSystem>().attach(&audio);
+    engine.log.line("AUDIO: a sound device appeared; playing with sound");
+    return true;
+}
+
+/// A window started from the desktop has no terminal to read: its whole log is
+/// kept in the per-user state folder, the last run's only. Quietly without one.
+void keepLogInStateFolder(engine::Log& log) {
+    const std::string file = engine::platform::defaultLogFile();
+    if (file.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    log.openFile(file);
+}
+
 /// Earlier versions kept their pictures beside the save; the cache folder holds
 /// them now, so the old copy (only a cache) goes rather than lie there unused.
 void forgetFormerPictureCache() {
@@ -82,6 +103,8 @@ int run(const Options& options) {
         std::fprintf(stderr, "mazebags: cannot write the log file %s\n", options.logFile.c_str());
         return 2;
     }
+    engine.log.setTerminalLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    if (options.logFile.empty() && !options.headless) keepLogInStateFolder(engine.log);
     // Every launch plays a new match unless --seed asks for a known one; the line
     // names the seed, so any run can be played again.
     const std::uint64_t seed = options.seed.value_or(engine::Random::entropySeed());
@@ -105,9 +128,11 @@ int run(const Options& options) {
         w.width = options.windowWidth;
         w.height = options.windowHeight;
         w.fullscreen = options.fullscreen;
+        w.appId = "org.mazebags.MazeBags";  // the launcher entry's name (dist/)
+        w.iconFile = dataDir(options) + "/assets/Icon/mazebags.svg";
         w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
         // Lines reach it only while the engine draws, never once it is gone.
-        w.logLine = [&engine](const std::string& line) { engine.log.line(line); };
+        w.logLine = [&engine](const std::string& line) { engine.log.warning(line); };
         w.rendererVerdictFile = engine::platform::defaultRendererVerdictFile();
         forgetFormerPictureCache();
         std::string error;
@@ -118,14 +143,14 @@ int run(const Options& options) {
                 std::fprintf(stderr, "mazebags: %s\n", error.c_str());
                 return 1;
             }
-            engine.log.line("RENDER: " + error);
+            engine.log.warning("RENDER: " + error);
         }
     }
     bool sound = false;
     if (windowed) {
         std::string error;
         sound = audio.open(error);
-        if (!sound) engine.log.line("AUDIO: " + error + "; playing without sound");
+        if (!sound) engine.log.warning("AUDIO: " + error + "; playing without sound");
     }
 
     registerAllComponents(engine.registry);
@@ -176,8 +201,8 @@ int run(const Options& options) {
             render.drawNow();
         }
         if (player.framesNeeded() > frames)
-            engine.log.line("SCRIPT: the run ended at frame " + std::to_string(frames) +
-                            " before the script's last action");
+            engine.log.warning("SCRIPT: the run ended at frame " + std::to_string(frames) +
+                               " before the script's last action");
     } else {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
@@ -187,6 +212,7 @@ int run(const Options& options) {
             last = now;
             engine.runFrame(static_cast<float>(dt));
             ok = player.afterFrame() && ok;
+            if (!sound) sound = startLateSound(engine, audio);
             return !engine.quitRequested();
         });
         if (!options.screenshotFile.empty()) {

@@ -28,6 +28,10 @@ void AudioSystem::attach(platform::AudioOut* out) {
     if (rate != rate_) clips_.clear();
     rate_ = rate;
     sounds_.clear();
+    // A device that came later: what loops on (the music) is heard from now on.
+    if (out_ != nullptr)
+        for (AudioSource* source : sources_)
+            if (source->playingSilently_ && source->loop_) start(*source);
 }
 
 void AudioSystem::setPaused(bool paused) {

@@ -20,7 +20,8 @@ public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
-    /// Plays through `out` from now on (nullptr: silent).
+    /// Plays through `out` from now on (nullptr: silent); the loops playing
+    /// silently until now start on it.
     void attach(platform::AudioOut* out);
     [[nodiscard]] platform::AudioOut* output() const { return out_; }
 

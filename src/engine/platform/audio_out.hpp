@@ -21,8 +21,12 @@ public:
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
-    /// Opens the audio device. False with `error` set; the game then runs silent.
+    /// Opens the audio device. False with `error` set; the game then runs silent,
+    /// until deviceAppeared() says it is worth trying again.
     bool open(std::string& error);
+    /// Whether SDL reported a sound output device added since the last call (one
+    /// plugged in, or a sound server started, after open() found none).
+    [[nodiscard]] bool deviceAppeared();
     [[nodiscard]] bool isOpen() const;
     /// The device's sample rate (frames per second), 0 while closed.
     [[nodiscard]] int sampleRate() const;

@@ -7,19 +7,48 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
 
 namespace engine::platform {
 
 namespace {
 constexpr int kVoices = 24;
 constexpr int kOutChannels = 2;
+
+#if defined(__linux__) && !defined(__ANDROID__)
+void ignoreAlsaLine(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+/// On a machine without a sound card alsa-lib prints some ten lines of its own
+/// ("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'") while SDL looks
+/// for a device; the game says so itself in one line. SDL loads alsa-lib at run
+/// time, so its error handler is set the same way, before SDL opens it (the
+/// library stays loaded: the handler lives there). Without ALSA nothing happens.
+void quietAlsa() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set != nullptr && set(ignoreAlsaLine) == 0;
+    }();
+    (void)done;
+#endif
+}
 }  // namespace
 
 struct AudioOut::Impl {
     bool open = false;
     bool audioInit = false;
+    std::atomic<bool> appeared{false};  // set on the thread SDL reports devices on
     SDL_AudioDeviceID device = 0;
     int rate = 0;
 
@@ -84,22 +113,40 @@ struct AudioOut::Impl {
     }
 };
 
+namespace {
+/// `appeared` is the device's flag: SDL calls this as it reports each event.
+int watchDevices(void* appeared, SDL_Event* event) {
+    if (event->type == SDL_AUDIODEVICEADDED && event->adevice.iscapture == 0)
+        *static_cast<std::atomic<bool>*>(appeared) = true;
+    return 1;
+}
+}  // namespace
+
 AudioOut::AudioOut() : impl_(std::make_unique<Impl>()) {}
 
 AudioOut::~AudioOut() {
     Impl& m = *impl_;
     if (m.device != 0) SDL_CloseAudioDevice(m.device);
-    if (m.audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m.audioInit) {
+        SDL_DelEventWatch(watchDevices, &m.appeared);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 bool AudioOut::open(std::string& error) {
     Impl& m = *impl_;
     if (m.open) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("cannot start the audio: ") + SDL_GetError();
-        return false;
+    if (!m.audioInit) {
+        quietAlsa();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = std::string("cannot start the audio: ") + SDL_GetError();
+            return false;
+        }
+        m.audioInit = true;
+        // Devices SDL finds from now on are reported to this watch, whoever reads the events.
+        SDL_AddEventWatch(watchDevices, &m.appeared);
     }
-    m.audioInit = true;
+    m.appeared = false;  // the devices there now are the ones tried
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_F32SYS;
@@ -120,6 +167,8 @@ bool AudioOut::open(std::string& error) {
     SDL_PauseAudioDevice(m.device, 0);
     return true;
 }
+
+bool AudioOut::deviceAppeared() { return impl_->appeared.exchange(false); }
 
 bool AudioOut::isOpen() const { return impl_->open; }
 int AudioOut::sampleRate() const { return impl_->open ? impl_->rate : 0; }

@@ -19,6 +19,13 @@ struct WindowOptions {
     int height = 960;
     bool fullscreen = false;
     std::string title = "Maze Bags";
+    /// The desktop's name for the program, its launcher entry's file name without
+    /// ".desktop": the window's class (X11) or app id (Wayland) unless
+    /// SDL_VIDEO_X11_WMCLASS / SDL_VIDEO_WAYLAND_WMCLASS say otherwise, so the
+    /// desktop shows the window under the launcher's name and icon. Empty: SDL's own.
+    std::string appId;
+    /// The window's icon, an SVG rasterised at 256 x 256; empty or unreadable: none.
+    std::string iconFile;
     /// The canvas in canvas units.
     int canvasWidth = 1080;
     int canvasHeight = 1920;

@@ -1,6 +1,8 @@
 // The SDL window: SDL's video, the window's creation, fullscreen and focus.
 #include "engine/platform/window_sdl.hpp"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -14,6 +16,11 @@ bool SdlWindow::open(const WindowOptions& options, std::string& error) {
     if (options.headless && std::getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_APP_NAME, options.title.c_str());
+    if (!options.appId.empty()) {
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", options.appId.c_str(), 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", options.appId.c_str(), 0);
+    }
     videoInit_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!videoInit_ && !options.headless) {
         error = std::string("cannot start the video: ") + SDL_GetError();
@@ -31,7 +38,18 @@ bool SdlWindow::open(const WindowOptions& options, std::string& error) {
     }
     fullscreen_ = options.fullscreen;
     SDL_SetWindowMinimumSize(window_, 180, 320);
+    setIcon(options.iconFile);
     return true;
+}
+
+void SdlWindow::setIcon(const std::string& svgFile) {
+    constexpr int kIconSide = 256;
+    SDL_RWops* file = svgFile.empty() ? nullptr : SDL_RWFromFile(svgFile.c_str(), "rb");
+    SDL_Surface* icon = file != nullptr ? IMG_LoadSizedSVG_RW(file, kIconSide, kIconSide) : nullptr;
+    if (file != nullptr) SDL_RWclose(file);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlWindow::close() {

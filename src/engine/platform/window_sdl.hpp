@@ -35,6 +35,8 @@ public:
     [[nodiscard]] bool videoReady() const { return videoInit_; }
 
 private:
+    void setIcon(const std::string& svgFile);
+
     WindowOptions options_;
     bool videoInit_ = false;
     SDL_Window* window_ = nullptr;

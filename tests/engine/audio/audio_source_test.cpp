@@ -112,3 +112,24 @@ TEST(AudioSource, TheBackgroundPausesTheDeviceAndMuteSilencesAtOnce) {
         EXPECT_FALSE(music.isPlaying());
     }
 }
+
+// A device that comes after the start (plugged in later): the music, looping
+// silently until then, is played on it; a one-shot that ended meanwhile is not.
+TEST(AudioSource, TheMusicStartsOnADeviceThatComesLater) {
+    engine::platform::AudioOut out;
+    PresentationRig rig;
+    ASSERT_TRUE(rig.load(kScene));
+    auto& audio = rig.engine.installed<engine::audio::AudioSystem>();
+    auto& music = rig.component<AudioSource>("Music");
+    rig.component<AudioSource>("Chime").play();
+    runSeconds(rig, 3);
+    ASSERT_TRUE(music.isPlaying());
+    EXPECT_EQ(audio.clipsMade(), 0u) << "silent so far";
+
+    std::string error;
+    if (!out.open(error)) GTEST_SKIP() << "no audio device: " << error;
+    audio.attach(&out);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_EQ(audio.clipsMade(), 1u) << "the music, made for the device";
+    EXPECT_FALSE(rig.component<AudioSource>("Chime").isPlaying());
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -65,6 +67,29 @@ TEST(AudioOut, NothingPlaysBeforeTheDeviceIsOpen) {
     EXPECT_EQ(audio.createSound(tone), 0u);
     EXPECT_EQ(audio.play(1, false, 1.0f), 0u);
     EXPECT_FALSE(audio.playing(1));
+}
+
+}  // namespace
+
+namespace {
+
+// A device SDL reports added is heard of once, whoever reads the event queue.
+TEST(AudioOut, HearsOfADeviceAddedOnce) {
+    AudioOut audio;
+    std::string error;
+    ASSERT_TRUE(audio.open(error)) << error;
+    EXPECT_FALSE(audio.deviceAppeared()) << "the devices there at the start were tried";
+    SDL_Event added{};
+    added.type = SDL_AUDIODEVICEADDED;
+    added.adevice.which = 1;
+    added.adevice.iscapture = 1;
+    SDL_PushEvent(&added);
+    EXPECT_FALSE(audio.deviceAppeared()) << "a microphone plays nothing";
+    added.adevice.iscapture = 0;
+    SDL_PushEvent(&added);
+    EXPECT_TRUE(audio.deviceAppeared());
+    EXPECT_FALSE(audio.deviceAppeared()) << "once";
+    SDL_FlushEvent(SDL_AUDIODEVICEADDED);
 }
 
 }  // namespace
