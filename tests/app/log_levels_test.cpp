@@ -36,8 +36,15 @@ TEST(LogLevels, TheTerminalShowsWarningsUnlessVerboseAndTheLogFileTakesEveryLine
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(dir / "game.log");
-        std::vector<std::string> args{"--headless", "--seed", "3", "--frames", "2", "--prefs", (dir / "p.db").string(),
-                                      "--script", (dir / "script.txt").string()};
+        std::vector<std::string> args{"--headless",
+                                      "--seed",
+                                      "3",
+                                      "--frames",
+                                      "2",
+                                      "--prefs",
+                                      (dir / "p.db").string(),
+                                      "--script",
+                                      (dir / "script.txt").string()};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const std::string err = (dir / "game.err").string();
         auto child = reliability::spawnChild(MAZEBAGS_GAME_BINARY, args, err,
