@@ -53,8 +53,9 @@ namespace keys {
 // Integers that hold 1 for yes and 0 (or anything else) for no are flags: their
 // readers compare with 1, so they carry no range of their own.
 
-// Coin balances: written by the shop while it is shown, by the home-screen gift
-// and by every reward (core::Balances).
+// Coin balances: the application manager holds them for the run and stores a
+// changed one at the end of the frame, whatever the screen; the shop writes both
+// every frame while it is shown, the home-screen gift at once.
 inline constexpr IntSetting kSilverCoins{"silverCoinC"};
 inline constexpr IntSetting kGoldCoins{"goldCoinC"};
 

@@ -103,6 +103,17 @@ void UniversalManager::onStart() {
     }
 }
 
+void UniversalManager::onLateFrame(float dt) {
+    (void)dt;
+    const ClassState& s = state(engine());
+    if (s.instance != this) return;
+    // Only a balance that differs from the save is written, so a run that changes
+    // none leaves the save as it was (the shop also writes both while it is shown).
+    Settings settings = Settings::of(engine());
+    if (settings.get(keys::kSilverCoins) != s.silverCoinsCount) settings.set(keys::kSilverCoins, s.silverCoinsCount);
+    if (settings.get(keys::kGoldCoins) != s.goldCoinsCount) settings.set(keys::kGoldCoins, s.goldCoinsCount);
+}
+
 void UniversalManager::backToHome() {
     if (engine().activeScene().buildIndex == kHomeScene || engine().sceneLoadPending()) return;
     // A screen left while its clock was stopped would take the stop along.

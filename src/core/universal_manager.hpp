@@ -66,6 +66,10 @@ public:
     [[nodiscard]] int startOrder() const override { return -100; }
     void onCreate() override;
     void onStart() override;
+    /// Stores a balance that differs from the save, so every change (a purchase, a
+    /// reward, an offerwall credit, a gift) reaches it with this frame's commit,
+    /// whatever the screen.
+    void onLateFrame(float dt) override;
     void onDestroy() override;
 
 private:

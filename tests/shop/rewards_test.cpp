@@ -266,3 +266,37 @@ TEST(ShopAchievements, SignedOutTheCounterGrowsAndTheNextSignedInPurchaseReports
     EXPECT_EQ(e.games().reports()[0].id, services::GameServiceIds::achievement_try_some_colors);
     EXPECT_DOUBLE_EQ(e.games().reports()[0].value, 100.0);
 }
+
+namespace {
+
+TEST(ShopRewards, ARewardPaidAfterTheShopIsLeftIsSavedInThatFrame) {
+    struct Case {
+        const char* what;
+        bool video;  // else an offerwall credit
+        int wantSilver, wantGold;
+    };
+    const Case cases[] = {
+        {"a silver video finished on the home screen", true, 100, 0},
+        {"an offerwall credit arriving on the home screen", false, 0, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShopEngine e;
+        openWithVideo(e, true);
+        ASSERT_TRUE(e.click("Canvas/Tabs/Offers"));
+        if (c.video) ASSERT_TRUE(e.click("Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go"));
+        e.loadScene(0);
+        e.frames();
+        ASSERT_EQ(e.activeScene().name, "Home");
+        if (c.video) e.ads().reward();
+        else e.ads().credit({{"credits", "25"}, {"totalCredits", "25"}});
+        e.frames();
+        EXPECT_EQ(e.balances().silverCoinsCount, c.wantSilver);
+        EXPECT_EQ(e.balances().goldCoinsCount, c.wantGold);
+        EXPECT_EQ(e.prefs.getInt("silverCoinC", -1), c.wantSilver) << "stored, not only in memory";
+        EXPECT_EQ(e.prefs.getInt("goldCoinC", -1), c.wantGold);
+        EXPECT_FALSE(e.prefs.dirty()) << "and committed with that frame";
+    }
+}
+
+}  // namespace
