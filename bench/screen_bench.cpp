@@ -5,6 +5,11 @@
 // second before frames are timed; the bot match runs on, the end panel is the
 // bot match decided (player 1's score set to the threshold).
 //
+// "duel_panning" is the duel with both players walking, a new way every half
+// second, so the camera between them pans in nearly every frame: the worst
+// case for drawing only what changed, where the maze comes from one painted
+// picture.
+//
 // The window draws again only what changed since the frame before, so a still
 // screen costs little; "screen/NAME_1080x1920_whole" draws every frame whole on
 // the full canvas, as a frame in which everything moves (the match camera
@@ -30,13 +35,19 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Screen {
     const char* name;
     int scene;
-    int kind;      // BotHumanIndexNo: 0 bot match, 1 duel
-    bool decided;  // the end panel: the match is over
+    int kind;              // BotHumanIndexNo: 0 bot match, 1 duel
+    bool decided;          // the end panel: the match is over
+    bool walking = false;  // both players walk, a new way every half second: the camera pans
 };
 
 constexpr Screen kScreens[] = {
-    {"home", 0, 0, false}, {"setup", 1, 0, false},     {"shop", 2, 0, false},
-    {"duel", 3, 1, false}, {"bot_match", 4, 0, false}, {"end_panel", 4, 0, true},
+    {"home", 0, 0, false},
+    {"setup", 1, 0, false},
+    {"shop", 2, 0, false},
+    {"duel", 3, 1, false},
+    {"bot_match", 4, 0, false},
+    {"end_panel", 4, 0, true},
+    {"duel_panning", 3, 1, false, true},
 };
 
 class DrawnScreen {
@@ -81,16 +92,29 @@ public:
             manager->bagsCollected1 = manager->collectThreshold;
             manager->checkForWinner();
         }
-        for (int i = 0; i < 60; ++i) engine_.runFrame(kFrame);
+        walking_ = screen.walking;
+        for (int i = 0; i < 60; ++i) frame();
     }
 
     [[nodiscard]] const std::string& problem() const { return problem_; }
-    void frame() { engine_.runFrame(kFrame); }
+    void frame() {
+        if (walking_ && frames_ % 30 == 0) {
+            using engine::Key;
+            static constexpr Key kWays[2][4] = {{Key::W, Key::D, Key::S, Key::A}, {Key::L, Key::K, Key::J, Key::I}};
+            const int step = frames_ / 30;
+            for (int p = 0; p < 2; ++p)
+                for (int k = 0; k < 4; ++k) engine_.input.setHeld(kWays[p][k], k == (step + p) % 4);
+        }
+        ++frames_;
+        engine_.runFrame(kFrame);
+    }
 
 private:
     engine::platform::Video video_;  // outlives the engine's textures
     engine::Engine engine_;
     std::string problem_;
+    bool walking_ = false;
+    long frames_ = 0;
 };
 
 void DrawScreen(benchmark::State& state, Screen screen, bool windowed, bool whole) {

@@ -95,6 +95,20 @@ public:
     /// panel) is drawn as one unscaled copy. 0 when the renderer cannot draw into
     /// a texture.
     virtual TextureHandle compose(TextureHandle texture, const std::vector<Piece>& pieces, int width, int height) = 0;
+    /// One texture drawn whole into a painted picture, at `destination` (whole
+    /// pixels of the picture; scaled where its size differs).
+    struct Layer {
+        TextureHandle texture = 0;
+        RectF destination;
+    };
+    /// An opaque `width` x `height` picture: `background` with `layers` blended
+    /// over it in order, each as a draw of it onto the canvas would blend it. A
+    /// still scene drawn as many pieces (a maze's tiles) is painted once and
+    /// copied from then on. `into`, a picture painted before at the same size,
+    /// is painted over and returned (its pixels changed, so a frame draws it
+    /// anew); otherwise a new one. 0 when the renderer cannot draw into a texture.
+    virtual TextureHandle paint(Color background, const std::vector<Layer>& layers, int width, int height,
+                                TextureHandle into = 0) = 0;
     /// An image file's own size in pixels (an SVG's stated size, a PNG's), read
     /// without rasterising it where the file says; 0 x 0 when it cannot be read.
     [[nodiscard]] virtual Size imageSize(const std::string& file) = 0;

@@ -184,6 +184,11 @@ bool SdlRenderer::open(const WindowOptions& options, const SdlWindow& window, st
     SDL_RendererInfo info{};
     m.software = SDL_GetRendererInfo(m.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m.keepsPicture = options.redrawChangesOnly && m.software;
+    m.pictureFormat = SDL_PIXELFORMAT_ARGB8888;
+    if (m.software && m.window != nullptr) {
+        const Uint32 format = SDL_GetWindowPixelFormat(m.window);
+        if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) m.pictureFormat = format;
+    }
     m.damage.invalidate();
     m.updateViewport();
     m.open = true;
@@ -290,6 +295,49 @@ TextureHandle SdlRenderer::compose(TextureHandle texture, const std::vector<Piec
     SDL_SetTextureBlendMode(to, SDL_BLENDMODE_BLEND);
     ++m.stats.texturesCreated;
     return m.adopt(to, opacityOf(m.renderer, to));
+}
+
+TextureHandle SdlRenderer::paint(Color background, const std::vector<Layer>& layers, int width, int height,
+                                 TextureHandle into) {
+    Impl& m = *impl_;
+    if (!m.open || width <= 0 || height <= 0 || width > 8192 || height > 8192) return 0;
+    // Painted over in place: one picture's memory, not two, while it is made again.
+    const Impl::Slot* reused = m.slot(into);
+    if (reused != nullptr && (reused->opacity.width != width || reused->opacity.height != height)) reused = nullptr;
+    SDL_Texture* to = reused != nullptr
+                          ? reused->texture
+                          : SDL_CreateTexture(m.renderer, m.pictureFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (to == nullptr) return 0;
+    {
+        const DrawingInto drawing(m.renderer, to, false);
+        if (!drawing.ok()) {
+            if (reused == nullptr) SDL_DestroyTexture(to);
+            return 0;
+        }
+        const SDL_Color c = toSdl(background);
+        SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, 255);
+        SDL_RenderClear(m.renderer);
+        for (const Layer& layer : layers) {
+            SDL_Texture* t = m.lookup(layer.texture);
+            if (t == nullptr) continue;
+            const int x0 = static_cast<int>(std::lround(layer.destination.x));
+            const int y0 = static_cast<int>(std::lround(layer.destination.y));
+            const SDL_Rect d{x0, y0, static_cast<int>(std::lround(layer.destination.x + layer.destination.w)) - x0,
+                             static_cast<int>(std::lround(layer.destination.y + layer.destination.h)) - y0};
+            if (d.w <= 0 || d.h <= 0) continue;
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_RenderCopy(m.renderer, t, nullptr, &d);
+        }
+    }
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(to, SDL_BLENDMODE_BLEND);
+    if (reused != nullptr) {
+        m.renew(into);
+        return into;
+    }
+    // Opaque all over: its background is.
+    return m.adopt(to, Opacity{width, height, {0, 0, width, height}});
 }
 
 void SdlRenderer::destroyTexture(TextureHandle texture) { impl_->release(texture); }

@@ -7,6 +7,8 @@
 // of it is drawn again, with the clip it was given.
 #include "engine/platform/renderer_sdl_impl.hpp"
 
+#include "engine/base/byte_hash.hpp"
+
 #include <cmath>
 #include <cstring>
 
@@ -19,16 +21,14 @@ class Hash {
 public:
     template <typename T>
     Hash& add(const T& value) {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes) h_ = (h_ ^ b) * 0x100000001b3ull;
+        bytes_.add(value);
         return *this;
     }
     Hash& addRect(const PixelRect& r) { return add(r.x).add(r.y).add(r.w).add(r.h); }
-    [[nodiscard]] std::uint64_t value() const { return h_; }
+    [[nodiscard]] std::uint64_t value() const { return bytes_.value(); }
 
 private:
-    std::uint64_t h_ = 0xcbf29ce484222325ull;
+    ByteHash bytes_;
 };
 
 /// The whole pixels a float box can reach, with a pixel to spare on each side.
@@ -79,6 +79,55 @@ std::uint64_t hashOf(const FrameCommand& c, const std::vector<SDL_Vertex>& verti
     return h.value();
 }
 
+/// Whether `inner` lies inside `outer` (an empty `outer` holds nothing).
+bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
+    return outer.w > 0 && outer.h > 0 && inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
+}
+
+/// The pixels a plain opaque copy (unscaled, unturned, untinted alpha, all of
+/// its texels opaque) overwrites whole; empty for any other draw.
+PixelRect coverOf(const FrameCommand& c) {
+    if (c.kind != FrameCommand::Kind::Copy || c.uncut || c.angle != 0 || c.color.a != 255) return {};
+    const bool opaque = c.hasSource ? inside(c.source, c.opacity.core) : c.opacity.whole();
+    if (!opaque) return {};
+    const SDL_FRect& d = c.destination;
+    if (d.x != std::floor(d.x) || d.y != std::floor(d.y) || d.w != std::floor(d.w) || d.h != std::floor(d.h)) return {};
+    return PixelRect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)}
+        .intersect(c.clip);
+}
+
+/// Every pixel a draw can change: a fill on whole pixels exactly, else its bounds.
+PixelRect reachOf(const FrameCommand& c) {
+    const SDL_FRect& d = c.destination;
+    if (c.kind == FrameCommand::Kind::Fill && d.x == std::floor(d.x) && d.y == std::floor(d.y) &&
+        d.w == std::floor(d.w) && d.h == std::floor(d.h))
+        return PixelRect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)}
+            .intersect(c.clip);
+    return c.bounds;
+}
+
+bool contains(const PixelRect& outer, const PixelRect& inner) {
+    return !outer.empty() && inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+/// Which draws a later plain opaque copy overwrites whole (the cleared canvas
+/// under a painted maze): they are left out, the picture is the same. Only
+/// large copies are looked at, so this costs a few comparisons per draw.
+std::vector<char> overwrittenDraws(const std::vector<FrameCommand>& commands, int outputW, int outputH) {
+    std::vector<char> hidden;
+    const long large = static_cast<long>(outputW) * outputH / 8;
+    for (std::size_t j = commands.size(); j-- > 0;) {
+        const PixelRect cover = coverOf(commands[j]);
+        if (cover.empty() || static_cast<long>(cover.w) * cover.h < large) continue;
+        if (hidden.empty()) hidden.assign(commands.size(), 0);
+        for (std::size_t i = 0; i < j; ++i)
+            if (!hidden[i] && contains(cover, reachOf(commands[i]))) hidden[i] = 1;
+    }
+    return hidden;
+}
+
 }  // namespace
 
 void SdlRenderer::Impl::submit(Command c) {
@@ -110,6 +159,8 @@ void SdlRenderer::Impl::submit(Command c) {
 void SdlRenderer::Impl::flushFrame() {
     if (!frameOpen || flushed) return;
     flushed = true;
+    const std::vector<char> hidden = overwrittenDraws(commands, outputW, outputH);
+    const auto shown = [&hidden](std::size_t i) { return hidden.empty() || hidden[i] == 0; };
     bool all = !keepsPicture || damage.allDirty();
     if (!all && damage.findDirty()) {
         // Draws redrawn whole take their cells along, which may reach more such draws.
@@ -123,7 +174,9 @@ void SdlRenderer::Impl::flushFrame() {
         all = grew || damage.dirtyShare() > 0.5f;
         if (!all) {
             const std::vector<PixelRect> rects = damage.dirtyRects();
-            for (const Command& c : commands) {
+            for (std::size_t i = 0; i < commands.size(); ++i) {
+                const Command& c = commands[i];
+                if (!shown(i)) continue;
                 if (c.uncut) {
                     if (damage.touches(c.bounds)) execute(c, c.clip);
                     continue;
@@ -134,7 +187,8 @@ void SdlRenderer::Impl::flushFrame() {
         }
     }
     if (all)
-        for (const Command& c : commands) execute(c, c.clip);
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (shown(i)) execute(commands[i], commands[i].clip);
     if (keepsPicture) damage.commit();
     else damage.invalidate();
     commands.clear();
@@ -161,13 +215,20 @@ void SdlRenderer::Impl::execute(const Command& c, const PixelRect& within) {
         case Command::Kind::Copy:
             SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
             SDL_SetTextureAlphaMod(c.texture, c.color.a);
-            if (!c.uncut && !c.hasSource && c.color.a == 255 && c.opacity.core.w > 0)
+            if (!c.uncut && !c.hasSource && c.color.a == 255 && c.opacity.core.w > 0) {
                 copyOpaqueApart(c.texture, c.opacity, c.destination);
-            else if (c.angle == 0)
+            } else if (!c.uncut && c.hasSource && c.color.a == 255 && inside(c.source, c.opacity.core)) {
+                // A part of the opaque core (a painted picture's view) is copied,
+                // not blended: the same pixels.
+                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopyF(renderer, c.texture, &c.source, &c.destination);
+                SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            } else if (c.angle == 0) {
                 SDL_RenderCopyF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.destination);
-            else
+            } else {
                 SDL_RenderCopyExF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.destination, c.angle,
                                   nullptr, SDL_FLIP_NONE);
+            }
             break;
         case Command::Kind::Geometry:
             if (c.texture != nullptr) {

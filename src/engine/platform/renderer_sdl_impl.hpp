@@ -130,6 +130,8 @@ public:
                              TextAlign align) override;
     [[nodiscard]] Size measureText(const std::string& utf8, int pixelSize, bool bold) override;
     TextureHandle compose(TextureHandle texture, const std::vector<Piece>& pieces, int width, int height) override;
+    TextureHandle paint(Color background, const std::vector<Layer>& layers, int width, int height,
+                        TextureHandle into) override;
     [[nodiscard]] Size imageSize(const std::string& file) override;
     [[nodiscard]] std::optional<Color> flatColour(const std::string& file) override;
     TextureHandle whiteTexture() override;
@@ -170,6 +172,9 @@ struct SdlRenderer::Impl {
     float scale = 1;
     float offsetX = 0;
     float offsetY = 0;
+    /// The pixel format a picture copied straight to the output is best made in:
+    /// the output's own, so a copy is a row-by-row memory copy, not a conversion.
+    Uint32 pictureFormat = SDL_PIXELFORMAT_ARGB8888;
     int outputW = 0;
     int outputH = 0;
 
@@ -290,6 +295,15 @@ struct SdlRenderer::Impl {
     /// A handle for `texture`, now owned here (0, and `texture` destroyed, when
     /// every handle is taken); `opacity` when known, else just its size.
     TextureHandle adopt(SDL_Texture* texture, Opacity opacity = {});
+
+    /// `h`'s pixels were drawn anew: copies made from the old ones go, and a
+    /// new serial tells the frame's change hash.
+    void renew(TextureHandle h) {
+        if (slot(h) == nullptr) return;
+        dropTinted(h);
+        dropFinished(h);
+        slots[(h & kIndexMask) - 1].serial = nextSerial++;
+    }
 
     [[nodiscard]] const Slot* slot(TextureHandle h) const {
         if (h == 0) return nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/render/static_layers.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 
 #include <algorithm>
@@ -9,10 +10,12 @@
 
 namespace engine::render {
 
-RenderSystem::RenderSystem(Engine& engine) : engine_(engine), textures_(engine.log) {}
-RenderSystem::~RenderSystem() = default;
+RenderSystem::RenderSystem(Engine& engine)
+    : engine_(engine), textures_(engine.log), staticLayers_(std::make_unique<StaticLayers>()) {}
+RenderSystem::~RenderSystem() { staticLayers_->release(renderer_); }
 
 void RenderSystem::attach(platform::Renderer* renderer, std::string assetsFolder) {
+    staticLayers_->release(renderer_);
     renderer_ = renderer != nullptr && renderer->isOpen() ? renderer : nullptr;
     assets_ = std::move(assetsFolder);
     textures_.attach(renderer_, assets_);
@@ -43,7 +46,9 @@ void RenderSystem::add(TilemapRenderer* t) {
 }
 void RenderSystem::remove(TilemapRenderer* t) { std::erase(tilemaps_, t); }
 
-void RenderSystem::sceneUnloading() {}
+void RenderSystem::sceneUnloading() { staticLayers_->release(renderer_); }
+
+std::uint64_t RenderSystem::staticPicturesPainted() const { return staticLayers_->paints(); }
 
 // ---- Visibility -------------------------------------------------------------------------------
 
@@ -107,7 +112,7 @@ void RenderSystem::paint() {
     renderer_->beginFrame(cams.empty() ? Color{0, 0, 0, 1} : cams.front()->backgroundColor());
     textures_.beginFrame();
     for (Camera* c : cams) {
-        drawWorld(*c);
+        drawWorld(*c, c == cams.front());
         if (overlay_ != nullptr) overlay_->drawWorld(*renderer_, textures_, *c);
     }
     if (overlay_ != nullptr) overlay_->drawScreen(*renderer_, textures_);
@@ -122,7 +127,7 @@ void RenderSystem::paint() {
     renderer_->endFrame();
 }
 
-void RenderSystem::drawWorld(const Camera& camera) {
+void RenderSystem::drawWorld(const Camera& camera, bool overBackground) {
     struct Item {
         int order;
         float z;
@@ -155,9 +160,20 @@ void RenderSystem::drawWorld(const Camera& camera) {
         return a.index < b.index;
     });
 
+    // The tile layers at the bottom, straight on the background, come from one
+    // picture (static_layers.hpp).
+    std::size_t first = 0;
+    if (overBackground && staticPictures_) {
+        std::vector<const TilemapRenderer*> bottom;
+        while (first < items.size() && items[first].tiles != nullptr) bottom.push_back(items[first++].tiles);
+        if (!bottom.empty() && !staticLayers_->draw(*renderer_, textures_, camera, bottom, camera.backgroundColor()))
+            first = 0;
+    }
+
     const float ppu = camera.pixelsPerUnit();
     const float px = renderer_->pixelScale();
-    for (const Item& item : items) {
+    for (std::size_t i = first; i < items.size(); ++i) {
+        const Item& item = items[i];
         if (item.sprite != nullptr) {
             const SpriteRenderer& s = *item.sprite;
             const GameObject& o = s.gameObject();

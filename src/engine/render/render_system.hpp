@@ -10,6 +10,8 @@
 #include "engine/platform/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@ namespace engine::render {
 
 class Camera;
 class SpriteRenderer;
+class StaticLayers;
 class TilemapRenderer;
 
 /// What draws over the world: the UI. The render layer sits below it and knows it
@@ -62,6 +65,13 @@ public:
 
     [[nodiscard]] const std::vector<Camera*>& cameras() const { return cameras_; }
 
+    /// Whether the tile layers at the bottom of the first camera's picture are
+    /// drawn from one painted picture (on) or tile by tile (off, for comparing
+    /// the two); the pixels are the same wherever a tile spans whole pixels.
+    void setStaticPictures(bool on) { staticPictures_ = on; }
+    /// How many times that picture was painted so far.
+    [[nodiscard]] std::uint64_t staticPicturesPainted() const;
+
     // ---- System hooks ---------------------------------------------------------------
     void visibility() override;
     void draw() override;
@@ -77,7 +87,8 @@ public:
 
 private:
     void paint();
-    void drawWorld(const Camera& camera);
+    /// `overBackground`: the first camera, drawn straight on the cleared canvas.
+    void drawWorld(const Camera& camera, bool overBackground);
 
     Engine& engine_;
     platform::Renderer* renderer_ = nullptr;
@@ -90,6 +101,8 @@ private:
     std::vector<std::string> pendingShots_;
     std::vector<std::string> screenshotErrors_;
     bool drawEveryFrame_ = false;
+    std::unique_ptr<StaticLayers> staticLayers_;
+    bool staticPictures_ = true;
 };
 
 }  // namespace engine::render
