@@ -351,15 +351,41 @@ static std::string withoutWriteAccess(const fs::path& dir, const std::function<s
 }
 
 TEST_F(PrefsTest, ASaveInAFolderNobodyMayWriteToIsLoadedAndLeftAsItIs) {
-    for (const bool lockLeft : {true, false}) {
-        SCOPED_TRACE(lockLeft ? "with the lock file of the last run" : "a save copied in alone");
-        {
-            PrefStore store(log_);
+    const struct {
+        const char* what;
+        bool lockLeft;
+        bool killed;  // its last run was killed: its journal and shared memory lie beside it
+    } cases[] = {
+        {"with the lock file of the last run", true, false},
+        {"a save copied in alone", false, false},
+        {"left by a game that was killed", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* suffix : {"", "-wal", "-shm", ".lock"}) fs::remove(file() + suffix);
+        auto play = [&] {
+            Log quiet;
+            quiet.setEcho(false);
+            PrefStore store(quiet);
             ASSERT_TRUE(store.open(file()));
             store.setInt("silverCoinC", 777);
             ASSERT_TRUE(store.commit());
+        };
+        if (c.killed) {
+            inKilledChild([&] {
+                Log quiet;
+                quiet.setEcho(false);
+                PrefStore store(quiet);
+                store.open(file());
+                store.setInt("silverCoinC", 777);
+                store.commit();
+                ::raise(SIGKILL);  // before the store closes its journal
+            });
+            ASSERT_TRUE(fs::exists(file() + "-wal"));
+        } else {
+            play();
         }
-        if (!lockLeft) fs::remove(file() + ".lock");
+        if (!c.lockLeft) fs::remove(file() + ".lock");
         const auto before = fs::last_write_time(file());
         const std::string result = withoutWriteAccess(dir_, [&] {
             Log log;
