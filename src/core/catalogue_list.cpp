@@ -1,5 +1,6 @@
 #include "core/catalogue_list.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace core {

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "core/item_catalogue.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 namespace core {
 

@@ -3,7 +3,7 @@
 // follows gifts, rewards and purchases as they happen.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 #include <string>
 

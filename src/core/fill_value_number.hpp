@@ -2,7 +2,7 @@
 // eighth) in the text on its own object, rewritten every frame.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/ui/image.hpp"
 
 #include <optional>

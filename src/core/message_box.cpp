@@ -1,5 +1,7 @@
 #include "core/message_box.hpp"
 
+#include "engine/objects/engine.hpp"
+
 namespace core {
 
 namespace {

@@ -10,7 +10,7 @@
 // which outlives every scene), not on the host's.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // anything else is refused there with a diagnostic line.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // the application manager, so the scene change does not cut it off.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 namespace core {
 

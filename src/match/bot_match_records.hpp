@@ -7,7 +7,7 @@
 // grows.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 namespace core {
 struct MatchSetup;

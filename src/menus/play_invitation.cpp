@@ -1,6 +1,7 @@
 #include "menus/play_invitation.hpp"
 
 #include "core/settings.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 

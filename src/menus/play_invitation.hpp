@@ -3,7 +3,7 @@
 // time sees where to begin. Once the match counter is above zero it stays off.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 namespace menus {
 

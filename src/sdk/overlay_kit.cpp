@@ -1,5 +1,6 @@
 #include "sdk/overlay_kit.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"

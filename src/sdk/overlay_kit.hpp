@@ -5,7 +5,7 @@
 // platform's own windows would.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 

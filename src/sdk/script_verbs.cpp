@@ -1,5 +1,6 @@
 #include "sdk/script_verbs.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "sdk/ads/simulated_ads.hpp"
 #include "sdk/games/simulated_game_services.hpp"
 

@@ -2,7 +2,8 @@
 // manager before any online feature is used. Nothing in the game reads its result.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/routine.hpp"
+#include "engine/objects/system.hpp"
 
 namespace sdk {
 

@@ -5,7 +5,7 @@
 //     services::reportAchievementUnlock(engine(), services::GameServiceIds::achievement_bot_mode);
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "services/game_service_ids.hpp"
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "services/service_settings.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "sdk/ads/ads_sdk.hpp"
 

@@ -8,7 +8,7 @@
 // from here, never written in the code, and never written to the log.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 #include "shop/item_info.hpp"
 
 #include "core/settings.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 

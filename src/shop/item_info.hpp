@@ -12,7 +12,7 @@
 
 #include "core/catalogue_list.hpp"
 #include "engine/base/math.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 #include <string>
 

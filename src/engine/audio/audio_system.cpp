@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clips.hpp"
+#include "engine/objects/engine.hpp"
 
 #include <algorithm>
 #include <cmath>

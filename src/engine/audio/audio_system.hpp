@@ -3,7 +3,7 @@
 // headless run, a test) sources keep their state and counts but make no sound.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 #include "engine/platform/audio_out.hpp"
 
 #include <map>

@@ -1,6 +1,7 @@
 // GridGraph: the scan from colliders and the path query on top of A*.
 #include "engine/nav/nav.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/pose.hpp"

@@ -33,8 +33,8 @@
 #include "engine/nav/astar.hpp"
 #include "engine/nav/grid.hpp"
 #include "engine/objects/component.hpp"
-#include "engine/objects/engine.hpp"
 #include "engine/objects/refs.hpp"
+#include "engine/objects/system.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,7 @@
 // The nav system: runs the agents in the engine's agents phase and scans graphs.
 #include "engine/nav/nav.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/physics/physics.hpp"
 

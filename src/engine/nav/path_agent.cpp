@@ -1,6 +1,7 @@
 // PathAgent: plans toward its destination's target and runs along the path.
 #include "engine/nav/nav.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // joining and leaving the world as they are enabled and disabled.
 #include "engine/physics/physics.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/physics/pose.hpp"

@@ -37,7 +37,7 @@
 
 #include "engine/base/math.hpp"
 #include "engine/objects/component.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 
 #include <cstddef>
 #include <memory>

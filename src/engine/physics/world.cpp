@@ -3,6 +3,7 @@
 // recorded during the step and delivered after it (see physics.hpp).
 #include "engine/physics/physics.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
 #include "engine/physics/corner_slide.hpp"
 #include "engine/physics/pose.hpp"

@@ -1,5 +1,7 @@
 #include "engine/platform/device.hpp"
 
+#include "engine/objects/engine.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>

@@ -7,7 +7,8 @@
 #pragma once
 
 #include "engine/base/input.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/events.hpp"
+#include "engine/objects/system.hpp"
 
 #include <array>
 #include <cstdint>

@@ -13,6 +13,7 @@
 
 #include "engine/base/math.hpp"
 #include "engine/platform/canvas.hpp"
+#include "engine/platform/texture_handle.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -27,12 +28,6 @@ struct Vertex {
     Vec2 uv;
     Color color;
 };
-
-/// A texture owned by the renderer. 0 is "none"; handles of destroyed textures are
-/// never reused for another texture, so a stale handle draws nothing.
-using TextureHandle = std::uint32_t;
-
-enum class TextAlign { Left, Center, Right };
 
 /// Counters for benchmarks and tests.
 struct DrawStats {

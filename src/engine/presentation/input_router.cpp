@@ -1,6 +1,7 @@
 #include "engine/presentation/input_router.hpp"
 
 #include "engine/audio/audio_system.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/ui_system.hpp"
 

@@ -7,7 +7,7 @@
 // the focused control, B goes back, Start is the device's padStart.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 #include "engine/platform/event_source.hpp"
 
 #include <vector>

@@ -1,5 +1,7 @@
 #include "engine/render/render_system.hpp"
 
+#include "engine/objects/engine.hpp"
+#include "engine/platform/renderer.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/static_layers.hpp"

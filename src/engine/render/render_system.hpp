@@ -6,8 +6,9 @@
 // Headless runs draw only the frames a screenshot needs; a window draws every frame.
 #pragma once
 
-#include "engine/objects/engine.hpp"
-#include "engine/platform/renderer.hpp"
+#include "engine/objects/system.hpp"
+#include "engine/platform/canvas.hpp"
+#include "engine/platform/texture_handle.hpp"
 #include "engine/render/texture_cache.hpp"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "engine/render/texture_cache.hpp"
 
+#include "engine/platform/renderer.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

@@ -10,7 +10,8 @@
 #pragma once
 
 #include "engine/base/log.hpp"
-#include "engine/platform/renderer.hpp"
+#include "engine/platform/canvas.hpp"
+#include "engine/platform/texture_handle.hpp"
 
 #include <cstdint>
 #include <functional>

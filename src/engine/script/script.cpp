@@ -4,6 +4,7 @@
 
 #include "engine/base/data_file.hpp"
 #include "engine/objects/dump.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/console.hpp"
 #include "engine/ui/ui_system.hpp"

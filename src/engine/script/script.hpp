@@ -29,13 +29,17 @@
 
 #include "engine/base/input.hpp"
 #include "engine/base/math.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Registry;
+}  // namespace engine
 
 namespace engine::script {
 

@@ -1,5 +1,7 @@
 #include "engine/ui/text.hpp"
 
+#include "engine/platform/renderer.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>

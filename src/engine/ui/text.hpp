@@ -7,7 +7,7 @@
 #include "engine/base/math.hpp"
 #include "engine/i18n/catalogue.hpp"
 #include "engine/objects/component.hpp"
-#include "engine/platform/renderer.hpp"
+#include "engine/platform/texture_handle.hpp"
 
 #include <string>
 

@@ -4,6 +4,8 @@
 #include "engine/ui/ui_system.hpp"
 
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
+#include "engine/platform/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/control.hpp"

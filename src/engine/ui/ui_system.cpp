@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/back_target.hpp"

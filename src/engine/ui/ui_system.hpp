@@ -19,9 +19,11 @@
 #pragma once
 
 #include "engine/base/input.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/events.hpp"
+#include "engine/objects/system.hpp"
+#include "engine/platform/canvas.hpp"
 #include "engine/platform/event_source.hpp"
-#include "engine/platform/renderer.hpp"
+#include "engine/platform/texture_handle.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"

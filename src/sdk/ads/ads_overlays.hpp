@@ -5,7 +5,8 @@
 // Their buttons call the SDK; the SDK keeps the state and refreshes the texts.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
+#include "engine/objects/registry.hpp"
 #include "sdk/ads/simulated_ads.hpp"
 
 namespace sdk::ads {

@@ -5,7 +5,7 @@
 // the frame's input), never from inside the call that caused it.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 #include "sdk/sdk_event.hpp"
 
 #include <map>

@@ -1,6 +1,7 @@
 #include "sdk/ads/simulated_ads.hpp"
 
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/ads/ads_overlays.hpp"
 

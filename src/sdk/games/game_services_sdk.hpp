@@ -6,7 +6,7 @@
 // the call that caused them.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
 #include "sdk/games/games_overlays.hpp"
 
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "sdk/overlay_kit.hpp"

@@ -4,7 +4,8 @@
 // with its state on this device, and "Close").
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
+#include "engine/objects/registry.hpp"
 #include "sdk/games/simulated_game_services.hpp"
 
 namespace sdk::games {

@@ -1,6 +1,7 @@
 #include "sdk/games/simulated_game_services.hpp"
 
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/games/games_overlays.hpp"
 

@@ -11,6 +11,7 @@
 // Callbacks are queued and delivered at the engine's callback point of a frame.
 #pragma once
 
+#include "engine/objects/refs.hpp"
 #include "sdk/games/game_services_sdk.hpp"
 
 #include <deque>

@@ -1,6 +1,7 @@
 #include "sdk/review/rating_dialog.hpp"
 
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/ui/button.hpp"

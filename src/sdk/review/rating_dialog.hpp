@@ -4,7 +4,8 @@
 // and closes the dialog. It lives across scene loads, as a store overlay would.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
+#include "engine/objects/registry.hpp"
 #include "sdk/review/review_client.hpp"
 
 namespace sdk::review {

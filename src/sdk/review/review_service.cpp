@@ -1,5 +1,6 @@
 #include "sdk/review/review_service.hpp"
 
+#include "engine/objects/engine.hpp"
 #include "engine/platform/renderer.hpp"
 #include "engine/render/render_system.hpp"
 #include "sdk/review/rating_dialog.hpp"

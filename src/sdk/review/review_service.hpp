@@ -8,7 +8,7 @@
 // succeed; the launch completes when the player closes it.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
 #include "sdk/review/review_client.hpp"
 
 #include <cstdint>
