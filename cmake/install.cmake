@@ -42,8 +42,7 @@ set(CPACK_PACKAGE_NAME mazebags)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "The Maze Bags team <team@mazebags.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "race a friend or a bot through a maze to the bag")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "race a friend or a bot through a maze to the bag
-Two pawns race through a maze to touch a bag; whoever touches it scores, a
+set(CPACK_PACKAGE_DESCRIPTION "Two pawns race through a maze to touch a bag; whoever touches it scores, a
 new bag appears elsewhere, and the first to the chosen number of bags wins.
 Two people share one keyboard, touch screen or two gamepads, or one plays
 against a path-finding bot at three speeds. Coins earned in matches buy
@@ -53,6 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.mazebags.example/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# Names typed in Chinese, Japanese or Korean are drawn with it (see the renderer's font lookup).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-droid-fallback")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs whatever the build needs that this Debian 12 machine lacks, then
 # configures and builds one CMake preset (default: debug).
-#   tools/setup.sh [debug|release|asan|fuzz] [TARGET...]
+#   tools/setup.sh [debug|release|package|asan|fuzz] [TARGET...]
 # With targets only those are built (tools/play.sh builds the game alone).
 # MAZEBAGS_JOBS compile jobs at once (default 2).
 set -euo pipefail

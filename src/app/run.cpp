@@ -10,6 +10,7 @@
 #include "engine/platform/audio_out.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/frame_loop.hpp"
+#include "engine/platform/pad_mappings.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
@@ -51,6 +52,18 @@ bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& act
         return false;
     }
     return true;
+}
+
+/// Mappings for pads SDL does not know, from the optional gamecontrollerdb.txt
+/// files beside the data and in the per-user data folder.
+void addPadMappings(engine::Log& log, const std::string& data) {
+    const engine::platform::PadMappingFiles files = engine::platform::padMappingFiles(data);
+    for (const std::string& file : {files.besideData, files.perUser}) {
+        std::string error;
+        const int added = engine::platform::addPadMappings(file, error);
+        if (added < 0) log.warning("PADS: cannot read the pad mappings " + file + ": " + error);
+        else if (added > 0) log.line("PADS: " + std::to_string(added) + " pad mappings from " + file);
+    }
 }
 
 /// Sound for a game that started without: once SDL reports a device added (one
@@ -138,6 +151,7 @@ int run(const Options& options) {
         std::string error;
         drawing = video.open(w, error);
         if (drawing) engine.log.line("RENDER: drawing with " + video.renderer().rendererName());
+        if (drawing) addPadMappings(engine.log, dataDir(options));
         if (!drawing) {
             if (windowed) {
                 std::fprintf(stderr, "mazebags: %s\n", error.c_str());

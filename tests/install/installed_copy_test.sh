@@ -11,13 +11,15 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 export XDG_DATA_HOME="$work/user/data" XDG_CACHE_HOME="$work/user/cache" XDG_STATE_HOME="$work/user/state"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-echo "0 call Manager UniversalManager.PolicyAgreement 1" >"$work/agree.txt"
 
 home_screen() {  # PROGRAM SHOT
-    "$1" --headless --frames 30 --seed 7 --script "$work/agree.txt" --prefs "$work/$(basename "$2").db" \
-        --screenshot "$2"
+    "$1" --headless --frames 30 --seed 7 --set ConsentGiven=1 --set PolicyAccepted=1 \
+        --prefs "$work/$(basename "$2").db" --screenshot "$2"
 }
-home_screen "$work/prefix/bin/mazebags" "$work/installed.png"
+# In bin/, or games/ in a build configured for Debian's layout (tools/package.sh).
+program="$work/prefix/bin/mazebags"
+[ -x "$program" ] || program="$work/prefix/games/mazebags"
+home_screen "$program" "$work/installed.png"
 home_screen "$build/mazebags" "$work/build-tree.png"
 cmp "$work/installed.png" "$work/build-tree.png" || {
     echo "the installed copy draws another home screen than the build tree's" >&2
@@ -32,7 +34,7 @@ cmp "$work/installed.png" "$work/build-tree.png" || {
 
 mv "$work/prefix/share/mazebags" "$work/prefix/share/away"
 status=0
-"$work/prefix/bin/mazebags" --headless --prefs "$work/away.db" 2>"$work/away.err" || status=$?
+"$program" --headless --prefs "$work/away.db" 2>"$work/away.err" || status=$?
 if [ "$status" -ne 2 ] || ! grep -qF "$work/prefix/share/mazebags/scenes" "$work/away.err"; then
     echo "without its data the installed copy should fail (exit 2) naming where it looked; got $status:" >&2
     cat "$work/away.err" >&2
