@@ -24,6 +24,12 @@ namespace core {
 
 /// A stored integer.
 struct IntSetting {
+    /// Any value is used as stored.
+    constexpr IntSetting(std::string_view key, std::int32_t defaultValue = 0) : key(key), defaultValue(defaultValue) {}
+    constexpr IntSetting(std::string_view key, std::int32_t defaultValue, std::int32_t min, std::int32_t max,
+                         std::optional<std::int32_t> outOfRange)
+        : key(key), defaultValue(defaultValue), min(min), max(max), outOfRange(outOfRange) {}
+
     std::string_view key;
     /// What a read gives when the key is absent.
     std::int32_t defaultValue = 0;
