@@ -167,7 +167,8 @@ build_game() {
 }
 
 main() {
-    install_missing emscripten nodejs cmake ninja-build python3 librsvg2-bin fonts-dejavu-core
+    install_missing emscripten nodejs cmake ninja-build python3 librsvg2-bin fonts-dejavu-core \
+        fonts-droid-fallback python3-fonttools
     mkdir -p "$cache" "$root/build"
     build_libraries
     timed "the game" build_game
