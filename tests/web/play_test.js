@@ -119,10 +119,10 @@ async function main() {
   const { browser, close } = await web.launch();
   try {
     const page = await web.phonePage(browser);
-    const first = `${server.url}?arg=--seed&arg=7&arg=--set&arg=silverCoinC=5000`;
+    const first = `${server.url}?arg=--verbose&arg=--seed&arg=7&arg=--set&arg=silverCoinC=5000`;
     await page.goto(first, { waitUntil: 'load' });
     await web.waitForPicture(page);
-    check(page.lines.some((l) => l.startsWith('RENDER: drawing with')), 'the game opened its renderer');
+    check(page.lines.some((l) => l.includes('RENDER: drawing with')), 'the game opened its renderer (its log reaches the console)');
     const portrait = await canvasBox(page);
     check(portrait.left === 0 && portrait.top === 0 && portrait.width === 540 && portrait.height === 960,
           `in portrait the game fills the page (${JSON.stringify(portrait)})`);
