@@ -22,6 +22,7 @@ const at = {
   againstBot: [540, 897],
   setupPlay: [540, 1800],
   shop: [140, 1563],
+  quit: [864, 1810],
   greenSilverPrice: [178, 1617],
   arrows: { left: [696, 1837], up: [804, 1837], down: [913, 1837], right: [1021, 1837] },
 };
@@ -248,6 +249,12 @@ async function main() {
     await step(refusing, '14-landscape');
     const said = refusing.lines.filter((l) => l.includes('plays from memory'));
     check(said.length === 1, `without storage the game says once that it plays from memory (${said.length} lines)`);
+
+    // Quit on the home screen: a page cannot close, so it says the game has ended.
+    await touch(refusing, at.quit);
+    await web.sleep(700);
+    const status = await refusing.$eval('#status', (e) => e.textContent);
+    check(status.includes('Reload the page'), `after Quit the page says how to play again ("${status}")`);
   } finally {
     await close();
     server.stop();

@@ -50,6 +50,10 @@
       status.textContent = '';
       canvas.focus();
     },
+    onGameEnded: function () {
+      document.body.classList.add('ended');
+      status.textContent = 'Maze Bags has closed. Reload the page to play again.';
+    },
     onAbort: function () {
       status.textContent = 'The game stopped. Reload the page to play again.';
     },

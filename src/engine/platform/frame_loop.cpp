@@ -15,7 +15,10 @@ namespace {
 std::function<bool()> browserFrame;
 
 void oneBrowserFrame() {
-    if (!browserFrame()) emscripten_cancel_main_loop();
+    if (browserFrame()) return;
+    // A page cannot close itself: it says the game has ended instead of freezing.
+    emscripten_cancel_main_loop();
+    EM_ASM(if (Module['onGameEnded']) Module['onGameEnded'](););
 }
 }  // namespace
 
