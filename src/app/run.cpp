@@ -220,15 +220,17 @@ int run(const Options& options) {
     } else {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
-        engine::platform::runFrames([&] {
-            const auto now = Clock::now();
-            const double dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
-            last = now;
-            engine.runFrame(static_cast<float>(dt));
-            ok = player.afterFrame() && ok;
-            if (!sound) sound = startLateSound(engine, audio);
-            return !engine.quitRequested();
-        });
+        engine::platform::runFrames(
+            [&] {
+                const auto now = Clock::now();
+                const double dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
+                last = now;
+                engine.runFrame(static_cast<float>(dt));
+                ok = player.afterFrame() && ok;
+                if (!sound) sound = startLateSound(engine, audio);
+                return !engine.quitRequested();
+            },
+            drawing ? &video.renderer() : nullptr);
         if (!options.screenshotFile.empty()) {
             render.requestScreenshot(options.screenshotFile);
             render.drawNow();

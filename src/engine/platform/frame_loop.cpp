@@ -1,5 +1,7 @@
 #include "engine/platform/frame_loop.hpp"
 
+#include "engine/platform/renderer.hpp"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -22,7 +24,8 @@ void oneBrowserFrame() {
 }
 }  // namespace
 
-void runFrames(std::function<bool()> frame) {
+void runFrames(std::function<bool()> frame, Renderer* renderer) {
+    (void)renderer;  // the browser shows each animation frame when it returns
     browserFrame = std::move(frame);
     // 0: at the browser's animation frames; true: leave the caller's stack as it is.
     emscripten_set_main_loop(oneBrowserFrame, 0, true);
@@ -59,9 +62,22 @@ private:
 
 }  // namespace
 
-void runFrames(std::function<bool()> frame) {
+void runFrames(std::function<bool()> frame, Renderer* renderer) {
     FramePacer pacer;
-    while (frame()) pacer.waitForNextFrame();
+    // A drawn frame waits for its moment just before it is shown, so it is
+    // shown on time whatever its work took; a frame that showed nothing waits
+    // after it.
+    bool waited = false;
+    if (renderer != nullptr)
+        renderer->setPresentPacing([&] {
+            pacer.waitForNextFrame();
+            waited = true;
+        });
+    while (frame()) {
+        if (!waited) pacer.waitForNextFrame();
+        waited = false;
+    }
+    if (renderer != nullptr) renderer->setPresentPacing({});
 }
 
 #endif

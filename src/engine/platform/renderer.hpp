@@ -16,6 +16,7 @@
 #include "engine/platform/texture_handle.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -133,6 +134,11 @@ public:
     /// Shows the frame (windowed runs). The draws are kept until here (or a
     /// screenshot) and then drawn where the picture changed.
     virtual void endFrame() = 0;
+    /// `wait` runs in endFrame once the frame's pixels are drawn, just before
+    /// they are shown: a run loop without vsync waits there for the frame's
+    /// moment, so frames are shown at even intervals whatever each one's work.
+    /// Empty: shown at once.
+    virtual void setPresentPacing(std::function<void()> wait) = 0;
     /// Saves the frame just drawn as a PNG at canvas size. False with `error` set.
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
 

@@ -534,9 +534,15 @@ void SdlRenderer::endFrame() {
     m.flushFrame();
     m.frameOpen = false;
     ++m.stats.framesDrawn;
-    if (m.window != nullptr) SDL_RenderPresent(m.renderer);
-    else SDL_RenderFlush(m.renderer);  // an off-screen canvas is complete here
+    // The frame's pixels are drawn here (an off-screen canvas is complete),
+    // so a wait for the frame's moment does not hold up its drawing.
+    SDL_RenderFlush(m.renderer);
+    if (m.window == nullptr) return;
+    if (m.presentPacing) m.presentPacing();
+    SDL_RenderPresent(m.renderer);
 }
+
+void SdlRenderer::setPresentPacing(std::function<void()> wait) { impl_->presentPacing = std::move(wait); }
 
 bool SdlRenderer::saveScreenshot(const std::string& path, std::string& error) {
     Impl& m = *impl_;

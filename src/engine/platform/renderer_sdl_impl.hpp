@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -144,6 +145,7 @@ public:
                       const std::vector<int>& indices) override;
     void setClip(const std::optional<RectF>& area) override;
     void endFrame() override;
+    void setPresentPacing(std::function<void()> wait) override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
     [[nodiscard]] const DrawStats& stats() const override;
     void setRecording(bool on) override;
@@ -175,6 +177,7 @@ struct SdlRenderer::Impl {
     /// The pixel format a picture copied straight to the output is best made in:
     /// the output's own, so a copy is a row-by-row memory copy, not a conversion.
     Uint32 pictureFormat = SDL_PIXELFORMAT_ARGB8888;
+    std::function<void()> presentPacing;  // waits for the frame's moment (setPresentPacing)
     int outputW = 0;
     int outputH = 0;
 
