@@ -115,6 +115,7 @@ inline constexpr IntSetting kMusicSet{"MusicSet", 0, 0, 1, std::nullopt};
 inline constexpr IntSetting kConsentGiven{"ConsentGiven"};  // flag: the policy question was answered
 // 1 accepted, 0 declined; any other value keeps the ads service off.
 inline constexpr IntSetting kPolicyAccepted{"PolicyAccepted", 0, 0, 1, std::nullopt};
+inline constexpr IntSetting kControlsHintSeen{"ControlsHintSeen"};  // flag: the first match's controls hint was closed
 
 }  // namespace keys
 

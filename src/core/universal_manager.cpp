@@ -31,6 +31,10 @@ engine::audio::AudioSource* UniversalManager::collectSound(engine::Engine& engin
     return sharedSound(engine, "CollectItem");
 }
 
+engine::audio::AudioSource* UniversalManager::pickupCue(engine::Engine& engine, bool playersOwn) {
+    return sharedSound(engine, playersOwn ? "GainSound" : "LossSound");
+}
+
 void UniversalManager::playClick(engine::Engine& engine) {
     if (auto* click = clickSound(engine)) click->play();
 }

@@ -43,6 +43,9 @@ public:
     /// found by name each time; nullptr when there is no manager or the scene lacks them.
     [[nodiscard]] static engine::audio::AudioSource* clickSound(engine::Engine& engine);
     [[nodiscard]] static engine::audio::AudioSource* collectSound(engine::Engine& engine);
+    /// The cue played with a pickup: "GainSound" for a bag of a player's own,
+    /// "LossSound" for one the bot took.
+    [[nodiscard]] static engine::audio::AudioSource* pickupCue(engine::Engine& engine, bool playersOwn);
     /// Plays the click sound if there is one (silent while "Audios" is switched off).
     static void playClick(engine::Engine& engine);
 

@@ -51,7 +51,7 @@ void AiPlayer::updateDestination() {
 
 void AiPlayer::onTrigger(engine::GameObject& other) {
     // The bot follows its path, not the map's turn triggers.
-    if (other.tag() == tags::kBag) pickUp(other, {kBotPlaysAs, 0.9f, 0.99f});
+    if (other.tag() == tags::kBag) pickUp(other, {kBotPlaysAs, 0.9f, 0.99f, false});
 }
 
 void AiPlayer::onVisible() { state(engine()).visibility = true; }

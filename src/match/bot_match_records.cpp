@@ -18,12 +18,15 @@ namespace {
 struct Difficulty {
     const core::IntSetting* total;
     const char* leaderboard;
+    /// Unlocked by a win at this difficulty.
+    const char* win;
 };
 
+using Ids = services::GameServiceIds;
 constexpr std::array<Difficulty, 3> kDifficulties{{
-    {&core::keys::kEasyModePerf, services::GameServiceIds::leaderboard_bot_easy_mode_performance},
-    {&core::keys::kMediumModePerf, services::GameServiceIds::leaderboard_bot_medium_mode_performance},
-    {&core::keys::kHardModePerf, services::GameServiceIds::leaderboard_bot_hard_mode_performance},
+    {&core::keys::kEasyModePerf, Ids::leaderboard_bot_easy_mode_performance, Ids::achievement_win_easy_bot},
+    {&core::keys::kMediumModePerf, Ids::leaderboard_bot_medium_mode_performance, Ids::achievement_win_medium_bot},
+    {&core::keys::kHardModePerf, Ids::leaderboard_bot_hard_mode_performance, Ids::achievement_win_hard_bot},
 }};
 
 }  // namespace
@@ -62,6 +65,8 @@ void recordBotMatch(engine::Engine& engine, const core::MatchSetup& setup, int b
     if (!setup.knownDifficulty()) return;
     if (!services::isSignedIn(engine)) return;
     const Difficulty& d = kDifficulties[static_cast<std::size_t>(difficulty)];
+    // The results screen runs this once per match, so a win reports its unlock once.
+    if (bags1 > bags2) services::reportAchievementUnlock(engine, d.win);
     const std::int64_t total = totalsAtStart[difficulty] + p.value;
     if (total > settings.get(*d.total)) services::reportLeaderboardScore(engine, total, d.leaderboard);
     settings.set(*d.total, storedTotal(total));

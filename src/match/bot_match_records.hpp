@@ -4,7 +4,7 @@
 // threshold, in ten-thousandths of it (-10000 to 10000). While the player is
 // signed in to the game service, each difficulty keeps the running total of its
 // matches in the save and reports it to that difficulty's leaderboard when it
-// grows.
+// grows, and a win unlocks that difficulty's achievement.
 #pragma once
 
 #include "engine/objects/object.hpp"

@@ -9,10 +9,17 @@
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
 #include "match/pickup_burst.hpp"
+#include "match/score_pop.hpp"
 
 #include <string>
 
 namespace match {
+
+namespace {
+// The "+1" over a scorer, in the colours of the players' cards (player 2's for the bot).
+constexpr engine::Color kPlayerOneInk{0.55f, 0.85f, 1, 1};
+constexpr engine::Color kPlayerTwoInk{1, 0.72f, 0.45f, 1};
+}  // namespace
 
 void Competitor::reflectLinks(engine::Reflector& r) {
     r.field("gmAccess", manager);
@@ -33,7 +40,9 @@ void Competitor::pickUp(engine::GameObject& bag, const Pickup& how) {
         sound->setPitch(pitch);
         sound->play();
     }
+    if (auto* cue = core::UniversalManager::pickupCue(engine(), how.playersOwn)) cue->play();
     PickupBurst::showAt(engine(), bag.position());
+    ScorePop::showAt(engine(), gameObject().position(), how.player == 1 ? kPlayerOneInk : kPlayerTwoInk);
     GameManager* gm = manager.get();
     if (gm != nullptr) {
         if (how.player == 1) ++gm->bagsCollected1;

@@ -27,6 +27,8 @@ protected:
         int player;
         float lowestPitch;
         float highestPitch;
+        /// A person's bag (a rising cue), or the bot's (a falling one).
+        bool playersOwn;
     };
 
     /// The fields both declare first.

@@ -6,10 +6,10 @@
 #include "engine/physics/physics.hpp"
 #include "match/ai_player.hpp"
 #include "match/gameplay_ui.hpp"
-#include "match/map_pace.hpp"
 #include "match/player_control.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace match {
@@ -21,6 +21,10 @@ constexpr int kPipeGroups = 3;
 constexpr int kPointDraws = 8;
 // Labels float this far above their pawn, in world units.
 constexpr float kLabelLift = 0.6f;
+// A label's size in world units (the scenes' label canvases): two pawns nearer
+// than this side by side would have their labels overlap.
+constexpr float kLabelWidth = 1.5f;
+constexpr float kLabelHeight = 0.3f;
 
 constexpr const char* kBotObjectName = "AIplayer";
 
@@ -43,10 +47,10 @@ void GameManager::reflect(engine::Reflector& r) {
     r.field("collectThreshold", collectThreshold);
     r.field("gameFinished", gameFinished);
     r.field("ranLocPicker", pointPick);
-    r.field("storeLocPicker", lastPointPick);
+    r.field("lastPointPick", lastPointPick);
     r.field("ranCollPicker", bagPick);
     r.field("botHumanIndexNo", matchKind);
-    r.field("currMapHolder", currentMap);
+    r.field("currentMap", currentMap);
     r.field("usedLocPipes", usedPipes);
 }
 
@@ -176,7 +180,6 @@ void GameManager::setUpMap(int levelNo) {
     log.line("Pipes Count: " + std::to_string(pipeList.size()));
 
     if (engine::GameObject* chosen = mapList[static_cast<std::size_t>(levelNo)].get()) chosen->setActive(true);
-    if (const auto* pace = map->getComponent<MapPace>()) applyPace(*pace);
     if (botMatch) engine::nav::scanAll(engine());
 
     // Drawing from an empty pipe list has nothing to land on: everything keeps its scene place.
@@ -211,16 +214,6 @@ void GameManager::setUpMap(int levelNo) {
         }
         log.line("Used List Count: " + std::to_string(usedPipes.size()));
     }
-}
-
-void GameManager::applyPace(const MapPace& pace) {
-    if (pace.pawnSpeed > 0)
-        for (PlayerControl* pawn : {player1.get(), player2.get()})
-            if (pawn != nullptr) pawn->speed = pace.pawnSpeed;
-    if (pace.botAcceleration > 0)
-        if (engine::GameObject* botObject = bot.object().get())
-            if (auto* agent = botObject->getComponent<engine::PathAgent>())
-                agent->setAcceleration(pace.botAcceleration);
 }
 
 void GameManager::placeNextBag() {
@@ -267,22 +260,35 @@ void GameManager::checkForWinner() {
 
 void GameManager::placeLabels() {
     engine::StepMotion& motion = engine().motion;
-    auto follow = [&motion](const engine::ObjectRef& canvas, const engine::ObjectRef& pawn) {
+    // Each label above its pawn; when the two would overlap (the pawns side by
+    // side, as they may start), the lower pawn's (player 2's on a level) goes
+    // below it instead, so both names stay readable.
+    auto place = [&motion](const engine::ObjectRef& canvas, const engine::ObjectRef& pawn, bool below) {
         engine::GameObject* c = canvas.get();
         engine::GameObject* p = pawn.get();
         if (c == nullptr || p == nullptr) return;
         const engine::Vec3 at = p->position();
-        c->setPosition({at.x, at.y + kLabelLift, 0});
+        c->setPosition({at.x, at.y + (below ? -kLabelLift : kLabelLift), 0});
         // Drawn with its pawn, which glides between physics steps.
         motion.shift(*c, motion.offset(*p));
     };
-    if (setup().duel()) {
-        follow(player1Label, player1Pawn);
-        follow(player2Label, player2Pawn);
-    } else if (setup().botMatch()) {
-        follow(botLabel, botPawn);
-        follow(player1Label, player1Pawn);
-    }
+    auto pair = [&](const engine::ObjectRef& firstLabel, const engine::ObjectRef& first,
+                    const engine::ObjectRef& secondLabel, const engine::ObjectRef& second) {
+        bool firstBelow = false;
+        bool secondBelow = false;
+        if (first && second) {
+            const engine::Vec3 a = first->position();
+            const engine::Vec3 b = second->position();
+            if (std::abs(a.x - b.x) < kLabelWidth && std::abs(a.y - b.y) < kLabelHeight) {
+                firstBelow = a.y < b.y;
+                secondBelow = !firstBelow;
+            }
+        }
+        place(firstLabel, first, firstBelow);
+        place(secondLabel, second, secondBelow);
+    };
+    if (setup().duel()) pair(player1Label, player1Pawn, player2Label, player2Pawn);
+    else if (setup().botMatch()) pair(player1Label, player1Pawn, botLabel, botPawn);
 }
 
 }  // namespace match

@@ -17,7 +17,6 @@ namespace match {
 class GameplayUi;
 class AiPlayer;
 class PlayerControl;
-class MapPace;
 
 class GameManager : public engine::Behaviour {
 public:
@@ -78,8 +77,6 @@ private:
     void reportMissingParts();
     /// Moves each label canvas just above its pawn for the kind of match.
     void placeLabels();
-    /// Hands the shown map's pace to the pawns and to the bot's path agent.
-    void applyPace(const MapPace& pace);
     /// Appends the children of `holder` to `out`, in child order.
     static void appendChildren(const engine::GameObject& holder, std::vector<engine::ObjectRef>& out);
     /// Whether `pipe` already holds a pawn start or a bag spot.

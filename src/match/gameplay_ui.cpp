@@ -10,9 +10,12 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "match/bot_match_records.hpp"
 #include "match/game_manager.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace match {
@@ -32,6 +35,15 @@ constexpr float kControlStripHeight = 152.3162f;
 
 // Placement values: 1 puts a player's display at the top and controls at the bottom.
 constexpr int kDisplayTop = 1;
+
+// A card pulses this long after its player scores, brightening this far toward white.
+constexpr float kPulseSeconds = 0.45f;
+constexpr float kPulseBrightening = 0.55f;
+
+engine::ui::Image* imageOf(const engine::ObjectRef& object) {
+    engine::GameObject* o = object.get();
+    return o != nullptr ? o->getComponent<engine::ui::Image>() : nullptr;
+}
 
 void show(const engine::ObjectRef& object, bool on) {
     if (engine::GameObject* o = object.get()) o->setActive(on);
@@ -71,6 +83,8 @@ void GameplayUi::reflect(engine::Reflector& r) {
     r.field("scoreGapTurned", scoreGapTurned);
     r.field("resumeButton", resumeButton);
     r.field("pauseIcon", pauseIcon);
+    r.field("outcome", outcome);
+    r.field("controlsHint", controlsHint);
     r.field("gamePaused", gamePaused);
     r.field("easyModePerf", easyModePerf);
     r.field("mediumModePerf", mediumModePerf);
@@ -98,6 +112,9 @@ void GameplayUi::onStart() {
     showLook(p2Look, setup.player2Look);
     show(winnerPanel, false);
     showPaused(false);
+    setText(outcome, "");
+    for (int i = 0; i < 2; ++i)
+        if (const auto* card = imageOf(i == 0 ? p1Display : p2Display)) cardColor_[i] = card->color();
 
     if (const GameManager* gm = manager.get()) {
         setText(p1Score, scoreLine(engine(), 0, gm->collectThreshold));
@@ -128,6 +145,38 @@ void GameplayUi::onStart() {
                 hud->endPanelCommand(1);
     });
     core::steerPads(device, setup.botMatch());
+
+    // The first match a player plays shows how the controls work, until a key or a tap.
+    const bool hint = known && !settings.isSet(core::keys::kControlsHintSeen) && controlsHint;
+    show(controlsHint, hint);
+    if (hint)
+        if (auto* ui = engine().system<engine::ui::UiSystem>())
+            ui->pressed.subscribe(self, [self] {
+                if (engine::GameObject* o = self.get())
+                    if (auto* hud = o->getComponent<GameplayUi>()) hud->dismissHint();
+            });
+}
+
+void GameplayUi::dismissHint() {
+    engine::GameObject* hint = controlsHint.get();
+    if (hint == nullptr || !hint->activeSelf()) return;
+    hint->setActive(false);
+    core::Settings::of(engine()).set(core::keys::kControlsHintSeen, 1);
+}
+
+void GameplayUi::pulseCard(int player) { pulse_[player == 1 ? 0 : 1] = kPulseSeconds; }
+
+void GameplayUi::onFrame(float dt) {
+    for (int i = 0; i < 2; ++i) {
+        if (pulse_[i] <= 0) continue;
+        pulse_[i] = std::max(0.0f, pulse_[i] - dt);
+        auto* card = imageOf(i == 0 ? p1Display : p2Display);
+        if (card == nullptr) continue;
+        // Up and back down once: a soft flash, not a blink.
+        const float k = kPulseBrightening * std::sin(3.14159265f * pulse_[i] / kPulseSeconds);
+        const engine::Color base = cardColor_[i];
+        card->setColor({base.r + (1 - base.r) * k, base.g + (1 - base.g) * k, base.b + (1 - base.b) * k, base.a});
+    }
 }
 
 void GameplayUi::showLook(const engine::ObjectRef& picture, const std::string& appearance) const {
@@ -168,6 +217,10 @@ void GameplayUi::updateScores() {
     if (gm == nullptr) return;
     setText(p1Score, scoreLine(engine(), gm->bagsCollected1, gm->collectThreshold));
     setText(p2Score, scoreLine(engine(), gm->bagsCollected2, gm->collectThreshold));
+    if (gm->bagsCollected1 > shown1_) pulseCard(1);
+    if (gm->bagsCollected2 > shown2_) pulseCard(2);
+    shown1_ = gm->bagsCollected1;
+    shown2_ = gm->bagsCollected2;
 }
 
 void GameplayUi::setPanelLines(const std::string& name, const std::string& gap) const {
@@ -202,8 +255,12 @@ void GameplayUi::announceWinner(int playerId) {
         if (engine::GameObject* o = line->get())
             if (auto* t = o->getComponent<engine::ui::Text>()) t->setColor(playerId == 2 ? orangeDark : cyanDark);
 
-    if (const core::MatchSetup setup = matchSetupOf(engine(), gm); setup.botMatch())
+    if (const core::MatchSetup setup = matchSetupOf(engine(), gm); setup.botMatch()) {
+        // Against the bot the card says first, plainly, how it went for the one player.
+        setText(outcome,
+                playerId == 1 ? engine::i18n::tr(engine(), "You win!") : engine::i18n::tr(engine(), "You lose"));
         recordBotMatch(engine(), setup, bags1, bags2, {easyModePerf, mediumModePerf, hardModePerf});
+    }
 }
 
 void GameplayUi::endPanelCommand(int index) {

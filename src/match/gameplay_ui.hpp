@@ -23,6 +23,8 @@ class GameplayUi : public engine::Behaviour {
 public:
     void reflect(engine::Reflector& r) override;
     void onStart() override;
+    /// The scorer's card pulse.
+    void onFrame(float dt) override;
     /// The pads go back to one per player for the screens after the match.
     void onDestroy() override;
 
@@ -34,6 +36,8 @@ public:
     void endPanelCommand(int index);
     /// 0 rated, 1 rated and open the store page, 2 later.
     void answerRating(int index);
+    /// Closes the first match's controls hint (any key or tap does) for good.
+    void dismissHint();
     /// Sets a rectangle's anchors and pivot in one call (layout helper for code).
     void setAnchors(engine::ui::RectTransform& rct, engine::Vec2 min, engine::Vec2 max, engine::Vec2 pivot);
 
@@ -55,6 +59,10 @@ public:
     // The panel's resume button (shown while paused) and the pause button's icon,
     // which turns into a play sign while paused.
     engine::ObjectRef resumeButton, pauseIcon;
+    // The results card's heading in a bot match ("You win!" / "You lose"), above the name and margin.
+    engine::ObjectRef outcome;
+    // The controls hint shown over the first match a player plays; empty in scenes without one.
+    engine::ObjectRef controlsHint;
     bool gamePaused = false;
     std::int64_t easyModePerf = 0;
     std::int64_t mediumModePerf = 0;
@@ -74,7 +82,15 @@ private:
     void dockStrips(std::optional<int> placement, const engine::ObjectRef& display,
                     const engine::ObjectRef& controller) const;
 
+    /// Starts the pulse of player `player`'s card.
+    void pulseCard(int player);
+
     bool announced_ = false;
+    // The scores the cards show, so a refresh knows whose went up.
+    int shown1_ = 0, shown2_ = 0;
+    // Seconds left of each card's pulse, and each card's own colour.
+    float pulse_[2] = {0, 0};
+    engine::Color cardColor_[2]{};
 };
 
 }  // namespace match

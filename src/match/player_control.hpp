@@ -3,6 +3,7 @@
 // from the stored appearance.
 #pragma once
 
+#include "core/pawn_heading.hpp"
 #include "engine/base/math.hpp"
 #include "engine/objects/engine.hpp"
 #include "match/competitor.hpp"
@@ -11,7 +12,7 @@
 
 namespace match {
 
-class PlayerControl : public Competitor {
+class PlayerControl : public Competitor, public core::PawnSteering {
 public:
     void reflect(engine::Reflector& r) override;
     void reflectClassState(engine::Reflector& r) override;
@@ -35,27 +36,8 @@ public:
     };
     [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
-    int playerId = 1;
-    /// World units per second.
-    float speed = 0;
-
-    // Sticky headings, one set per player; at most one flag of a set is true.
-    bool p1Up = false, p1Down = false, p1Left = false, p1Right = false;
-    bool p2Up = false, p2Down = false, p2Left = false, p2Right = false;
-
     /// The heading this physics step would take (zero when standing still).
     [[nodiscard]] engine::Vec2 heading() const;
-
-private:
-    struct Flags {
-        bool* up;
-        bool* down;
-        bool* left;
-        bool* right;
-    };
-    /// The flag set of player 1 or 2; all null for any other number.
-    Flags flagsOf(int playerId);
-    void setOnly(int playerId, bool up, bool down, bool left, bool right);
 };
 
 }  // namespace match

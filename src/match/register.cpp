@@ -5,9 +5,9 @@
 #include "match/camera_view_setup.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
-#include "match/map_pace.hpp"
 #include "match/pickup_burst.hpp"
 #include "match/player_control.hpp"
+#include "match/score_pop.hpp"
 #include "match/target_indicator.hpp"
 
 namespace match {
@@ -19,7 +19,8 @@ void registerMatchComponents(engine::Registry& registry) {
         .op("EndPanelCommands", &GameplayUi::endPanelCommand)
         .op("RatingLiked", &GameplayUi::answerRating)
         .op("ScoreCountUpdate", &GameplayUi::updateScores)
-        .op("WinnerAnnouncement", &GameplayUi::announceWinner);
+        .op("WinnerAnnouncement", &GameplayUi::announceWinner)
+        .op("DismissHint", &GameplayUi::dismissHint);
 
     // Pawns, bot, camera and target indicator.
     registry.add<PlayerControl>("playerControl")
@@ -31,7 +32,7 @@ void registerMatchComponents(engine::Registry& registry) {
     registry.add<CameraViewSetup>("CameraViewSetup");
     registry.add<TargetIndicator>("targetIndicator");
     registry.add<PickupBurst>("PickupBurst");
-    registry.add<MapPace>("MapPace");
+    registry.add<ScorePop>("ScorePop");
 }
 
 }  // namespace match

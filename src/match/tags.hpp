@@ -6,10 +6,6 @@
 namespace match::tags {
 
 inline constexpr std::string_view kBag = "moneyBag-collectible";
-// Turn triggers of the maps, named by the heading they give.
-inline constexpr std::string_view kTurnLeft = "coll-left";
-inline constexpr std::string_view kTurnRight = "coll-right";
-inline constexpr std::string_view kTurnUp = "coll-up";
-inline constexpr std::string_view kTurnDown = "coll-down";
+// The maps' turn triggers: core::turn_tags.
 
 }  // namespace match::tags

@@ -1,9 +1,10 @@
 // A home-screen pawn: roams the decorative maze behind the menu, moving straight
 // on in its heading until a trigger of the maze turns it. Junction triggers
 // draw the new heading at random, so the two pawns wander without end. The
-// players' keys (W A S D, I J K L) steer them while held.
+// players' keys (W A S D, I J K L) steer them while held, as in a match.
 #pragma once
 
+#include "core/pawn_heading.hpp"
 #include "engine/base/math.hpp"
 #include "engine/objects/component.hpp"
 
@@ -13,19 +14,15 @@
 namespace menus {
 
 /// Tags of the home maze's triggers, exactly as the scene spells them.
+/// (The turn triggers, a fixed new heading, are core::turn_tags.)
 namespace home_tags {
-// Turn triggers: a fixed new heading.
-inline constexpr std::string_view kLeft = "coll-left";
-inline constexpr std::string_view kRight = "coll-right";
-inline constexpr std::string_view kUp = "coll-up";
-inline constexpr std::string_view kDown = "coll-down";
 // Junctions: a heading drawn at random.
 inline constexpr std::string_view kUpDown = "coll-up-down";
 inline constexpr std::string_view kLeftRight = "coll-left-right";
 inline constexpr std::string_view kFourWay = "coll-4way";
 }  // namespace home_tags
 
-class HomeMovement : public engine::Behaviour {
+class HomeMovement : public engine::Behaviour, public core::PawnSteering {
 public:
     void reflect(engine::Reflector& r) override;
 
@@ -41,30 +38,9 @@ public:
     void pressedLeft(int playerId);
     void pressedRight(int playerId);
 
-    /// 1 or 2: the keys and the flag group this pawn reads.
-    std::int32_t playerId = 1;
-    bool p1Up = false, p1Down = false, p1Left = false, p1Right = false;
-    bool p2Up = false, p2Down = false, p2Left = false, p2Right = false;
-    /// World units per second.
-    std::int32_t speed = 0;
-
-    /// The heading of this physics step: a held key, else a flag, in the order
-    /// up, left, down, right; zero when nothing is asked for.
+    /// The heading of this physics step: the held keys while any is held, else
+    /// the flags (core::PawnSteering); zero when nothing is asked for.
     [[nodiscard]] engine::Vec2 heading() const;
-
-private:
-    enum class Dir { Up, Down, Left, Right };
-    struct Group {
-        bool* up;
-        bool* down;
-        bool* left;
-        bool* right;
-        [[nodiscard]] bool valid() const { return up != nullptr; }
-    };
-    /// The flag group of player 1 or 2; empty for any other number.
-    Group groupOf(int playerId);
-    /// Writes the whole group: `dir` true, the other three false.
-    void setDirection(int playerId, Dir dir);
 };
 
 }  // namespace menus

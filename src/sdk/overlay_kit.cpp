@@ -1,6 +1,7 @@
 #include "sdk/overlay_kit.hpp"
 
 #include "engine/objects/engine.hpp"
+#include "engine/ui/back_target.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -77,5 +78,7 @@ GameObject& modalRoot(engine::Engine& e, const std::string& name, engine::Color 
     shade.addComponent<ui::Image>().setColor(shadeColor);
     return root;
 }
+
+void closesOnBack(GameObject& closer) { closer.addComponent<ui::BackTarget>(); }
 
 }  // namespace sdk::overlay

@@ -45,6 +45,10 @@ engine::GameObject& button(engine::Engine& e, engine::GameObject& parent, const 
                            engine::Vec2 position, engine::Vec2 size, engine::Color fill, engine::Color ink,
                            engine::Binding binding);
 
+/// Marks `closer` as what Esc (a phone's Back) presses while its overlay is the
+/// topmost: the overlay closes exactly as a tap on that button closes it.
+void closesOnBack(engine::GameObject& closer);
+
 /// A new kept root `name` with a canvas above everything and a full-screen shade
 /// of `shade` (alpha included) that takes every tap.
 engine::GameObject& modalRoot(engine::Engine& e, const std::string& name, engine::Color shade);

@@ -1,14 +1,17 @@
 // Gamepads as SDL reports them, through SDL's virtual game controllers under the
 // dummy video driver: two pads and the keyboard steer at once, each pad holding
 // its player's keys; a bot match gives any pad to player 1; Start and an
-// unplugged pad pause the match.
+// unplugged pad pause the match; a d-pad alone plays whole matches on every map.
 #include "app/modules.hpp"
+#include "app/sim/bag_chaser.hpp"
 #include "core/pawn_heading.hpp"
 #include "core/settings.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/video.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
+#include "match/player_control.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -112,7 +115,7 @@ struct PadGame {
     }
     engine::platform::Device& device() { return engine.installed<engine::platform::Device>(); }
     match::GameplayUi& hud() { return *engine.findByPath("Canvas")->getComponent<match::GameplayUi>(); }
-    Vec2 heading(int player) { return core::pawnHeading(engine.input, player, {}); }
+    Vec2 heading(int player) { return core::headingVector(core::heldHeading(engine.input, player)); }
 };
 
 TEST(Gamepads, TwoPadsAndTheKeyboardSteerThreeThingsAtOnce) {
@@ -196,4 +199,60 @@ TEST(Gamepads, InABotMatchEitherPadSteersPlayerOne) {
     EXPECT_EQ(game.heading(2), (Vec2{0, 1}));
 }
 
+// Letting go of the stick is letting go of a key: the pawn keeps the way it was sent.
+TEST(Gamepads, AStickLetGoLeavesThePawnTheHeadingItGave) {
+    PadGame game;
+    game.engine.prefs.setInt(keys::kControlsHintSeen.key, 1);
+    game.start(kBotScene, keys::kBotMatch);
+    VirtualPad pad;
+    game.frames(1);
+    auto& pawn = *game.engine.findByPath("Player1")->getComponent<match::PlayerControl>();
+    pawn.pressedUp(1);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    game.frames(3);
+    EXPECT_EQ(pawn.heading(), (Vec2{1, 0})) << "the stick alone steers";
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    game.frames(3);
+    EXPECT_EQ(pawn.heading(), (Vec2{1, 0})) << "and its heading is kept";
+    EXPECT_TRUE(pawn.p1Right && !pawn.p1Up);
+}
+
+// A whole bot match on every map at every bot speed, steered by a pad's d-pad
+// alone as a player holding the way to the bag would: every one ends.
+TEST(Gamepads, ADPadAlonePlaysAWholeMatchOnEveryMapAtEverySpeed) {
+    for (int map = 0; map < 6; ++map)
+        for (int d = 0; d < 3; ++d) {
+            PadGame game;
+            game.engine.random.setSeed(100 + map * 3 + d);
+            game.engine.prefs.setInt(keys::kMapIndex.key, map);
+            game.engine.prefs.setInt(keys::kBotDifficulty.key, d);
+            game.engine.prefs.setInt(keys::kCollectThreshold.key, 3);
+            game.engine.prefs.setInt(keys::kControlsHintSeen.key, 1);
+            game.start(kBotScene, keys::kBotMatch);
+            VirtualPad pad;
+            game.frames(1);
+            auto& gm = *game.engine.findByPath("GameManager")->getComponent<match::GameManager>();
+            sim::BagChaser chaser;
+            const engine::GameObject& pawn = *game.engine.findByPath("Player1");
+            SDL_GameControllerButton held = SDL_CONTROLLER_BUTTON_INVALID;
+            int f = 0;
+            for (; f < 60 * 240 && !gm.gameFinished; ++f) {
+                const auto choice = chaser.choose(gm, pawn);
+                const SDL_GameControllerButton want = choice.want.y > 0   ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                                                      : choice.want.x < 0 ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
+                                                      : choice.want.y < 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                                                      : choice.want.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT
+                                                                          : SDL_CONTROLLER_BUTTON_INVALID;
+                if (want != held) {
+                    if (held != SDL_CONTROLLER_BUTTON_INVALID) pad.button(held, false);
+                    if (want != SDL_CONTROLLER_BUTTON_INVALID) pad.button(want, true);
+                    held = want;
+                }
+                game.frames(1);
+            }
+            EXPECT_TRUE(gm.gameFinished) << "map " << map + 1 << ", speed " << d << ": " << gm.bagsCollected1 << "-"
+                                         << gm.bagsCollected2 << " after " << f * kFrame << " s";
+            EXPECT_GE(gm.bagsCollected1, 1) << "the pad's player scored on map " << map + 1;
+        }
+}
 }  // namespace

@@ -73,6 +73,7 @@ TEST(KeyboardOnly, HomeThroughSetupIntoAMatchItsPausePanelAndBackHome) {
         .dump(45, "setup.json")
         .press(50, "Return")  // the setup screen's ring starts on Play
         .dump(80, "match.json")
+        .press(85, "Escape")  // a first match: Esc closes the controls hint first
         .press(90, "Escape")  // the pause button's Esc
         .dump(95, "paused.json")
         .press(100, "Down")
@@ -86,6 +87,7 @@ TEST(KeyboardOnly, HomeThroughSetupIntoAMatchItsPausePanelAndBackHome) {
     EXPECT_EQ(r.scene("match.json"), kBotMatch);
     EXPECT_EQ(r.read("match.json").value("timeScale", -1.0), 1.0);
     EXPECT_EQ(r.read("paused.json").value("timeScale", -1.0), 0.0);
+    EXPECT_EQ(r.read("paused.json")["prefs"].value("ControlsHintSeen", 0), 1);
     EXPECT_EQ(r.scene("home.json"), kHome);
     EXPECT_EQ(r.read("home.json").value("timeScale", -1.0), 1.0);
 }

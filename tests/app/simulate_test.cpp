@@ -17,6 +17,7 @@ sim::SimulatePlan smallPlan(std::uint64_t seed) {
     sim::SimulatePlan plan;
     plan.maps = {0, 3};
     plan.difficulties = {0, 2};
+    plan.models = {sim::Players::BotAndPerfect, sim::Players::BotAndAdult};
     plan.matchesPerCell = 2;
     plan.bags = 2;
     plan.seed = seed;
@@ -62,8 +63,8 @@ TEST(Simulate, TableHasARowPerModelMapAndSpeedThatSumsItsMatches) {
     ASSERT_EQ(rows.size(), 1u + static_cast<std::size_t>(plan.cells()));
     EXPECT_NE(rows[0].find("95% interval"), std::string::npos);
     const std::vector<std::string> starts = {"perfect  1    easy", "perfect  1    hard", "perfect  4    easy",
-                                             "perfect  4    hard", "casual   1    easy", "casual   1    hard",
-                                             "casual   4    easy", "casual   4    hard"};
+                                             "perfect  4    hard", "adult    1    easy", "adult    1    hard",
+                                             "adult    4    easy", "adult    4    hard"};
     for (std::size_t i = 0; i < starts.size(); ++i) {
         EXPECT_EQ(rows[i + 1].rfind(starts[i], 0), 0u) << rows[i + 1];
         std::istringstream cells(rows[i + 1].substr(starts[i].size()));
@@ -100,14 +101,14 @@ TEST(Simulate, CommandLine) {
         EXPECT_EQ(sim::simulateMain(bad), 2) << bad.front();
 
     const std::string csv = (std::filesystem::temp_directory_path() / "mazebags_simulate_test.csv").string();
-    ASSERT_EQ(sim::simulateMain({"--matches", "1", "--maps", "2", "--bots", "medium", "--models", "casual", "--bags",
+    ASSERT_EQ(sim::simulateMain({"--matches", "1", "--maps", "2", "--bots", "medium", "--models", "novice", "--bags",
                                  "1", "--jobs", "1", "--csv", csv}),
               0);
     std::ifstream in(csv);
     std::string header, row, extra;
     ASSERT_TRUE(std::getline(in, header) && std::getline(in, row));
     EXPECT_FALSE(std::getline(in, extra));
-    EXPECT_EQ(row.rfind("0,casual,2,medium,", 0), 0u) << row;
+    EXPECT_EQ(row.rfind("0,novice,2,medium,", 0), 0u) << row;
     std::filesystem::remove(csv);
 }
 

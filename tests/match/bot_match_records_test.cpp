@@ -66,7 +66,7 @@ struct BotMatch : ServicesEngine {
 
 }  // namespace
 
-TEST(BotMatchRecords, ASignedInMatchAddsItsWorthToItsDifficultyAndReportsAGrowingTotal) {
+TEST(BotMatchRecords, ASignedInMatchAddsItsWorthToItsDifficultyReportsAGrowingTotalAndAWin) {
     const struct {
         int difficulty, kind, bags1, bags2, before;
         bool signedIn;
@@ -83,6 +83,8 @@ TEST(BotMatchRecords, ASignedInMatchAddsItsWorthToItsDifficultyAndReportsAGrowin
     const std::string_view perfKeys[] = {keys::kEasyModePerf.key, keys::kMediumModePerf.key, keys::kHardModePerf.key};
     const char* boards[] = {Ids::leaderboard_bot_easy_mode_performance, Ids::leaderboard_bot_medium_mode_performance,
                             Ids::leaderboard_bot_hard_mode_performance};
+    const char* wins[] = {Ids::achievement_win_easy_bot, Ids::achievement_win_medium_bot,
+                          Ids::achievement_win_hard_bot};
     for (const auto& c : cases) {
         SCOPED_TRACE("difficulty " + std::to_string(c.difficulty) + " kind " + std::to_string(c.kind) +
                      (c.signedIn ? " signed in" : " signed out"));
@@ -95,14 +97,14 @@ TEST(BotMatchRecords, ASignedInMatchAddsItsWorthToItsDifficultyAndReportsAGrowin
             const bool mine = d == c.difficulty && c.stored.has_value();
             EXPECT_EQ(e.prefs.getInt(perfKeys[d]), mine ? *c.stored : c.before) << perfKeys[d];
         }
-        const auto& reports = e.games().reports();
+        // A signed-in win also unlocks its difficulty's achievement, once, before the score.
+        using Report = sdk::games::SimulatedGameServices::Report;
+        std::vector<Report> expected;
         if (c.reported) {
-            ASSERT_EQ(reports.size(), 1u);
-            EXPECT_EQ(reports[0].id, boards[c.difficulty]);
-            EXPECT_EQ(reports[0].value, *c.stored);
-        } else {
-            EXPECT_TRUE(reports.empty());
+            expected.push_back({wins[c.difficulty], 100.0});
+            expected.push_back({boards[c.difficulty], static_cast<double>(*c.stored)});
         }
+        EXPECT_EQ(e.games().reports(), expected);
         EXPECT_EQ(e.log.contains(" * 10000 = "), c.kind == keys::kBotMatch) << "a duel never touches the totals";
     }
 }

@@ -1,20 +1,20 @@
 // Whole bot matches on the game's own bot scene, headless and seeded: the bot
 // alone collects every bag of a long match on each map (so every instantiation
-// point is reachable along the scanned graph), so does the casual player model
-// alone, the pawns run at the map's pace, a match against a scripted player
+// point is reachable along the scanned graph), so does each player model
+// alone, the pawns run at least four maze cells a second, a match against a scripted player
 // ends with a winner, and the same seed and script give the same run, in this
 // process and in the game binary driven by its --script.
 #include "app/sim/bag_chaser.hpp"
-#include "app/sim/casual_player.hpp"
+#include "app/sim/person_player.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/dump.hpp"
 #include "match/game_manager.hpp"
-#include "match/map_pace.hpp"
 #include "match/pawns_fixture.hpp"
 #include "reliability/child_process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +23,7 @@
 
 namespace {
 
+using engine::Key;
 using pawns_testing::PawnEngine;
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -50,6 +51,41 @@ struct BotMatch {
 
 class EveryMap : public ::testing::TestWithParam<int> {};
 
+// A player holding one key through the maze's turns (map 1 from seed 5, the
+// first turn a corner whose trigger gives a heading that comes earlier in the
+// key order): the pawn goes only the key's way while it is held, standing at a
+// wall rather than following the corridor, and keeps that heading once let go.
+TEST(HeldKey, SteersAloneThroughTheMazesTurnsAndItsHeadingIsKept) {
+    const struct {
+        Key key;
+        engine::Vec2 way;
+    } cases[] = {{Key::D, {1, 0}}, {Key::S, {0, -1}}, {Key::W, {0, 1}}, {Key::A, {-1, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(engine::keyName(c.key));
+        BotMatch m(0, 0, 5, 5, true);
+        ASSERT_NE(m.gm, nullptr);
+        engine::GameObject& pawn = m.e.object("Player1");
+        for (int f = 1; f < 10; ++f) m.e.runFrame(kFrame);
+        m.e.input.setHeld(c.key, true);
+        const engine::Vec3 start = pawn.position();
+        engine::Vec3 last = start;
+        for (int f = 10; f < 400; ++f) {
+            m.e.runFrame(kFrame);
+            const engine::Vec3 at = pawn.position();
+            const float along = (at.x - last.x) * c.way.x + (at.y - last.y) * c.way.y;
+            const float across = std::abs((at.x - start.x) * c.way.y) + std::abs((at.y - start.y) * c.way.x);
+            ASSERT_GE(along, -0.005f) << "ran against the held key at frame " << f;
+            // Sideways no further than a corner slide toward an opening the key's way.
+            ASSERT_LE(across, 0.31f) << "turned off the held key's line at frame " << f;
+            last = at;
+        }
+        m.e.input.setHeld(c.key, false);
+        m.e.runFrame(kFrame);
+        const auto& control = m.e.component<match::PlayerControl>("Player1");
+        EXPECT_EQ(control.heading(), c.way) << "the key's heading is kept";
+    }
+}
+
 TEST_P(EveryMap, TheBotAloneCollectsEveryBagOfALongMatch) {
     constexpr int kThreshold = 20;
     BotMatch m(GetParam(), 2, kThreshold, 1000 + static_cast<std::uint64_t>(GetParam()), false);
@@ -69,28 +105,31 @@ TEST_P(EveryMap, TheBotAloneCollectsEveryBagOfALongMatch) {
     EXPECT_EQ(pointsUsed.size(), m.gm->pointList.size()) << "a bag stood at every point once at least";
 }
 
-TEST_P(EveryMap, TheCasualPlayerAloneCollectsEveryBagEvenAfterMissingATurn) {
-    // The model misses a turn now and then; it must get another go at that turn
-    // when it comes back to it, not miss it on every pass. With no bot to end
-    // the match, a turn missed for good would leave it running to and fro.
-    constexpr int kThreshold = 15;
-    BotMatch m(GetParam(), 0, kThreshold, 3000 + static_cast<std::uint64_t>(GetParam()), true);
-    ASSERT_NE(m.gm, nullptr);
-    m.e.object("AIplayer").setActive(false);
-    sim::CasualPlayer casual(77 + static_cast<std::uint64_t>(GetParam()));
-    const engine::GameObject& pawn = m.e.object("Player1");
-    // Well under a minute a bag on the largest map.
-    const int maxFrames = static_cast<int>(kThreshold * 60 / kFrame);
-    int frames = 0;
-    for (; frames < maxFrames && !m.gm->gameFinished; ++frames) {
-        casual.steer(*m.gm, pawn, kFrame);
-        m.e.runFrame(kFrame);
+TEST_P(EveryMap, EveryPlayerModelAloneCollectsEveryBagDespiteItsSlips) {
+    // The models miss turns, tap wrong buttons and take wrong ways; each must get
+    // another go when it comes back, not slip on every pass. With no bot to end
+    // the match, a slip for good would leave it running to and fro.
+    constexpr int kThreshold = 12;
+    for (const sim::PersonProfile* profile : {&sim::kNovice, &sim::kAdultCasual, &sim::kSkilled, &sim::kCasual}) {
+        SCOPED_TRACE(profile->name);
+        BotMatch m(GetParam(), 0, kThreshold, 3000 + static_cast<std::uint64_t>(GetParam()), true);
+        ASSERT_NE(m.gm, nullptr);
+        m.e.object("AIplayer").setActive(false);
+        sim::PersonPlayer player(*profile, 77 + static_cast<std::uint64_t>(GetParam()));
+        const engine::GameObject& pawn = m.e.object("Player1");
+        // Well under a minute a bag on the largest map.
+        const int maxFrames = static_cast<int>(kThreshold * 60 / kFrame);
+        int frames = 0;
+        for (; frames < maxFrames && !m.gm->gameFinished; ++frames) {
+            player.steer(*m.gm, pawn, kFrame);
+            m.e.runFrame(kFrame);
+        }
+        EXPECT_TRUE(m.gm->gameFinished) << "after " << frames * kFrame << " s the player had " << m.gm->bagsCollected1;
+        EXPECT_EQ(m.gm->bagsCollected1, kThreshold);
     }
-    EXPECT_TRUE(m.gm->gameFinished) << "after " << frames * kFrame << " s the player had " << m.gm->bagsCollected1;
-    EXPECT_EQ(m.gm->bagsCollected1, kThreshold);
 }
 
-TEST_P(EveryMap, ThePawnsRunAtTheMapsPace) {
+TEST_P(EveryMap, ThePawnsRunAtLeastFourCellsASecond) {
     for (const int kind : {0, 1}) {
         SCOPED_TRACE(kind == 0 ? "bot match" : "duel");
         PawnEngine e;
@@ -100,15 +139,26 @@ TEST_P(EveryMap, ThePawnsRunAtTheMapsPace) {
         e.runFrame(kFrame);
         const auto& gm = e.component<match::GameManager>("GameManager");
         ASSERT_NE(gm.currentMap.get(), nullptr);
-        const auto* pace = gm.currentMap->getComponent<match::MapPace>();
-        ASSERT_NE(pace, nullptr) << "every map of the game sets its pace";
-        EXPECT_GT(pace->pawnSpeed, 0.0f);
+        const sim::Maze maze(*gm.currentMap.get());
+        ASSERT_NE(maze.walls, nullptr);
         for (const char* name : {"Player1", "Player2"}) {
             if (e.findByPath(name) == nullptr) continue;
-            EXPECT_EQ(e.component<match::PlayerControl>(name).speed, pace->pawnSpeed) << name;
+            auto& pawn = e.component<match::PlayerControl>(name);
+            // Measured, not read: a second's run along the open side of its start.
+            const engine::Vec3 from = e.object(name).position();
+            const auto cell = maze.cellAt(from);
+            const core::Heading way = maze.open(cell.first + 1, cell.second)   ? core::Heading::Right
+                                      : maze.open(cell.first - 1, cell.second) ? core::Heading::Left
+                                      : maze.open(cell.first, cell.second - 1) ? core::Heading::Up
+                                                                               : core::Heading::Down;
+            pawn.setHeading(pawn.playerId, way);
+            const std::int64_t firstStep = e.time.stepCount;
+            for (int f = 0; f < 15; ++f) e.runFrame(kFrame);
+            const engine::Vec3 to = e.object(name).position();
+            const float seconds = static_cast<float>(e.time.stepCount - firstStep) * e.time.fixedDeltaTime;
+            const float cellsPerSecond = (std::abs(to.x - from.x) + std::abs(to.y - from.y)) / maze.tile() / seconds;
+            EXPECT_GE(cellsPerSecond, 4.0f - 0.01f) << name << " (speed " << pawn.speed << ")";
         }
-        if (kind == 0 && pace->botAcceleration > 0)
-            EXPECT_EQ(e.component<engine::PathAgent>("AIplayer").acceleration(), pace->botAcceleration);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -286,6 +287,36 @@ TEST(GameManager, KindOfMatchDecidesWhichPawnsAndLabelsMoveAndWhetherTheGraphIsS
         }
         EXPECT_EQ(e.bags().size(), 1u) << "one bag, whatever the kind";
         EXPECT_EQ(e.object("PathGraph").getComponent<engine::GridGraph>()->version(), c.scans);
+    }
+}
+
+// Two pawns side by side (as they may start) would have their labels on top of
+// each other: the lower one's label then hangs below it, and apart they are both above.
+TEST(GameManager, NameLabelsNeverOverlapWhenThePawnsStandSideBySide) {
+    const struct {
+        engine::Vec2 p1, p2;
+        bool p1Below, p2Below;
+    } cases[] = {
+        {{0, 0}, {0.5f, 0}, false, true},    // on one level: player 2's goes below
+        {{0, 0}, {-1, -0.2f}, false, true},  // player 2 a little lower
+        {{0, -0.1f}, {1, 0}, true, false},   // player 1 a little lower
+        {{0, 0}, {2, 0}, false, false},      // far enough apart for both above
+        {{0, 0}, {0, 1}, false, false},      // one above the other
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p1.x << "," << c.p1.y << " / " << c.p2.x << "," << c.p2.y);
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex.key, keys::kDuelMatch);
+        ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
+        e.runFrame(kFrame);
+        e.object("Player1").setPosition({c.p1.x, c.p1.y, 0});
+        e.object("Player2").setPosition({c.p2.x, c.p2.y, 0});
+        e.runFrame(0);
+        const engine::Vec3 l1 = e.object("P1Label").position();
+        const engine::Vec3 l2 = e.object("P2Label").position();
+        EXPECT_NEAR(l1.y, c.p1.y + (c.p1Below ? -0.6f : 0.6f), 1e-4f);
+        EXPECT_NEAR(l2.y, c.p2.y + (c.p2Below ? -0.6f : 0.6f), 1e-4f);
+        EXPECT_TRUE(std::abs(l1.x - l2.x) >= 1.5f || std::abs(l1.y - l2.y) >= 0.3f) << "the labels overlap";
     }
 }
 

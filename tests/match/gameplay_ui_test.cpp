@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,30 @@ TEST(GameplayUI, EachScoreCardWearsItsPlayersLookAsThePawnDoes) {
     }
 }
 
+// Both players of a duel may wear the same look: a ring under each pawn, solid
+// for player 1 and dashed for player 2, tells them apart by more than colour.
+TEST(GameplayUI, DuelPawnsWearRingsThatTellThemApartWhateverTheirLooks) {
+    for (const char* look : {"foxSkin", "redDisk"}) {
+        SCOPED_TRACE(look);
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+        e.prefs.setString(keys::kPlayer1Skin.key, look);
+        e.prefs.setString(keys::kPlayer2Skin.key, look);
+        e.start(kDuelScene);
+        const auto* one = e.object("Player1/Ring").getComponent<engine::render::SpriteRenderer>();
+        const auto* two = e.object("Player2/Ring").getComponent<engine::render::SpriteRenderer>();
+        ASSERT_NE(one, nullptr);
+        ASSERT_NE(two, nullptr);
+        EXPECT_NE(one->sprite(), two->sprite()) << "a shape apart, not only a colour";
+        EXPECT_NE(one->color(), two->color());
+        EXPECT_TRUE(e.object("Player1/Ring").activeInHierarchy());
+        EXPECT_TRUE(e.object("Player2/Ring").activeInHierarchy());
+    }
+    MatchEngine bot;
+    bot.start(kBotScene);
+    EXPECT_EQ(bot.findByPath("Player1/Ring"), nullptr) << "one player against the bot needs none";
+}
+
 TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
     struct Case {
         int playerId, bags1, bags2;
@@ -174,6 +199,76 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
                             .getComponent<engine::ui::RectTransform>()
                             ->rotation(),
                         180);
+    }
+}
+
+// Against the bot the results card first says plainly how it went; a duel's
+// card names the winner (above) and the pause card says "Paused", with no heading.
+TEST(GameplayUI, ABotMatchsResultsCardHeadsWithYouWinOrYouLose) {
+    const struct {
+        int kind, playerId;
+        bool pauseFirst;
+        const char* want;
+    } cases[] = {
+        {0, 1, false, "You win!"}, {0, 2, false, "You lose"}, {1, 1, false, ""},
+        {1, 2, false, ""},         {0, 1, true, "You win!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " won by " + std::to_string(c.playerId));
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
+        e.start(c.kind == 0 ? kBotScene : kDuelScene);
+        // A duel's card has no heading line at all.
+        auto outcome = [&] { return c.kind == 0 ? e.text("Canvas/WinnerPanel/Card/Outcome") : std::string(); };
+        EXPECT_EQ(e.findByPath("Canvas/WinnerPanel/Card/Outcome") != nullptr, c.kind == 0);
+        if (c.pauseFirst) {
+            e.hud().endPanelCommand(1);
+            EXPECT_EQ(outcome(), "") << "the pause card has no heading";
+            e.hud().endPanelCommand(1);
+        }
+        e.gm().bagsCollected1 = c.playerId == 1 ? 3 : 1;
+        e.gm().bagsCollected2 = c.playerId == 2 ? 3 : 1;
+        e.hud().announceWinner(c.playerId);
+        EXPECT_EQ(outcome(), c.want);
+        EXPECT_EQ(e.text("Canvas/WinnerPanel/Card/ScoreGap"), "Won by 2 points!") << "the margin follows as ever";
+    }
+}
+
+// A first match shows how the controls work until any key or tap; the save
+// remembers, so the next match starts without it.
+TEST(GameplayUI, TheControlsHintShowsOnAFirstMatchUntilAnyKeyOrTap) {
+    const struct {
+        const char* how;
+        void (*press)(MatchEngine&);
+    } cases[] = {
+        {"a pawn key", [](MatchEngine& e) { e.installed<engine::ui::UiSystem>().keyDown(engine::Key::W); }},
+        {"a tap on the maze",
+         [](MatchEngine& e) {
+             auto& ui = e.installed<engine::ui::UiSystem>();
+             ui.pointerDown(1, {540, 700});
+             ui.pointerUp(1, {540, 700});
+         }},
+        {"an arrow button", [](MatchEngine& e) { ASSERT_TRUE(e.click("Canvas/P1Controller/Up")); }},
+        {"the hint itself", [](MatchEngine& e) { ASSERT_TRUE(e.click("Canvas/ControlsHint")); }},
+        {"Esc", [](MatchEngine& e) { e.installed<engine::ui::UiSystem>().keyDown(engine::Key::Escape); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        MatchEngine e;
+        e.start(kBotScene);
+        ASSERT_TRUE(e.object("Canvas/ControlsHint").activeSelf());
+        e.runFrame(kFrame);
+        EXPECT_EQ(e.time.timeScale, 1.0f) << "the match runs under it";
+        c.press(e);
+        e.runFrame(kFrame);
+        EXPECT_FALSE(e.object("Canvas/ControlsHint").activeSelf());
+        EXPECT_EQ(e.prefs.getInt(keys::kControlsHintSeen.key, 0), 1);
+        EXPECT_FALSE(e.hud().gamePaused) << "closing the hint pauses nothing";
+
+        MatchEngine next;
+        next.prefs.setInt(keys::kControlsHintSeen.key, 1);
+        next.start(kBotScene);
+        EXPECT_FALSE(next.object("Canvas/ControlsHint").activeSelf()) << "once seen, never again";
     }
 }
 
@@ -240,6 +335,8 @@ TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
         SCOPED_TRACE(c.what);
         MatchEngine e;
         e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        // Past a first match: no controls hint takes the first Esc.
+        e.prefs.setInt(keys::kControlsHintSeen.key, 1);
         e.start(c.scene);
         for (Step step : c.steps) step(e);
         match::GameplayUi& hud = e.hud();

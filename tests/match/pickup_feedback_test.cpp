@@ -1,11 +1,16 @@
-// What a player sees of a pickup and of the pointer: a flash where the bag was
-// taken that fades within the second, and the dart on the rim of its pawn,
-// pointing from it at the bag.
+// What a player sees and hears of a pickup and of the pointer: a flash where the
+// bag was taken that fades within the second, a "+1" rising from the scorer, the
+// scorer's card pulsing, a cue of its own for a player's bag and for the bot's,
+// and the dart on the rim of its pawn, pointing from it at the bag.
 #include "match/match_fixture.hpp"
 
 #include "core/settings.hpp"
+#include "core/universal_manager.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/sprite_renderer.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +57,60 @@ TEST(PickupFeedback, APickupFlashesWhereTheBagWasAndTheFlashFades) {
 
         for (int frame = 0; frame < 60; ++frame) e.runFrame(kFrame);
         EXPECT_TRUE(bursts(e).empty()) << "gone within a second";
+    }
+}
+
+TEST(PickupFeedback, TheScorerGetsARisingPlusOneAPulseOfItsCardAndItsOwnCue) {
+    const struct {
+        int scene;
+        const char* scorer;
+        const char* card;
+        const char* cue;
+        const char* silent;
+    } cases[] = {
+        {kDuelScene, "Player1", "Canvas/P1Display", "GainSound", "LossSound"},
+        {kDuelScene, "Player2", "Canvas/P2Display", "GainSound", "LossSound"},
+        {kBotScene, "Player1", "Canvas/P1Display", "GainSound", "LossSound"},
+        {kBotScene, "AIplayer", "Canvas/P2Display", "LossSound", "GainSound"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scorer) + " in scene " + std::to_string(c.scene));
+        MatchEngine e;
+        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        e.start(c.scene);
+        auto* card = e.object(c.card).getComponent<engine::ui::Image>();
+        ASSERT_NE(card, nullptr);
+        const engine::Color base = card->color();
+        const int before = e.gm().bagsCollected1 + e.gm().bagsCollected2;
+        e.object(c.scorer).getComponent<engine::Rigidbody2D>()->teleport(e.gm().bag->position());
+        for (int frame = 0; frame < 10 && e.gm().bagsCollected1 + e.gm().bagsCollected2 == before; ++frame)
+            e.runFrame(kFrame);
+        ASSERT_EQ(e.gm().bagsCollected1 + e.gm().bagsCollected2, before + 1);
+        e.runFrame(kFrame);
+        e.runFrame(kFrame);
+
+        engine::GameObject* pop = nullptr;
+        for (engine::GameObject* root : e.roots())
+            if (root->name() == "ScorePop" && !root->pendingDestroy()) pop = root;
+        ASSERT_NE(pop, nullptr) << "a +1 over the scorer";
+        EXPECT_EQ(pop->findChild("Text")->getComponent<engine::ui::Text>()->text(), "+1");
+        const engine::Vec3 scorer = e.object(c.scorer).position();
+        EXPECT_LT(std::abs(pop->position().x - scorer.x), 0.5f) << "beside the scorer";
+        EXPECT_GT(pop->position().y, scorer.y) << "above the scorer";
+        EXPECT_NE(card->color(), base) << "the scorer's card pulses";
+        auto cue = [&](const char* name) {
+            return e.object(std::string("UniversalManager/Audios/") + name).getComponent<engine::audio::AudioSource>();
+        };
+        EXPECT_TRUE(cue(c.cue)->isPlaying());
+        EXPECT_FALSE(cue(c.silent)->isPlaying());
+
+        const float risen = pop->position().y;
+        e.runFrame(kFrame);
+        EXPECT_GT(pop->position().y, risen) << "it rises";
+        for (int frame = 0; frame < 60; ++frame) e.runFrame(kFrame);
+        for (engine::GameObject* root : e.roots())
+            EXPECT_FALSE(root->name() == "ScorePop" && !root->pendingDestroy()) << "gone within a second";
+        EXPECT_EQ(card->color(), base) << "and the card back to its colour";
     }
 }
 

@@ -78,8 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SteerCase{"AandS", 1, {Key::A, Key::S}, nullptr, {-1, 0}},
                       SteerCase{"SandD", 1, {Key::S, Key::D}, nullptr, {0, -1}},
                       SteerCase{"SOverRightFlag", 1, {Key::S}, "PressedRight", {0, -1}},
-                      SteerCase{"UpFlagOverD", 1, {Key::D}, "PressedUp", {0, 1}},
-                      SteerCase{"LeftFlagOverS", 1, {Key::S}, "PressedLeft", {-1, 0}},
+                      // A held key alone steers, even against a flag that comes earlier.
+                      SteerCase{"DOverUpFlag", 1, {Key::D}, "PressedUp", {1, 0}},
+                      SteerCase{"SOverLeftFlag", 1, {Key::S}, "PressedLeft", {0, -1}},
                       SteerCase{"FlagAlone", 1, {}, "PressedDown", {0, -1}},
                       SteerCase{"Player1IgnoresIJKL", 1, {Key::I, Key::J, Key::K, Key::L}, nullptr, {0, 0}},
                       SteerCase{"I", 2, {Key::I}, nullptr, {0, 1}}, SteerCase{"J", 2, {Key::J}, nullptr, {-1, 0}},
@@ -90,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SteerCase{"OtherIdNeverMoves", 3, {Key::W, Key::I}, "PressedUp", {0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Pawn, TapRightThenHoldWMovesUpWhileHeldAndRightAgainAfter) {
+// Letting go of the keys leaves the pawn the heading they gave, as a tap would:
+// the flags say so afterwards, and a tap then steers as ever.
+TEST(Pawn, TapRightThenHoldWMovesUpWhileHeldAndKeepsUpAfter) {
     PawnEngine e;
     ASSERT_TRUE(e.load(json::array({pawns_testing::pawn("Pawn", 1, 0, 0)})));
     e.steps(1);
@@ -99,7 +102,11 @@ TEST(Pawn, TapRightThenHoldWMovesUpWhileHeldAndRightAgainAfter) {
     e.input.setHeld(Key::W, true);
     EXPECT_EQ(moved(e, "Pawn", 3), (Vec2{0, 1}));
     e.input.setHeld(Key::W, false);
-    EXPECT_EQ(moved(e, "Pawn", 3), (Vec2{1, 0}));
+    EXPECT_EQ(moved(e, "Pawn", 3), (Vec2{0, 1}));
+    const auto& pawn = e.component<match::PlayerControl>("Pawn");
+    EXPECT_TRUE(pawn.p1Up && !pawn.p1Right) << "the keys' heading is kept in the flags";
+    ASSERT_TRUE(e.press("Pawn", "playerControl", "PressedLeft", 1));
+    EXPECT_EQ(moved(e, "Pawn", 3), (Vec2{-1, 0}));
 }
 
 TEST(Pawn, MovesSpeedUnitsPerSecondAndKeepsItsDepth) {

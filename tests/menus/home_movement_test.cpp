@@ -168,14 +168,17 @@ TEST(HomePawn, ATriggerOnTheWayTurnsThePawnThroughThePhysicsWorld) {
     EXPECT_EQ(e.moved(3), (Vec2{0, 1}));
 }
 
-TEST(HomePawn, HoldingWMovesPlayerOneUpWhileHeldThenRightAgain) {
+// The home pawns steer as the match's do: the held key alone while held, and
+// its heading kept once it is let go.
+TEST(HomePawn, HoldingWMovesPlayerOneUpWhileHeldAndUpOnAfterwards) {
     HomePawnEngine e(1);
     EXPECT_EQ(e.moved(3), (Vec2{1, 0}));
     e.input.setHeld(Key::W, true);
     EXPECT_EQ(e.moved(3), (Vec2{0, 1}));
-    EXPECT_EQ(flags(e.pawn(), 1), "---R") << "keys never change the flags";
+    EXPECT_EQ(flags(e.pawn(), 1), "---R") << "while held the keys leave the flags alone";
     e.input.setHeld(Key::W, false);
-    EXPECT_EQ(e.moved(3), (Vec2{1, 0}));
+    EXPECT_EQ(e.moved(3), (Vec2{0, 1}));
+    EXPECT_EQ(flags(e.pawn(), 1), "U---");
 }
 
 TEST(HomePawn, KeysInTheirOrderOfPriorityForEachPlayer) {
@@ -186,13 +189,13 @@ TEST(HomePawn, KeysInTheirOrderOfPriorityForEachPlayer) {
     };
     const Case cases[] = {
         {1, {Key::S, Key::D}, {0, -1}}, {1, {Key::A}, {-1, 0}},        {1, {Key::I}, {1, 0}},
-        {2, {Key::K}, {-1, 0}},         {2, {Key::I, Key::J}, {0, 1}}, {2, {Key::L, Key::W}, {-1, 0}},
+        {2, {Key::K}, {0, -1}},         {2, {Key::I, Key::J}, {0, 1}}, {2, {Key::L, Key::W}, {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         HomePawnEngine e(c.id);
         for (Key k : c.held) e.input.setHeld(k, true);
-        // Player 2's own flag says left: a held I wins over it, K and L give way.
+        // Player 2's own flag says left: any of its held keys wins over it; the other player's keys do nothing.
         EXPECT_EQ(e.moved(3), c.expected);
     }
 }

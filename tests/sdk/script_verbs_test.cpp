@@ -102,7 +102,7 @@ TEST(OnlineServicesRun, ThreeMatchStartsAfterAStoredSevenStoreEightNineTen) {
     EXPECT_EQ(r.dump("c.json")["prefs"]["GlobalPlayPressed"], 10);
 }
 
-TEST(OnlineServicesRun, ASignedInMediumBotMatchWon3To2AddsAndReports3333) {
+TEST(OnlineServicesRun, ASignedInMediumBotMatchWon3To2UnlocksItsWinAndReports3333) {
     for (const bool signedIn : {true, false}) {
         SCOPED_TRACE(signedIn);
         BinaryRun r;
@@ -120,8 +120,10 @@ TEST(OnlineServicesRun, ASignedInMediumBotMatchWon3To2AddsAndReports3333) {
         EXPECT_EQ(services["signedIn"], signedIn);
         if (signedIn) {
             EXPECT_EQ(end["prefs"]["MediumModePerf"], 3333);
-            ASSERT_EQ(services["reports"].size(), 1u);
-            EXPECT_EQ(services["reports"][0]["value"], 3333);
+            // The win's achievement, then the score.
+            ASSERT_EQ(services["reports"].size(), 2u);
+            EXPECT_EQ(services["reports"][0]["identifier"], "MZBG4d7q2x9k1p0TA5");
+            EXPECT_EQ(services["reports"][1]["value"], 3333);
             EXPECT_EQ(services["bestScores"]["MZBG4d7q2x9k1p0TL2"], 3333);
         } else {
             EXPECT_FALSE(end["prefs"].contains("MediumModePerf"));

@@ -3,6 +3,8 @@
 // a watched video, the refusals and failures, a reward that finds no card, the
 // offer entries moved by the availability reports, and the achievement reports.
 #include "engine/platform/device.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "services/ads_manager.hpp"
 #include "services/game_reports.hpp"
 #include "services/game_service_ids.hpp"
 #include "shop/message_styles.hpp"
@@ -300,3 +302,40 @@ TEST(ShopRewards, ARewardPaidAfterTheShopIsLeftIsSavedInThatFrame) {
 }
 
 }  // namespace
+
+TEST(ShopOverlays, EscapeClosesTheTopmostOverlayAsItsCloseButtonDoesAndTheShopStays) {
+    // Each overlay opened over the shop, and what its close button leaves behind.
+    const struct {
+        const char* overlay;
+        void (*open)(ShopEngine&);
+    } cases[] = {
+        {"AdsVideo", [](ShopEngine& e) { e.shop().useOffer(0); }},
+        {"AdsOfferwall", [](ShopEngine& e) { e.shop().useOffer(1); }},
+        {"GamesLeaderboards", [](ShopEngine& e) { services::AdsManager::state(e).instance->showLeaderboard(); }},
+        {"GamesAchievements", [](ShopEngine& e) { services::AdsManager::state(e).instance->showAchievements(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.overlay);
+        ShopEngine e;
+        e.withAdsService();
+        e.games().startSignedIn();
+        e.openShop();
+        e.ads().setVideoReady(true);
+        e.ads().reportOfferwall(true);
+        e.frames();
+        c.open(e);
+        e.frames();
+        ASSERT_NE(e.findByPath(c.overlay), nullptr);
+        const int shopScene = e.activeScene().buildIndex;
+        e.installed<engine::ui::UiSystem>().keyDown(engine::Key::Escape);
+        e.frames(2);
+        EXPECT_EQ(e.findByPath(c.overlay), nullptr) << "Esc closes the overlay on top";
+        EXPECT_EQ(e.activeScene().buildIndex, shopScene) << "and only the overlay";
+        // A video closed at once is closed early: nothing is paid.
+        EXPECT_EQ(e.balances().silverCoinsCount, 0);
+        // With the overlay gone, Esc is the shop's own way back again.
+        e.installed<engine::ui::UiSystem>().keyDown(engine::Key::Escape);
+        e.frames(2);
+        EXPECT_NE(e.activeScene().buildIndex, shopScene);
+    }
+}

@@ -27,6 +27,9 @@ def manager():
         ui.obj("Audios", children=[
             ui.obj("ButtonClick", [ui.comp("AudioSource", clip="click", volume=0.8)]),
             ui.obj("CollectItem", [ui.comp("AudioSource", clip="collect")]),
+            # Played with a pickup: a bag of a player's own, or one the bot took.
+            ui.obj("GainSound", [ui.comp("AudioSource", clip="gain", volume=0.7)]),
+            ui.obj("LossSound", [ui.comp("AudioSource", clip="loss", volume=0.7)]),
         ]),
         ui.obj("Music", [ui.comp("AudioSource", clip="music", volume=0.45, loop=True, playOnStart=True)]),
         ui.obj("AdsManager", [ui.comp("AdsManager")], active=False),

@@ -32,15 +32,8 @@ from ui_kit import _, comp, fill, obj, rect, write_scenes  # noqa: E402  the pla
 
 MAP_SIZES = [(11, 13), (17, 19), (19, 21), (13, 15), (15, 17), (17, 19)]  # tiles, see tools/mapgen
 ZOOM = [6, 8, 9, 6.5, 7.5, 8]  # the match camera's orthographic size per map (CameraViewSetup::zoomFor)
-# How fast the human pawns run on each map (MapPace), tuned with `mazebags simulate`
-# (README, "Bot balance"): the bot brakes for every turn while a pawn turns at full
-# speed, so the maps of short winding corridors (4 to 6) run a little slower.
-PAWN_PACE = [1.36, 1.23, 1.4, 1.29, 1.29, 1.25]
-# How briskly the bot gets up to speed on each map (MapPace; 0: the agent's own).
-# Map 2's long races let the bot speeds' gap decide nearly every match; a gentler
-# acceleration costs the fast bot more at each turn than the slow one.
-BOT_ACCELERATION = [0, 2.3, 0, 0, 0, 0]
-PAWN_SPEED = 1.4  # a pawn's own speed, for a map that sets no pace
+# World units a second (an integer): four 0.5 cells a second on every map.
+PAWN_SPEED = 2
 TILE = 0.5
 BAG_TAG = "moneyBag-collectible"
 COMPETITORS = -1  # the physics collision group of the pawns and the bot
@@ -153,8 +146,7 @@ def map_container():
         cells = [1 if mx <= c < mx + w and my <= r < my + h else 2 for r in range(rows) for c in range(cols)]
         floor = comp("TilemapRenderer", columns=cols, rows=rows, tileSize=TILE, cells=cells,
                      sprites=["Maze/floor", "Maze/ground"], sortingOrder=-1)
-        pace = comp("MapPace", pawnSpeed=PAWN_PACE[i], botAcceleration=BOT_ACCELERATION[i])
-        maps.append(obj(f"map{i + 1}", [floor, pace], active=False, map=f"maps/map{i + 1}.json"))
+        maps.append(obj(f"map{i + 1}", [floor], active=False, map=f"maps/map{i + 1}.json"))
     return obj("maps", children=maps)
 
 
@@ -165,6 +157,15 @@ def bag_templates():
             comp("CircleCollider2D", radius=0.16, isTrigger=True),
         ], tag=BAG_TAG)
     return [bag("Bag", WHITE), bag("BagGold", [1, 0.9, 0.55, 1])]
+
+
+def score_pop():
+    """The "+1" that rises from a scorer (the pickup places a copy and colours it)."""
+    return obj("ScorePop", [
+        comp("Canvas", renderMode="world", pixelsPerUnit=100, sortingOrder=2),
+        rect((0.5, 0.5), (0.5, 0.5), size=(100, 50)),
+        comp("ScorePop", duration=0.8, rise=0.8),
+    ], children=[obj("Text", [fill(), text("+1", 40, WHITE, bold=True, wrap=False)])])
 
 
 def pickup_burst():
@@ -205,23 +206,42 @@ def pawn_body(sprite_color, corner_slide=0):
 
 # A turn tapped up to this far (world units) before or after a side opening still
 # takes it: the pawn slides along the wall to the opening. The bot follows its path.
-CORNER_SLIDE = 0.3
+CORNER_SLIDE = 0.45
+
+# How the bot's path agent runs, tuned with `mazebags simulate` (README, "Bot balance"):
+# units/s squared, the speed it keeps through a right-angle turn, and seconds between
+# re-plans (so how soon it takes up a new bag).
+BOT_ACCELERATION = 8
+BOT_TURN_SPEED = 1.0
+BOT_REPATH = 0.5
 
 
-def human_pawn(name, player_id, color, position):
+# In a duel a ring under each pawn tells the two apart whatever looks they chose (both
+# may pick the same): player 1's solid, player 2's dashed, each in its player's colour.
+RINGS = {1: ("Player/ring", [0.35, 0.8, 1, 1]), 2: ("Player/ringDashed", [1, 0.6, 0.25, 1])}
+
+
+def ring(player_id):
+    sprite, tint = RINGS[player_id]
+    return obj("Ring", [comp("SpriteRenderer", sprite=sprite, color=tint, size=[0.5, 0.5], sortingOrder=3)])
+
+
+def human_pawn(name, player_id, color, position, duel=False):
+    children = [pointer()] + ([ring(player_id)] if duel else [])
     return obj(name, pawn_body(color, CORNER_SLIDE) + [
         comp("playerControl", gmAccess="GameManager", gpuiAccess="Canvas", PlayerId=player_id, speed=PAWN_SPEED),
-    ], children=[pointer()], tag="Player", position=position)
+    ], children=children, tag="Player", position=position)
 
 
 def bot_pawn():
     return obj("AIplayer", pawn_body(RED) + [
         comp("aiPlayer", gmAccess="GameManager", gpuiAccess="Canvas"),
-        # Turning at the waypoints themselves, the bot keeps to corridor centres as a pawn must,
-        # so it brakes to take each right-angle turn from standing. It takes up a new bag at
-        # its next re-plan, a moment after the bag appears, as a player sees it a moment late.
-        comp("PathAgent", maxSpeed=1.6, graph="PathGraph", pickNextWaypointDistance=0, repathInterval=0.5,
-             acceleration=3.5),
+        # Turning at the waypoints themselves, the bot keeps to corridor centres as a pawn must.
+        # It runs as a person does: it brakes for each turn and takes it at a jog (BOT_TURN_SPEED),
+        # and gets back up to its top speed at BOT_ACCELERATION. It takes up a new bag at its next
+        # re-plan, a moment after the bag appears, as a player sees it a moment late.
+        comp("PathAgent", maxSpeed=1.6, graph="PathGraph", pickNextWaypointDistance=0,
+             repathInterval=BOT_REPATH, acceleration=BOT_ACCELERATION, turnSpeed=BOT_TURN_SPEED),
         comp("PathDestination"),
     ], tag="Player", position=[1, 0, 0])
 
@@ -249,7 +269,7 @@ def camera(duel):
 
 def pawns(duel):
     if duel:
-        return [human_pawn("Player1", 1, BLUE, [-1, 0, 0]), human_pawn("Player2", 2, RED, [1, 0, 0])]
+        return [human_pawn("Player1", 1, BLUE, [-1, 0, 0], duel=True), human_pawn("Player2", 2, RED, [1, 0, 0], duel=True)]
     return [human_pawn("Player1", 1, BLUE, [-1, 0, 0]), bot_pawn(), path_graph()]
 
 
@@ -386,13 +406,21 @@ def winner_panel(duel):
         place = turned_half_round(rect((0, 1), (1, 1), pivot=(0.5, 0.5), pos=(0, -130), size=(0, 200)))
         children.append(obj("Turned", [place], children=panel_lines(-5)))
         top = -230
+    outcome, below = [], 0
+    if not duel:
+        outcome = [obj("Outcome", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, top - 165), size=(-60, 90)),
+                                   text("", 64, INK, bold=True, wrap=False)])]
+        below = 90
     children += [
         # The game's bag rather than a trophy: the same card is the pause menu.
         obj("Emblem", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, top - 30), size=(130, 130)),
                        image("Items/bag", WHITE, raycast=False, preserve=True)]),
-        *panel_lines(top - 170),
+        # A bot match's result first, plainly ("You win!" / "You lose"; the HUD writes it).
+        # A duel's card names the winner, as ever.
+        *outcome,
+        *panel_lines(top - 170 - below),
         # Shown by the HUD while paused, over the empty margin line.
-        obj("Resume", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, top - 300), size=(520, 120)),
+        obj("Resume", [rect((0.5, 1), (0.5, 1), pivot=(0.5, 1), pos=(0, top - 300 - below), size=(520, 120)),
                        image("UI/button", [0.2, 0.62, 0.32, 1]), button(hud_call("EndPanelCommands", 1)),
                         comp("FocusDefault")],
             children=[
@@ -408,7 +436,7 @@ def winner_panel(duel):
         panel_button("Home", "UI/home", _("Home"), [0.55, 0.55, 0.6, 1], 0.8,
                      hud_call("EndPanelCommands", 2), call(nav, "SwitchScenes", "SwitchScene", 0), back=True),
     ]
-    height = -top + 760
+    height = -top + 760 + below
     return obj("WinnerPanel", [fill(), image("UI/square", [0.02, 0.02, 0.06, 0.62])], children=[
         obj("Card", [rect((0.5, 0.5), (0.5, 0.5), size=(860, height)), image("UI/panel", WHITE)], children=children),
     ], active=False)
@@ -442,10 +470,28 @@ def pause_button():
                children=[obj("Icon", [fill(16), image("UI/pause", WHITE, raycast=False, preserve=True)])])
 
 
+def controls_hint():
+    """How the controls work, over the maze of a player's first match (the HUD shows it
+    once; any key or tap closes it, this card too). Taps still reach the arrows."""
+    # Just above the bottom strips, beside the arrows it is about; the pawns show above it.
+    return obj("ControlsHint", [rect((0.5, 0), (0.5, 0), pivot=(0.5, 0), pos=(0, 262), size=(940, 300)),
+                                image("UI/panel", [1, 1, 1, 0.94]), button(hud_call("DismissHint", None)),
+                                # Esc closes the hint rather than pausing under it.
+                                comp("BackTarget"), comp("FocusSkip")], children=[
+        obj("Taps", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -36), size=(-70, 70)),
+                     text(_("Tap an arrow: your pawn keeps going that way."), 40, INK, bold=True, wrap=False)]),
+        obj("Keys", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -116), size=(-70, 70)),
+                     text(_("Hold a key: it steers only while held."), 40, INK, bold=True, wrap=False)]),
+        obj("Close", [rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 30), size=(-70, 56)),
+                      text(_("Press any key or tap to play"), 32, [0.35, 0.35, 0.42, 1], wrap=False)]),
+    ], active=False)
+
+
 def hud(duel):
     second = "Player 2" if duel else "Bot-QRN"
     card = "Canvas/WinnerPanel/Card/"
     turned = {"winnerNameTurned": card + "Turned/WinnerName", "scoreGapTurned": card + "Turned/ScoreGap"} if duel else {}
+    outcome = {} if duel else {"outcome": card + "Outcome"}
     ui = comp("gameplayUI", **{
         "gmAccess": "GameManager",
         "p1NameDisplay": "P1Label/Name",
@@ -468,8 +514,10 @@ def hud(duel):
         "p1Look": "Canvas/P1Display/Look",
         "p2Look": "Canvas/P2Display/Look",
         **turned,
+        **outcome,
         "resumeButton": card + "Resume",
         "pauseIcon": "Canvas/Pause/Icon",
+        "controlsHint": "Canvas/ControlsHint",
     })
     children = [
         display_strip(1, True, "Player 1"),
@@ -484,7 +532,7 @@ def hud(duel):
         strip = control_strip(2, False, with_buttons=False)
         strip["active"] = False
         children.append(strip)
-    children += [winner_panel(duel), pause_button(), review_panel()]
+    children += [winner_panel(duel), pause_button(), controls_hint(), review_panel()]
     return obj("Canvas", [comp("Canvas"), ui], children=children)
 
 
@@ -499,7 +547,7 @@ def scene(duel):
     objects += pawns(duel)
     objects += labels(duel)
     objects += [hud(duel), navigation()]
-    return {"name": "CollectBags" if duel else "CollectBags-AI", "objects": objects, "templates": bag_templates() + [pickup_burst()]}
+    return {"name": "CollectBags" if duel else "CollectBags-AI", "objects": objects, "templates": bag_templates() + [pickup_burst(), score_pop()]}
 
 
 OUTPUTS = [("collect_bags.json", True), ("collect_bags_ai.json", False)]

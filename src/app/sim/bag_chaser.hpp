@@ -1,8 +1,6 @@
 // A scripted player for whole headless matches: it holds W A S D (player 1) or
 // I J K L (player 2) as a person would, cell by cell along a shortest corridor
-// route to the bag on the map. A key loses to the heading a turn trigger gave
-// when that heading comes first (up, left, down, right), so where the key alone
-// would not turn the pawn it taps the on-screen button of the way it wants too.
+// route to the bag on the map; a held key alone steers, so it never taps.
 // Shared by the match simulator, the match tests and the match benchmark; it
 // knows the game only through the controller's public fields and the map's
 // wall layer.
@@ -113,14 +111,13 @@ public:
         return {dy > 0 ? keys_[0] : keys_[2], {0, dy > 0 ? 1.0f : -1.0f}};
     }
 
-    /// Holds the key of `choice` (after letting go of this player's others) and
-    /// taps its button where the key alone would not turn the pawn.
+    /// Holds the key of `choice` (after letting go of this player's others).
     void apply(engine::Engine& e, const engine::GameObject& pawn, const Choice& choice) {
+        (void)pawn;
         release(e);
         if (choice.key == engine::Key::Count) return;
         e.input.setHeld(choice.key, true);
         held_ = choice.key;
-        tapIfOverruled(pawn, choice.want);
     }
 
     /// Lets go of this player's keys (and taps nothing).
@@ -154,25 +151,6 @@ public:
     }
 
 private:
-    void tapIfOverruled(const engine::GameObject& pawn, engine::Vec2 want) {
-        auto* control = pawn.getComponent<match::PlayerControl>();
-        if (control == nullptr || control->heading() == want) return;
-        const int id = control->playerId;
-        if (want.y > 0) {
-            control->pressedUp(id);
-            tapped_ = "Up";
-        } else if (want.x < 0) {
-            control->pressedLeft(id);
-            tapped_ = "Left";
-        } else if (want.y < 0) {
-            control->pressedDown(id);
-            tapped_ = "Down";
-        } else {
-            control->pressedRight(id);
-            tapped_ = "Right";
-        }
-    }
-
     // A pawn moves 0.04 a step at speed 2, so some step lands this near a centre.
     static constexpr float kArrive = 0.021f;
     // Off a corridor's middle line by more than this, a pawn catches the corner.

@@ -2,7 +2,7 @@
 
 #include "app/modules.hpp"
 #include "app/sim/bag_chaser.hpp"
-#include "app/sim/casual_player.hpp"
+#include "app/sim/person_player.hpp"
 #include "core/settings.hpp"
 #include "engine/platform/paths.hpp"
 #include "match/game_manager.hpp"
@@ -46,7 +46,11 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
     BagChaser chaser1(1), chaser2(2);
     RandomTurner turner(spec.seed * 7919 + 17);
     // Its own generator, so a person's slips do not change the match's draws.
-    CasualPlayer casual(spec.seed * 104729 + 31);
+    const PersonProfile& profile = spec.players == Players::BotAndNovice    ? kNovice
+                                   : spec.players == Players::BotAndAdult   ? kAdultCasual
+                                   : spec.players == Players::BotAndSkilled ? kSkilled
+                                                                            : kCasual;
+    PersonPlayer person(profile, spec.seed * 104729 + 31);
     ScriptRecorder script(out.script);
     int lastScore = 0;
     float sinceScore = 0;
@@ -76,8 +80,11 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
                 script.tap(frame, 1, chaser1.tapped());
                 break;
             case Players::BotAndCasual:
-                casual.steer(*gm, *one, kMatchFrame);
-                script.tap(frame, 1, casual.tapped());
+            case Players::BotAndNovice:
+            case Players::BotAndAdult:
+            case Players::BotAndSkilled:
+                person.steer(*gm, *one, kMatchFrame);
+                script.tap(frame, 1, person.tapped());
                 break;
         }
         e.runFrame(kMatchFrame);

@@ -22,7 +22,10 @@ enum class Players {
     BotAndTurner,   ///< the bot against player 1 tapping a random direction now and then
     TwoChasers,     ///< a duel of two players each heading for the bag
     BotAndPerfect,  ///< the bot against player 1 on a shortest route, turning exactly at junction centres
-    BotAndCasual,   ///< the bot against player 1 playing as a person does (sim::CasualPlayer)
+    BotAndCasual,   ///< the bot against the first casual model (sim::kCasual)
+    BotAndNovice,   ///< the bot against a child or first-time player (sim::kNovice)
+    BotAndAdult,    ///< the bot against an adult who plays now and then (sim::kAdultCasual)
+    BotAndSkilled,  ///< the bot against a practised player (sim::kSkilled)
 };
 
 [[nodiscard]] inline const char* playersName(Players p) {
@@ -32,6 +35,9 @@ enum class Players {
         case Players::TwoChasers: return "duel";
         case Players::BotAndPerfect: return "perfect";
         case Players::BotAndCasual: return "casual";
+        case Players::BotAndNovice: return "novice";
+        case Players::BotAndAdult: return "adult";
+        case Players::BotAndSkilled: return "skilled";
     }
     return "?";
 }

@@ -241,9 +241,10 @@ constexpr const char* kUsage =
     "  --bags N         bags that decide a match (default 5)\n"
     "  --maps LIST      maps to play, 1 to 6, comma-separated (default all)\n"
     "  --bots LIST      bot speeds: easy,medium,hard (default all)\n"
-    "  --models LIST    player models: perfect (shortest route, turning exactly at\n"
-    "                   junction centres), casual (reacts in about 0.35 s, turns a\n"
-    "                   little late, now and then misses a turn) (default both)\n"
+    "  --models LIST    player models: novice, adult, skilled (people of three\n"
+    "                   skills, README \"Match simulator\"), casual (the first casual\n"
+    "                   model), perfect (shortest route, turning exactly at junction\n"
+    "                   centres) (default novice,adult,skilled)\n"
     "  --seed N         seed of the whole run (default 1): the same seed plays the same matches\n"
     "  --jobs N         parallel processes (default one per core)\n"
     "  --csv FILE       also write one line per match to FILE\n"
@@ -315,7 +316,10 @@ int simulateMain(const std::vector<std::string>& args) {
             for (const std::string& m : splitList(v)) {
                 if (m == "perfect") plan.models.push_back(Players::BotAndPerfect);
                 else if (m == "casual") plan.models.push_back(Players::BotAndCasual);
-                else return fail("--models wants perfect or casual");
+                else if (m == "novice") plan.models.push_back(Players::BotAndNovice);
+                else if (m == "adult") plan.models.push_back(Players::BotAndAdult);
+                else if (m == "skilled") plan.models.push_back(Players::BotAndSkilled);
+                else return fail("--models wants perfect, casual, novice, adult or skilled");
             }
         } else if (opt == "--csv") {
             csvFile = v;

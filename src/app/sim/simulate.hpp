@@ -15,7 +15,7 @@ namespace sim {
 struct SimulatePlan {
     std::vector<int> maps{0, 1, 2, 3, 4, 5};
     std::vector<int> difficulties{0, 1, 2};
-    std::vector<Players> models{Players::BotAndPerfect, Players::BotAndCasual};
+    std::vector<Players> models{Players::BotAndNovice, Players::BotAndAdult, Players::BotAndSkilled};
     int matchesPerCell = 200;
     int bags = 5;
     float maxSeconds = 600;

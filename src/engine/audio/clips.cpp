@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace engine::audio {
 
@@ -41,6 +42,7 @@ void normalise(std::vector<float>& s, float peak) {
 // needs how long a clip lasts, never its samples).
 std::size_t clickSamples(int rate) { return static_cast<std::size_t>(rate * 0.045f); }
 std::size_t collectSamples(int rate) { return static_cast<std::size_t>(rate * 0.55f); }
+std::size_t cueSamples(int rate) { return static_cast<std::size_t>(rate * 0.42f); }
 std::size_t musicSamples(int rate);
 
 std::vector<float> click(int rate) {
@@ -88,6 +90,39 @@ std::vector<float> collect(int rate) {
     normalise(s, 0.6f);
     return s;
 }
+
+struct CueNote {
+    float start;
+    int midi;
+    float gain;
+};
+
+/// Soft plucked notes (a sine with a little of its octave), for the short cues.
+std::vector<float> cue(int rate, std::initializer_list<CueNote> notes, float decay, float peak) {
+    const std::size_t n = cueSamples(rate);
+    std::vector<float> s(n, 0.0f);
+    for (const CueNote& note : notes) {
+        const float f = midiToHz(note.midi);
+        const std::size_t first = static_cast<std::size_t>(note.start * rate);
+        for (std::size_t i = first; i < n; ++i) {
+            const float t = static_cast<float>(i - first) / rate;
+            const float env = std::min(1.0f, t / 0.004f) * std::exp(-t * decay);
+            s[i] += note.gain * env *
+                    (std::sin(2 * kPi * f * t) + 0.3f * std::sin(4 * kPi * f * t) * std::exp(-t * 12));
+        }
+    }
+    const std::size_t fade = static_cast<std::size_t>(rate * 0.02f);
+    for (std::size_t i = 0; i < fade && i < n; ++i) s[n - 1 - i] *= static_cast<float>(i) / fade;
+    normalise(s, peak);
+    return s;
+}
+
+// A bag of one's own: three quick notes rising to the octave.
+std::vector<float> gain(int rate) {
+    return cue(rate, {{0.0f, 76, 0.7f}, {0.06f, 80, 0.8f}, {0.12f, 88, 1.0f}}, 9, 0.5f);
+}
+// A bag to the other side: two low notes falling a minor third, duller and slower.
+std::vector<float> loss(int rate) { return cue(rate, {{0.0f, 55, 1.0f}, {0.14f, 52, 0.9f}}, 7, 0.45f); }
 
 // ---- Music: eight bars in C major, I-V-vi-IV twice, at 112 beats a minute --------------
 
@@ -259,6 +294,7 @@ std::size_t clipSamples(std::string_view name, int sampleRate) {
     const int rate = clampRate(sampleRate);
     if (name == "click") return clickSamples(rate);
     if (name == "collect") return collectSamples(rate);
+    if (name == "gain" || name == "loss") return cueSamples(rate);
     if (name == "music") return musicSamples(rate);
     return 0;
 }
@@ -267,6 +303,8 @@ std::vector<float> generateClip(std::string_view name, int sampleRate) {
     const int rate = clampRate(sampleRate);
     if (name == "click") return click(rate);
     if (name == "collect") return collect(rate);
+    if (name == "gain") return gain(rate);
+    if (name == "loss") return loss(rate);
     if (name == "music") return music(rate);
     return {};
 }

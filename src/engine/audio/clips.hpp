@@ -1,6 +1,8 @@
 // The game's sounds, generated in code (no audio files ship with the game):
-// "click" a short soft button tick, "collect" a bright two-note chime, and
-// "music" a looping tune (bass, chords, melody and light drums, eight bars).
+// "click" a short soft button tick, "collect" a bright two-note chime, "gain"
+// a quick rising cue (a point to you), "loss" a low falling one (a point to the
+// other side), and "music" a looping tune (bass, chords, melody and light drums,
+// eight bars).
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,7 @@
 namespace engine::audio {
 
 /// The clip names scenes may use.
-inline constexpr std::string_view kClipNames[] = {"click", "collect", "music"};
+inline constexpr std::string_view kClipNames[] = {"click", "collect", "gain", "loss", "music"};
 [[nodiscard]] bool knownClip(std::string_view name);
 
 /// How many samples generateClip() gives for `name` at `sampleRate`, without

@@ -18,9 +18,10 @@
 //                    plans whenever the target is replaced or changes cell. With
 //                    an acceleration it gains speed at that rate and brakes in
 //                    time to round each turn at the speed the turn allows: none
-//                    at a right angle or sharper, so on a grid of corridors it
-//                    takes every turn from standing; it runs onto its end without
-//                    braking. It stands still while the target is missing,
+//                    at a right angle or sharper unless turnSpeed lets it keep
+//                    some (on a grid of corridors it then takes every turn at
+//                    that speed, and turns back from standing); it runs onto its
+//                    end without braking. It stands still while the target is missing,
 //                    destroyed or inactive, or cannot be reached.
 //
 // The agent only sets its object's position. When the object has a dynamic
@@ -131,6 +132,11 @@ public:
     /// How fast it gains and sheds speed, units per second squared (0: at once).
     [[nodiscard]] float acceleration() const { return acceleration_; }
     void setAcceleration(float a) { acceleration_ = a > 0 ? a : 0; }
+    /// With an acceleration: the speed it keeps through a right-angle turn
+    /// (0: it takes each from standing, as momentum alone allows). Never above
+    /// maxSpeed; turning back is always from standing.
+    [[nodiscard]] float turnSpeed() const { return turnSpeed_; }
+    void setTurnSpeed(float speed) { turnSpeed_ = speed > 0 ? speed : 0; }
     /// How fast it runs now.
     [[nodiscard]] float speed() const { return speed_; }
 
@@ -152,11 +158,16 @@ private:
     void follow(float dt);
     /// The highest speed at `at` from which it can still brake for the turns ahead.
     [[nodiscard]] float speedLimit(Vec2 at) const;
+    /// The highest speed at which it can turn from heading `in` to `out`.
+    [[nodiscard]] float speedThrough(Vec2 in, Vec2 out) const;
+    /// The share of `speed` it keeps turning from `in` to `out`.
+    [[nodiscard]] float keptAt(float speed, Vec2 in, Vec2 out) const;
 
     float maxSpeed_ = 1.0f;
     float pickNextWaypointDistance_ = 0.05f;
     float repathInterval_ = 0.5f;
     float acceleration_ = 0;
+    float turnSpeed_ = 0;
     ComponentRef<GridGraph> graph_;
 
     std::vector<Vec2> path_;

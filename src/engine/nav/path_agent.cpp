@@ -29,8 +29,8 @@ Vec2 direction(Vec2 a, Vec2 b) {
     return length > 0 ? d * (1.0f / length) : Vec2{};
 }
 
-/// The share of its speed a runner keeps turning from `in` to `out`: all of it
-/// running straight on, none at a right angle or sharper.
+/// The share of its speed a runner keeps turning from `in` to `out` by
+/// momentum alone: all of it running straight on, none at a right angle or sharper.
 float keptThroughTurn(Vec2 in, Vec2 out) { return std::max(0.0f, in.x * out.x + in.y * out.y); }
 
 }  // namespace
@@ -40,6 +40,7 @@ void PathAgent::reflect(Reflector& r) {
     nonNegative(r, "pickNextWaypointDistance", pickNextWaypointDistance_);
     nonNegative(r, "repathInterval", repathInterval_);
     nonNegative(r, "acceleration", acceleration_);
+    nonNegative(r, "turnSpeed", turnSpeed_);
     r.field("graph", graph_);
 }
 
@@ -112,7 +113,20 @@ void PathAgent::plan(GridGraph& graph, GameObject& target, Vec2 from, Vec2 goal)
     next_ = 0;
     // A new path that leads off another way starts with a turn.
     const auto leg = std::find_if(path_.begin(), path_.end(), [&](Vec2 p) { return p.x != from.x || p.y != from.y; });
-    speed_ = hasPath_ && leg != path_.end() ? speed_ * keptThroughTurn(heading_, direction(from, *leg)) : 0;
+    speed_ = hasPath_ && leg != path_.end() ? speed_ * keptAt(speed_, heading_, direction(from, *leg)) : 0;
+}
+
+float PathAgent::speedThrough(Vec2 in, Vec2 out) const {
+    const float momentum = maxSpeed_ * keptThroughTurn(in, out);
+    // Turning back is a stop however nimble the runner.
+    if (turnSpeed_ <= 0 || in.x * out.x + in.y * out.y < -0.01f) return momentum;
+    return std::max(momentum, std::min(turnSpeed_, maxSpeed_));
+}
+
+float PathAgent::keptAt(float speed, Vec2 in, Vec2 out) const {
+    const float kept = keptThroughTurn(in, out);
+    if (turnSpeed_ <= 0 || speed <= 0) return kept;
+    return std::min(1.0f, std::max(kept, speedThrough(in, out) / speed));
 }
 
 float PathAgent::speedLimit(Vec2 at) const {
@@ -123,8 +137,7 @@ float PathAgent::speedLimit(Vec2 at) const {
     float ahead = 0;
     for (std::size_t i = next_; i + 1 < path_.size() && ahead <= brakingRange; ++i) {
         ahead += (path_[i] - from).length();
-        const float turnSpeed = maxSpeed_ *
-                                keptThroughTurn(direction(from, path_[i]), direction(path_[i], path_[i + 1]));
+        const float turnSpeed = speedThrough(direction(from, path_[i]), direction(path_[i], path_[i + 1]));
         limit = std::min(limit, std::sqrt(turnSpeed * turnSpeed + 2 * acceleration_ * ahead));
         from = path_[i];
     }
@@ -158,7 +171,7 @@ void PathAgent::follow(float dt) {
         if (distance > 0) heading_ = d * (1.0f / distance);
         if (acceleration_ > 0 && next_ < path_.size()) {
             // Round the turn at the speed it allows; the rest of the frame's run shrinks with it.
-            const float kept = keptThroughTurn(heading_, direction(at, path_[next_]));
+            const float kept = keptAt(speed_, heading_, direction(at, path_[next_]));
             budget *= kept;
             speed_ *= kept;
         }

@@ -163,7 +163,19 @@ platform::RectF UiSystem::screenRect(const GameObject& object) const {
 
 // ---- Pointers ----------------------------------------------------------------------------------
 
+namespace {
+/// Fires `pressed` on the way out, once the press has done what it does.
+struct PressedOnExit {
+    Event<>& pressed;
+    bool fire;
+    ~PressedOnExit() {
+        if (fire) pressed.emit();
+    }
+};
+}  // namespace
+
 void UiSystem::pointerDown(std::int64_t pointer, Vec2 p) {
+    const PressedOnExit notify{pressed, true};
     ringShown_ = false;                                       // the player went back to pointing
     if (presses_.count(pointer) != 0) pointerUp(pointer, p);  // a lost release
     if (Dropdown* d = openDropdown()) {
@@ -285,6 +297,7 @@ const GameObject* UiSystem::coveredBy(const GameObject& object) const {
 }
 
 bool UiSystem::clickObject(GameObject& object) {
+    const PressedOnExit notify{pressed, true};
     Control* c = nullptr;
     for (Control* candidate : object.getComponents<Control>())
         if (candidate->enabled()) {
@@ -314,6 +327,7 @@ bool UiSystem::clickObject(GameObject& object) {
 // ---- Keyboard ---------------------------------------------------------------------------------------
 
 void UiSystem::keyDown(Key key, bool repeat) {
+    const PressedOnExit notify{pressed, !repeat};
     const bool arrow = key == Key::Up || key == Key::Down || key == Key::Left || key == Key::Right;
     if (openDropdown() != nullptr) {
         if (key == Key::Escape) {

@@ -84,6 +84,10 @@ public:
     bool back();
     /// Esc or Back that no screen object claimed.
     Event<> backUnclaimed;
+    /// The player pressed something: a key (not a repeat, after the screen took
+    /// it), a touch or mouse button, or a control clicked by a script. For what
+    /// waits for "any key or tap".
+    Event<> pressed;
     /// Committed text: typed into the focused input field (nothing when none is).
     void typeText(const std::string& utf8);
     /// The IME's composition in progress.

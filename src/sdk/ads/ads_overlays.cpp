@@ -88,6 +88,7 @@ GameObject& buildVideoOverlay(engine::Engine& e) {
     place(close, {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {140, 140});
     close.addComponent<ui::Image>().setColor({1, 1, 1, 0.18f});
     close.addComponent<ui::Button>().addBinding(overlay::call(root, "AdsVideoOverlay", "Close"));
+    overlay::closesOnBack(close);
     GameObject& cross = e.createObject("Label", &close);
     overlay::fill(cross);
     label(cross, "\u2715", 72, overlay::kPaper);
@@ -139,8 +140,8 @@ GameObject& buildOfferwallOverlay(engine::Engine& e, const std::vector<Simulated
         label(caption, N_("Complete"), 40, overlay::kPaper);
     }
 
-    overlay::button(e, panel, "Close", N_("Close"), {0, 50}, {400, 120}, overlay::kQuiet, overlay::kInk,
-                    overlay::call(root, "OfferwallOverlay", "Close"));
+    overlay::closesOnBack(overlay::button(e, panel, "Close", N_("Close"), {0, 50}, {400, 120}, overlay::kQuiet,
+                                          overlay::kInk, overlay::call(root, "OfferwallOverlay", "Close")));
     return root;
 }
 

@@ -51,8 +51,9 @@ GameObject& buildSignInPrompt(engine::Engine& e) {
     overlay::line(e, panel, "Title", engine::i18n::N_("Sign in to Game Services"), 180, 80, 52);
     overlay::line(e, panel, "Subtitle", engine::i18n::N_("Keep your achievements and scores."), 270, 60, 36);
 
-    overlay::button(e, panel, "Cancel", engine::i18n::N_("Cancel"), {-200, 50}, {340, 110}, overlay::kQuiet,
-                    overlay::kInk, overlay::call(root, "GamesSignInPrompt", "Cancel"));
+    overlay::closesOnBack(overlay::button(e, panel, "Cancel", engine::i18n::N_("Cancel"), {-200, 50}, {340, 110},
+                                          overlay::kQuiet, overlay::kInk,
+                                          overlay::call(root, "GamesSignInPrompt", "Cancel")));
     overlay::button(e, panel, "SignIn", engine::i18n::N_("Sign in"), {200, 50}, {340, 110}, kService, overlay::kPaper,
                     overlay::call(root, "GamesSignInPrompt", "SignIn"));
     return root;
@@ -87,8 +88,9 @@ GameObject& buildDisplay(engine::Engine& e, const std::string& name, const std::
         label(state, rows[i].state, 36, rows[i].lit ? kLit : kDim).setAlignment("Right");
     }
 
-    overlay::button(e, panel, "Close", engine::i18n::N_("Close"), {0, 50}, {400, 120}, overlay::kQuiet, overlay::kInk,
-                    overlay::call(root, "GamesDisplay", "Close"));
+    overlay::closesOnBack(overlay::button(e, panel, "Close", engine::i18n::N_("Close"), {0, 50}, {400, 120},
+                                          overlay::kQuiet, overlay::kInk,
+                                          overlay::call(root, "GamesDisplay", "Close")));
     return root;
 }
 

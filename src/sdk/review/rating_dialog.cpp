@@ -47,8 +47,9 @@ RatingDialog& showRatingDialog(engine::Engine& e, engine::Future<ReviewError> do
         label(star, "\u2605", 120, kStarOff);
     }
 
-    overlay::button(e, panel, "NotNow", engine::i18n::N_("Not now"), {-200, 60}, {340, 110}, overlay::kQuiet,
-                    overlay::kInk, overlay::call(root, "RatingDialog", "NotNow"));
+    overlay::closesOnBack(overlay::button(e, panel, "NotNow", engine::i18n::N_("Not now"), {-200, 60}, {340, 110},
+                                          overlay::kQuiet, overlay::kInk,
+                                          overlay::call(root, "RatingDialog", "NotNow")));
     overlay::button(e, panel, "Submit", engine::i18n::N_("Submit"), {200, 60}, {340, 110}, overlay::kAccent,
                     overlay::kPaper, overlay::call(root, "RatingDialog", "Submit"));
     dialog.refresh();

@@ -210,54 +210,65 @@ TEST(PathAgent, TakesUpAReplacedTargetAtItsNextReplan) {
     }
 }
 
-TEST(PathAgent, GainsSpeedAtItsAccelerationAndTakesRightAngleTurnsFromStanding) {
-    MazeWorld w;
-    constexpr float kAcceleration = 4.0f;
-    PathAgent& agent = w.makeBot(tile(1, 1), 2.0f);
-    agent.setAcceleration(kAcceleration);
-    GameObject& far = w.bag("Far", tile(9, 7));
-    w.target(&far);
-    // The way of RunsStraightAcrossOpenGroundAndTurnsAtCorridorBends: four right-angle turns.
-    // (A re-plan made just before a turn may round it by a few hundredths.)
-    const std::vector<Vec2> corners{tile(1, 3), tile(3, 3), tile(3, 5), tile(9, 5)};
-    constexpr float kNear = 0.06f;
-    std::vector<float> slowestAt(corners.size(), 2.0f);
-    float fastest = 0;
-    int frame = 0;
-    for (; frame < 600 && distance(*w.bot, far) > 0.01f; ++frame) {
-        const float before = agent.speed();
-        const Vec2 at = w.bot->position().xy();
-        w.run(1, 2.0f);
-        ASSERT_LE(agent.speed(), before + kAcceleration * kFrame + 1e-5f) << "sped up too fast at frame " << frame;
-        // What it covers in a frame is what its speed allows (and the physics world's
-        // nudge off a wall's skin).
-        ASSERT_LE((w.bot->position().xy() - at).length(), (before + kAcceleration * kFrame) * kFrame + 0.005f)
-            << "frame " << frame;
-        fastest = std::max(fastest, agent.speed());
-        bool atCorner = false;
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            if ((w.bot->position().xy() - corners[i]).length() > kNear) continue;
-            atCorner = true;
-            slowestAt[i] = std::min(slowestAt[i], agent.speed());
+TEST(PathAgent, GainsSpeedAtItsAccelerationAndTakesRightAngleTurnsAtItsTurnSpeed) {
+    // A turn speed of 0 takes each right angle from standing.
+    for (const float turnSpeed : {0.0f, 1.0f}) {
+        SCOPED_TRACE(turnSpeed);
+        MazeWorld w;
+        constexpr float kAcceleration = 4.0f;
+        PathAgent& agent = w.makeBot(tile(1, 1), 2.0f);
+        agent.setAcceleration(kAcceleration);
+        agent.setTurnSpeed(turnSpeed);
+        GameObject& far = w.bag("Far", tile(9, 7));
+        w.target(&far);
+        // The way of RunsStraightAcrossOpenGroundAndTurnsAtCorridorBends: four right-angle turns.
+        // (A re-plan made just before a turn may round it by a few hundredths.)
+        const std::vector<Vec2> corners{tile(1, 3), tile(3, 3), tile(3, 5), tile(9, 5)};
+        constexpr float kNear = 0.06f;
+        std::vector<float> slowestAt(corners.size(), 2.0f);
+        float fastest = 0;
+        bool underway = false;
+        int frame = 0;
+        for (; frame < 600 && distance(*w.bot, far) > 0.01f; ++frame) {
+            const float before = agent.speed();
+            const Vec2 at = w.bot->position().xy();
+            w.run(1, 2.0f);
+            ASSERT_LE(agent.speed(), before + kAcceleration * kFrame + 1e-5f) << "sped up too fast at frame " << frame;
+            // What it covers in a frame is what its speed allows (and the physics world's
+            // nudge off a wall's skin).
+            ASSERT_LE((w.bot->position().xy() - at).length(), (before + kAcceleration * kFrame) * kFrame + 0.005f)
+                << "frame " << frame;
+            fastest = std::max(fastest, agent.speed());
+            bool atCorner = false;
+            for (std::size_t i = 0; i < corners.size(); ++i) {
+                if ((w.bot->position().xy() - corners[i]).length() > kNear) continue;
+                atCorner = true;
+                slowestAt[i] = std::min(slowestAt[i], agent.speed());
+            }
+            // Re-planning on the way keeps its speed: it slows down only for a turn.
+            const bool arrived = distance(*w.bot, far) <= 0.01f;
+            // (Setting off it is slow, as from any standing start.)
+            underway = underway || agent.speed() >= turnSpeed + 0.1f;
+            if (frame > 0 && underway && !arrived && agent.speed() < turnSpeed * 0.9f + 0.1f)
+                EXPECT_TRUE(atCorner) << "slowed between turns, frame " << frame;
         }
-        // Re-planning on the way keeps its speed: it slows down only for a turn.
-        const bool arrived = distance(*w.bot, far) <= 0.01f;
-        if (frame > 0 && !arrived && agent.speed() < 0.1f)
-            EXPECT_TRUE(atCorner) << "slowed between turns, frame " << frame;
-    }
-    EXPECT_LT(distance(*w.bot, far), 0.01f) << "arrived";
-    for (std::size_t i = 0; i < corners.size(); ++i) EXPECT_LT(slowestAt[i], 0.1f) << "turn " << i << " taken at speed";
-    // Three units along row 5 give room to reach the top speed and brake again.
-    EXPECT_FLOAT_EQ(fastest, 2.0f);
+        EXPECT_LT(distance(*w.bot, far), 0.01f) << "arrived";
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            EXPECT_LT(slowestAt[i], turnSpeed + 0.1f) << "turn " << i << " taken too fast";
+            EXPECT_GT(slowestAt[i], turnSpeed * 0.9f - 0.01f) << "turn " << i << " taken slower than it may";
+        }
+        // Three units along row 5 give room to reach the top speed and brake again.
+        EXPECT_FLOAT_EQ(fastest, 2.0f);
 
-    // Without an acceleration the same way takes less time.
-    MazeWorld quick;
-    quick.makeBot(tile(1, 1), 2.0f);
-    GameObject& same = quick.bag("Far", tile(9, 7));
-    quick.target(&same);
-    int quickFrames = 0;
-    for (; quickFrames < 600 && distance(*quick.bot, same) > 0.01f; ++quickFrames) quick.run(1, 2.0f);
-    EXPECT_LT(quickFrames, frame);
+        // Without an acceleration the same way takes less time.
+        MazeWorld quick;
+        quick.makeBot(tile(1, 1), 2.0f);
+        GameObject& same = quick.bag("Far", tile(9, 7));
+        quick.target(&same);
+        int quickFrames = 0;
+        for (; quickFrames < 600 && distance(*quick.bot, same) > 0.01f; ++quickFrames) quick.run(1, 2.0f);
+        EXPECT_LT(quickFrames, frame);
+    }
 }
 
 TEST(PathAgent, StandsStillWhenTheTargetCannotBeReached) {

@@ -705,7 +705,7 @@ TEST_P(GameMap, HasTheLayersTheMatchReadsByPosition) {
     }
     const std::size_t points = layers[1].children.size();
     EXPECT_EQ(layers[1].name, "points");
-    EXPECT_GE(points, 4u);
+    EXPECT_GE(points, 3u) << "a bag never twice in a row at one point, and a choice of two after it";
     EXPECT_GE(pipes, 2 + points + 4) << "room for two pawns, every point and a few spare";
     EXPECT_EQ(layers[2].name, "walls");
     EXPECT_FALSE(maze.walls.empty());
