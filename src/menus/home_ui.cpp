@@ -101,8 +101,9 @@ void HomeUi::applySoundSetting() {
         setImage(audioButton, audioSprite, 1);
         return;
     }
-    const int stored = settings.get(core::keys::kAudioSet);
-    if (stored != 0 && stored != 1) return;
+    const std::optional<int> valid = settings.valid(core::keys::kAudioSet);
+    if (!valid) return;
+    const int stored = *valid;
     settings.set(core::keys::kAudioSet, stored);
     setImage(audioButton, audioSprite, stored);
     switchSoundEffects(engine(), stored == 1);
@@ -116,23 +117,24 @@ void HomeUi::applyMusicSetting() {
         setImage(musicButton, musicSprite, 1);
         return;
     }
-    const int stored = settings.get(core::keys::kMusicSet);
-    if (stored != 0 && stored != 1) return;
+    const std::optional<int> valid = settings.valid(core::keys::kMusicSet);
+    if (!valid) return;
+    const int stored = *valid;
     setImage(musicButton, musicSprite, stored);
     if (auto* music = musicSource(engine())) music->setMute(stored == 0);
 }
 
 void HomeUi::markPlacement(const engine::ComponentRef<engine::ui::Text>& first,
-                           const engine::ComponentRef<engine::ui::Text>& second, int placement) {
-    if (placement != 0 && placement != 1) return;
-    show(first.object(), placement == 0);
-    show(second.object(), placement == 1);
+                           const engine::ComponentRef<engine::ui::Text>& second, std::optional<int> placement) {
+    if (!placement) return;
+    show(first.object(), *placement == 0);
+    show(second.object(), *placement == 1);
 }
 
 void HomeUi::applyPlacementMarks() {
     const core::Settings settings = core::Settings::of(engine());
-    markPlacement(player1Mark1, player1Mark2, settings.get(core::keys::kPlayer1Setup));
-    markPlacement(player2Mark1, player2Mark2, settings.get(core::keys::kPlayer2Setup));
+    markPlacement(player1Mark1, player1Mark2, settings.valid(core::keys::kPlayer1Setup));
+    markPlacement(player2Mark1, player2Mark2, settings.valid(core::keys::kPlayer2Setup));
 }
 
 void HomeUi::togglePanel(const engine::ObjectRef& panel) {
@@ -147,8 +149,9 @@ void HomeUi::toggleCreditsPanel() { togglePanel(creditsPanel); }
 void HomeUi::toggleSound() {
     core::UniversalManager::playClick(engine());
     core::Settings settings = core::Settings::of(engine());
-    const int stored = settings.get(core::keys::kAudioSet);
-    if (stored != 0 && stored != 1) return;
+    const std::optional<int> valid = settings.valid(core::keys::kAudioSet);
+    if (!valid) return;
+    const int stored = *valid;
     const int now = 1 - stored;
     settings.set(core::keys::kAudioSet, now);
     setImage(audioButton, audioSprite, now);
@@ -159,8 +162,9 @@ void HomeUi::toggleSound() {
 void HomeUi::toggleMusic() {
     core::UniversalManager::playClick(engine());
     core::Settings settings = core::Settings::of(engine());
-    const int stored = settings.get(core::keys::kMusicSet);
-    if (stored != 0 && stored != 1) return;
+    const std::optional<int> valid = settings.valid(core::keys::kMusicSet);
+    if (!valid) return;
+    const int stored = *valid;
     const int now = 1 - stored;
     settings.set(core::keys::kMusicSet, now);
     setImage(musicButton, musicSprite, now);

@@ -9,6 +9,7 @@
 #include "engine/objects/engine.hpp"
 #include "engine/objects/refs.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,9 @@ private:
     void applyMusicSetting();
     void applyPlacementMarks();
     void togglePanel(const engine::ObjectRef& panel);
-    /// Shows the mark of `placement` (0 or 1) and hides the other one.
+    /// Shows the mark of `placement` (0 or 1) and hides the other one; none: as laid out.
     static void markPlacement(const engine::ComponentRef<engine::ui::Text>& first,
-                              const engine::ComponentRef<engine::ui::Text>& second, int placement);
+                              const engine::ComponentRef<engine::ui::Text>& second, std::optional<int> placement);
 };
 
 }  // namespace menus
