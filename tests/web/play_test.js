@@ -120,6 +120,7 @@ async function main() {
   const { browser, close } = await web.launch();
   try {
     const page = await web.phonePage(browser);
+    // Coins to buy with, set up before the game starts.
     const first = `${server.url}?arg=--verbose&arg=--seed&arg=7&arg=--set&arg=silverCoinC=5000`;
     await page.goto(first, { waitUntil: 'load' });
     await web.waitForPicture(page);
@@ -147,17 +148,22 @@ async function main() {
     }));
 
     await touch(page, at.setupPlay);
-    await web.sleep(1500);
-    await step(page, '04-match');
-    const before = [await look(page, region.score1), await look(page, region.score2)];
-    // Steer by touch round the maze until someone takes a bag.
+    await web.sleep(1000);
+    // The scores at the start, from the same picture as the step's (a bag can go
+    // within a second or two); then steer by touch round the maze until someone
+    // takes the first bag (the match, to 3, is far from over then).
+    const start = await web.pixels(page);
+    fs.writeFileSync(path.join(shots, '04-match.png'), start.png);
+    const before = [lookIn(start, region.score1), lookIn(start, region.score2)];
+    const shown = web.statsOf(start);
+    check(shown.colours > 20 && shown.spread > 10, `04-match: the canvas shows a picture (${shown.colours} colours)`);
     const turns = ['right', 'down', 'left', 'down', 'right', 'up', 'left', 'up'];
     let taken = false;
     for (let i = 0; i < 240 && !taken; i++) {
       if (i % 4 === 0) await touch(page, at.arrows[turns[(i / 4) % turns.length]]);
-      await web.sleep(250);
-      const now = [await look(page, region.score1), await look(page, region.score2)];
-      taken = differs(before[0], now[0]) || differs(before[1], now[1]);
+      await web.sleep(200);
+      const now = await web.pixels(page);
+      taken = differs(before[0], lookIn(now, region.score1)) || differs(before[1], lookIn(now, region.score2));
     }
     check(taken, 'a bag was taken in the bot match played by touch');
     await step(page, '05-bag-taken');

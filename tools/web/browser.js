@@ -116,7 +116,11 @@ async function pixels(page) {
 
 /// How much is on the canvas: distinct colours on a grid of samples, and their spread.
 async function canvasStats(page) {
-  const p = await pixels(page);
+  return statsOf(await pixels(page));
+}
+
+/// The same for a picture already taken (pixels()).
+function statsOf(p) {
   const seen = new Set();
   let sum = 0;
   let sum2 = 0;
@@ -136,4 +140,4 @@ async function canvasStats(page) {
   return { colours: seen.size, spread: Math.sqrt(Math.max(0, sum2 / n - mean * mean)) };
 }
 
-module.exports = { findChromium, serve, launch, phonePage, waitForPicture, shoot, pixels, canvasStats, sleep };
+module.exports = { findChromium, serve, launch, phonePage, waitForPicture, shoot, pixels, canvasStats, statsOf, sleep };
