@@ -24,16 +24,21 @@ install(FILES "${PROJECT_SOURCE_DIR}/dist/${MAZEBAGS_APP_ID}.metainfo.xml" DESTI
 install(FILES "${PROJECT_SOURCE_DIR}/assets/Icon/mazebags.svg" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
     RENAME "${MAZEBAGS_APP_ID}.svg")
 
-# What every Debian package carries in its documentation folder. The changelog is
-# compressed as Debian's tools do it (-9, no name or time stamp, so the same bytes each build).
-set(changelog "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
-execute_process(COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/dist/changelog" OUTPUT_FILE "${changelog}"
-    RESULT_VARIABLE gzip_failed)
-if(gzip_failed)
-    message(FATAL_ERROR "gzip could not compress dist/changelog")
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/dist/changelog")
-install(FILES "${PROJECT_SOURCE_DIR}/dist/copyright" "${changelog}" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/mazebags")
+# Compressed as Debian's tools do it (-9, no name or time stamp, so the same bytes each build).
+function(mazebags_gzip source target)
+    execute_process(COMMAND gzip -9nc "${source}" OUTPUT_FILE "${target}" RESULT_VARIABLE gzip_failed)
+    if(gzip_failed)
+        message(FATAL_ERROR "gzip could not compress ${source}")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+endfunction()
+
+# The manual page, and what every Debian package carries in its documentation folder.
+mazebags_gzip("${PROJECT_SOURCE_DIR}/dist/mazebags.6" "${CMAKE_CURRENT_BINARY_DIR}/mazebags.6.gz")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/mazebags.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+mazebags_gzip("${PROJECT_SOURCE_DIR}/dist/changelog" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz")
+install(FILES "${PROJECT_SOURCE_DIR}/dist/copyright" "${CMAKE_CURRENT_BINARY_DIR}/changelog.gz"
+    DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/mazebags")
 
 # The .deb: its dependencies are the shared libraries the program links, as
 # dpkg-shlibdeps finds them, and the font it draws with.
