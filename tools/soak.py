@@ -18,7 +18,8 @@ Checks, each printed with its figures:
   - the game ends normally (exit code 0; under AddressSanitizer a leak report
     turns into a non-zero exit code, so this is also the LeakSanitizer check);
   - at least --matches matches were started;
-  - with --check-rss: resident memory over the last --rss-window matches is less
+  - with --check-rss: anonymous resident memory (RssAnon: heaps and textures, not
+    the code and fonts mapped from files) over the last --rss-window matches is less
     than --max-growth-kb above resident memory over the --rss-window matches after
     --warmup (the least of each window's samples: a picture held for a moment
     between two matches, such as the map left and the map entered, is no growth,
@@ -38,11 +39,15 @@ import tempfile
 import time
 
 
-def rss_kb(pid):
+def rss_kb(pid, field="RssAnon:"):
+    """Resident memory of `pid` in kB: by default its anonymous pages (heaps, stacks,
+    textures), which is what a leak or a cache without a bound grows; file-backed
+    pages (code, libraries, fonts read through a map) come and go as the kernel
+    likes and say nothing about the game."""
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field):
                     return int(line.split()[1])
     except OSError:
         pass

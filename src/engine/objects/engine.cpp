@@ -1,5 +1,6 @@
 #include "engine/objects/engine.hpp"
 
+#include "engine/base/freed_memory.hpp"
 #include "engine/objects/scene_loader.hpp"
 
 #include <algorithm>
@@ -663,6 +664,7 @@ void Engine::runFrame(float realSeconds) {
         const int index = *pendingScene_;
         pendingScene_.reset();
         loadSceneNow(index);
+        releaseFreedMemory();  // the scene left was freed by the load
     }
 }
 
