@@ -218,7 +218,7 @@ struct SdlRenderer::Impl {
     std::unordered_map<std::uint64_t, Asked> tintAsked;
     std::uint64_t frame = 1;
 
-    // Finished copies of turned and rescaled draws (window_sdl_copies.cpp).
+    // Finished copies of turned and rescaled draws (renderer_sdl_copies.cpp).
     // SDL's software renderer turns or rescales a picture again on every call
     // (player 2's turned score card cost four plain copies of it); a draw
     // repeated in two frames running, with the same texture, source, size and
@@ -258,7 +258,7 @@ struct SdlRenderer::Impl {
     bool recording = false;
     std::vector<DrawRecord> records;
 
-    // ---- The frame (window_sdl_frame.cpp) -----------------------------------------
+    // ---- The frame (renderer_sdl_frame.cpp) ---------------------------------------
     // Draws are kept until the frame is complete, then only the parts of the
     // output that changed since the last frame are drawn again (the software
     // renderer keeps the last picture in its surface; other renderers draw all).
@@ -282,7 +282,7 @@ struct SdlRenderer::Impl {
     void flushFrame();
     /// Draws one command limited to `within`.
     void execute(const Command& c, const PixelRect& within);
-    /// A see-through fill of the output blended by our own loop (window_sdl_fill.cpp),
+    /// A see-through fill of the output blended by our own loop (renderer_sdl_fill.cpp),
     /// for the colours shown to blend exactly as SDL does; false: left to SDL.
     bool blendFill(const Command& c, const PixelRect& within);
     std::unordered_map<std::uint64_t, bool> fillAgrees;  // (format, RGBA): the loop blends as SDL does
