@@ -23,7 +23,7 @@ void CatalogueList::reflect(engine::Reflector& r) {
 void CatalogueList::onCreate() {
     engine::GameObject* source = itemTemplate_.get();
     if (source == nullptr) {
-        engine().log.line("CATALOGUE: " + gameObject().path() + " has no item template to copy");
+        engine().log.warning("CATALOGUE: " + gameObject().path() + " has no item template to copy");
         return;
     }
     const std::vector<const Item*> items = itemsOf(kind_);

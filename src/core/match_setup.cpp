@@ -25,14 +25,14 @@ MatchSetup MatchSetup::read(const Settings& settings, engine::Log& log) {
     setup.threshold = settings.valid(keys::kCollectThreshold).value();
     // No score ever reaches a threshold below 1 from above, so such a match could never end.
     if (threshold != setup.threshold)
-        log.line("GameManager: a threshold of " + std::to_string(threshold) + " bags cannot be played; playing to " +
-                 std::to_string(setup.threshold));
+        log.warning("GameManager: a threshold of " + std::to_string(threshold) + " bags cannot be played; playing to " +
+                    std::to_string(setup.threshold));
 
     setup.mapIndex = settings.get(keys::kMapIndex);
     // An empty maze with no bag would never end: an index outside the maps plays the first map.
     if (setup.playedMap() != setup.mapIndex)
-        log.line("GameManager: no map with index " + std::to_string(setup.mapIndex) + "; playing map index " +
-                 std::to_string(setup.playedMap()));
+        log.warning("GameManager: no map with index " + std::to_string(setup.mapIndex) + "; playing map index " +
+                    std::to_string(setup.playedMap()));
 
     setup.player1Look = settings.get(keys::kPlayer1Skin);
     setup.player2Look = settings.get(keys::kPlayer2Skin);

@@ -101,9 +101,9 @@ void UniversalManager::onStart() {
     try {
         (void)engine().installed<sdk::ServicesCore>().initialize();
     } catch (const std::exception& e) {
-        engine().log.line(std::string("SERVICES: the services core failed to start: ") + e.what());
+        engine().log.warning(std::string("SERVICES: the services core failed to start: ") + e.what());
     } catch (...) {
-        engine().log.line("SERVICES: the services core failed to start (not a standard exception)");
+        engine().log.warning("SERVICES: the services core failed to start (not a standard exception)");
     }
 }
 

@@ -83,7 +83,7 @@ void GameManager::onStart() {
     } else if (setup().botMatch()) {
         engine::GameObject* botObject = engine().findByName(kBotObjectName);
         bot = botObject != nullptr ? botObject->getComponent<AiPlayer>() : nullptr;
-        if (!bot) engine().log.line(std::string("GameManager: no bot on an object named ") + kBotObjectName);
+        if (!bot) engine().log.warning(std::string("GameManager: no bot on an object named ") + kBotObjectName);
         botPawn = bot.object();
         player1Pawn = player1.object();
         placeLabels();
@@ -98,21 +98,21 @@ void GameManager::onLateFrame(float dt) {
 
 void GameManager::reportMissingParts() {
     auto& log = engine().log;
-    if (!hud) log.line("GameManager: missing the HUD (gpuiAccess)");
-    if (bagTemplates.empty()) log.line("GameManager: no bag templates (collectibles), so no bag is placed");
+    if (!hud) log.warning("GameManager: missing the HUD (gpuiAccess)");
+    if (bagTemplates.empty()) log.warning("GameManager: no bag templates (collectibles), so no bag is placed");
     for (std::size_t i = 0; i < bagTemplates.size(); ++i)
         if (!bagTemplates[i])
-            log.line("GameManager: bag template " + std::to_string(i) + " of collectibles is missing");
+            log.warning("GameManager: bag template " + std::to_string(i) + " of collectibles is missing");
 
     if (!setup().knownKind()) return;
-    if (!player1) log.line("GameManager: missing player 1 (player1Access)");
-    if (!player1Label) log.line("GameManager: missing player 1's label canvas (p1Canvas)");
+    if (!player1) log.warning("GameManager: missing player 1 (player1Access)");
+    if (!player1Label) log.warning("GameManager: missing player 1's label canvas (p1Canvas)");
     if (setup().duel()) {
-        if (!player2) log.line("GameManager: missing player 2 (player2Access)");
-        if (!player2Label) log.line("GameManager: missing player 2's label canvas (p2Canvas)");
+        if (!player2) log.warning("GameManager: missing player 2 (player2Access)");
+        if (!player2Label) log.warning("GameManager: missing player 2's label canvas (p2Canvas)");
     } else {
-        if (!bot) log.line("GameManager: missing the bot (aiPlayerAccess)");
-        if (!botLabel) log.line("GameManager: missing the bot's label canvas (aiCanvas)");
+        if (!bot) log.warning("GameManager: missing the bot (aiPlayerAccess)");
+        if (!botLabel) log.warning("GameManager: missing the bot's label canvas (aiCanvas)");
     }
 }
 
@@ -135,26 +135,26 @@ void GameManager::setUpMap(int levelNo) {
     auto& log = engine().log;
     engine::GameObject* container = maps.get();
     if (container == nullptr) {
-        log.line("GameManager: missing the map container (maps)");
+        log.warning("GameManager: missing the map container (maps)");
         return;
     }
     engine::GameObject* map = levelNo >= 0 ? container->child(static_cast<std::size_t>(levelNo)) : nullptr;
     if (map == nullptr && container->childCount() > 0) {
         // An empty maze with no bag would never end: play the first map instead.
-        log.line("GameManager: no map with index " + std::to_string(levelNo) + "; playing map index 0");
+        log.warning("GameManager: no map with index " + std::to_string(levelNo) + "; playing map index 0");
         levelNo = 0;
         map = container->child(0);
     }
     if (map == nullptr) {
-        log.line("GameManager: no map with index " + std::to_string(levelNo));
+        log.warning("GameManager: no map with index " + std::to_string(levelNo));
         return;
     }
     const std::string mapName = "map " + std::to_string(levelNo);
     currentMap = map;
     currentPipeHolder = map->child(0);
     currentPointHolder = map->child(1);
-    if (!currentPipeHolder) log.line("GameManager: " + mapName + " lacks its pipe holder (child 0)");
-    if (!currentPointHolder) log.line("GameManager: " + mapName + " lacks its instantiation-point holder (child 1)");
+    if (!currentPipeHolder) log.warning("GameManager: " + mapName + " lacks its pipe holder (child 0)");
+    if (!currentPointHolder) log.warning("GameManager: " + mapName + " lacks its instantiation-point holder (child 1)");
     currentPipeGroup = currentPipeHolder ? currentPipeHolder->child(0) : nullptr;
     const std::size_t pointCount = currentPointHolder ? currentPointHolder->childCount() : 0;
 
@@ -171,7 +171,7 @@ void GameManager::setUpMap(int levelNo) {
         for (int g = 0; g < kPipeGroups; ++g) {
             currentPipeGroup = currentPipeHolder->child(static_cast<std::size_t>(g));
             if (!currentPipeGroup) {
-                log.line("GameManager: the pipe holder of " + mapName + " lacks pipe group " + std::to_string(g));
+                log.warning("GameManager: the pipe holder of " + mapName + " lacks pipe group " + std::to_string(g));
                 continue;
             }
             appendChildren(*currentPipeGroup.get(), pipeList);
@@ -220,7 +220,7 @@ void GameManager::placeNextBag() {
     if (bagsCollected1 >= collectThreshold || bagsCollected2 >= collectThreshold) return;
     const int pointCount = static_cast<int>(pointList.size());
     if (pointCount == 0) {
-        engine().log.line("GameManager: the map has no instantiation points, so no bag is placed");
+        engine().log.warning("GameManager: the map has no instantiation points, so no bag is placed");
         return;
     }
     if (bagTemplates.empty()) return;  // reported at the start
@@ -239,8 +239,8 @@ void GameManager::placeNextBag() {
     engine::GameObject* bagTemplate = bagTemplates[static_cast<std::size_t>(bagPick)].get();
     engine::GameObject* point = pointList[static_cast<std::size_t>(pointPick)].get();
     if (bagTemplate == nullptr || point == nullptr) {
-        engine().log.line("GameManager: bag template " + std::to_string(bagPick) + " or instantiation point " +
-                          std::to_string(pointPick) + " is missing, so no bag is placed");
+        engine().log.warning("GameManager: bag template " + std::to_string(bagPick) + " or instantiation point " +
+                             std::to_string(pointPick) + " is missing, so no bag is placed");
         return;
     }
     const engine::Vec3 at = point->position();

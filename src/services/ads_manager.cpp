@@ -188,7 +188,7 @@ void AdsManager::onOfferwallCredited(const sdk::ads::CreditReport& report) {
     const auto credits = report.find("credits");
     const auto total = report.find("totalCredits");
     if (credits == report.end() || total == report.end()) {
-        engine().log.line("OfferwallAdCreditedEvent without credits or totalCredits: nothing paid");
+        engine().log.warning("OfferwallAdCreditedEvent without credits or totalCredits: nothing paid");
         return;
     }
     engine().log.line("I got OfferwallAdCreditedEvent, current credits = " + credits->second +

@@ -54,7 +54,7 @@ void SimulatedAds::validateIntegration() {
 void SimulatedAds::init(const std::string& appKey) {
     if (initialised_) return;
     if (!wellFormedAppKey(appKey)) {
-        engine_.log.line("ADS: init refused: the application key is not 9 digits and lowercase letters");
+        engine_.log.warning("ADS: init refused: the application key is not 9 digits and lowercase letters");
         return;
     }
     initialised_ = true;
