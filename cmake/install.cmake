@@ -15,7 +15,7 @@ endif()
 install(TARGETS mazebags RUNTIME DESTINATION "${MAZEBAGS_INSTALL_BINDIR}")
 foreach(folder IN LISTS MAZEBAGS_DATA_FOLDERS)
     install(DIRECTORY "${PROJECT_SOURCE_DIR}/${folder}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/mazebags/${folder}"
-        PATTERN "README.md" EXCLUDE)
+        PATTERN "README.md" EXCLUDE PATTERN "*.pot" EXCLUDE)
 endforeach()
 
 # The launcher entry, its icon and the software centres' description.

@@ -1,8 +1,10 @@
 #include "app/modules.hpp"
 
+#include "core/language.hpp"
 #include "core/pad_steering.hpp"
 #include "core/register.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/i18n/translations.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/registry.hpp"
@@ -79,6 +81,9 @@ void installSystems(engine::Engine& engine, const SystemOptions& options) {
     sdk::review::presentInWindow(reviews, engine);
     const std::string data = options.dataFolder.empty() ? e::platform::gameDataFolder() : options.dataFolder;
     settings.read(engine, data + "/settings/services.json");
+    // The player's language, from the PO files beside the scenes.
+    e::i18n::translations(engine).setFolder(data + "/po");
+    core::applyStoredLanguage(engine);
 }
 
 engine::script::ScriptVerbs scriptVerbs() { return sdk::scriptVerbs(); }

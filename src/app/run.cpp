@@ -34,6 +34,21 @@ std::string dataDir(const Options& o) {
     return engine::platform::gameDataFolder();
 }
 
+/// The fallback fonts a data folder carries (fonts/*.ttf, .ttc, .otf, in name order):
+/// a build that cannot count on the system's CJK font (the web's) ships one, or a
+/// subset of one, there. Optional: the desktop finds Debian's.
+std::vector<std::string> dataFallbackFonts(const std::string& data) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(data + "/fonts", ec)) {
+        const std::string ext = entry.path().extension().string();
+        if (entry.is_regular_file(ec) && (ext == ".ttf" || ext == ".ttc" || ext == ".otf"))
+            files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 bool readScript(const Options& o, std::vector<engine::script::ScriptAction>& actions) {
     if (o.scriptFile.empty()) return true;
     std::string text;
@@ -143,6 +158,7 @@ int run(const Options& options) {
         w.fullscreen = options.fullscreen;
         w.appId = "org.mazebags.MazeBags";  // the launcher entry's name (dist/)
         w.iconFile = dataDir(options) + "/assets/Icon/mazebags.svg";
+        w.fallbackFontFiles = dataFallbackFonts(dataDir(options));
         w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
         // Lines reach it only while the engine draws, never once it is gone.
         w.logLine = [&engine](const std::string& line) { engine.log.warning(line); };

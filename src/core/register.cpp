@@ -3,6 +3,7 @@
 #include "core/catalogue_list.hpp"
 #include "core/coin_balance_text.hpp"
 #include "core/fill_value_number.hpp"
+#include "core/language_choice.hpp"
 #include "core/open_url.hpp"
 #include "core/quit_game.hpp"
 #include "core/stored_appearance.hpp"
@@ -24,6 +25,7 @@ void registerCoreComponents(engine::Registry& registry) {
     registry.add<CoinBalanceText>("CoinBalanceText");
     registry.add<QuitGame>("QuitGame").op("Quit", &QuitGame::quit);
     registry.add<StoredAppearance>("StoredAppearance");
+    registry.add<LanguageChoice>("LanguageChoice").op("Choose", &LanguageChoice::choose);
     // The SDKs' overlays come with the manager that starts the SDKs.
     sdk::registerSdkComponents(registry);
 }

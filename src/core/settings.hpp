@@ -116,6 +116,9 @@ inline constexpr IntSetting kConsentGiven{"ConsentGiven"};  // flag: the policy 
 // 1 accepted, 0 declined; any other value keeps the ads service off.
 inline constexpr IntSetting kPolicyAccepted{"PolicyAccepted", 0, 0, 1, std::nullopt};
 inline constexpr IntSetting kControlsHintSeen{"ControlsHintSeen"};  // flag: the first match's controls hint was closed
+// The language the player chose in the settings panel ("de", "pt_BR", ...); absent,
+// empty or one the game does not ship follows the system's preferred languages.
+inline constexpr TextSetting kLanguage{"Language", ""};
 
 }  // namespace keys
 

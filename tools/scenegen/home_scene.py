@@ -72,6 +72,7 @@ CREDITS = [
     (_("SQLite · public domain"), 34, False),
     (_("nlohmann/json · MIT licence"), 34, False),
     (_("DejaVu fonts · DejaVu Fonts licence"), 34, False),
+    (_("Droid Sans Fallback · Apache License 2.0"), 34, False),
     ("", 20, False),
     (_("Thank you for playing!"), 38, True),
 ]
@@ -315,14 +316,31 @@ def placement_group(player, y):
     ])
 
 
+def language_row(y):
+    """The language: a caption and the list, which LanguageChoice fills with the
+    device's language and every one the game speaks."""
+    select = "Canvas/SettingsPanel/Card/Language/Select"
+    return ui.obj("Language", [ui.top(y, 110, inset_x=60)], [
+        ui.label("Caption", ui.rect((0, 0), (0.36, 1)), _("Language"), 40, ui.INK, alignment="MiddleLeft"),
+        ui.obj("Select", [ui.rect((0.38, 0), (1, 1)), ui.image("UI/button", PANEL_GREY, sliced=True),
+                          ui.comp("Dropdown", onValueChanged=[ui.call(select, "LanguageChoice", "Choose")],
+                                  fontSize=40),
+                          ui.comp("LanguageChoice")], [
+            ui.label("Label", ui.rect((0, 0), (1, 1), pos=(-20, 0), size=(-80, 0)), "", 40, ui.INK, bold=False,
+                     alignment="MiddleLeft", wrap=False),
+        ]),
+    ])
+
+
 def settings_panel():
-    return ui.modal("SettingsPanel", (940, 1340), [
+    return ui.modal("SettingsPanel", (940, 1480), [
         card_title(_("Settings")),
         close_button(home("SetSettingsPanel")),
         toggle("Sound", 0.32, _("Sound"), "UI/soundOn", "AudioSettings"),
         toggle("Music", 0.68, _("Music"), "UI/musicOn", "MusicSettings"),
         placement_group(1, 440),
         placement_group(2, 880),
+        language_row(1300),
     ])
 
 

@@ -17,7 +17,7 @@ bool Translations::use(std::string_view code, Log& log) {
         return code == "en";
     }
     if (findLanguage(code) == nullptr) {
-        log.line("TEXT: no language " + std::string(code) + "; English it is");
+        log.warning("TEXT: no language " + std::string(code) + "; English it is");
         catalogue_.clear();
         speak("en");
         return false;
@@ -26,7 +26,7 @@ bool Translations::use(std::string_view code, Log& log) {
     std::string text;
     std::string problem;
     if (!readTextFile(file, text, &problem)) {
-        log.line("TEXT: cannot read " + file + " (" + problem + "); English it is");
+        log.warning("TEXT: cannot read " + file + " (" + problem + "); English it is");
         catalogue_.clear();
         speak("en");
         return false;
@@ -38,7 +38,7 @@ bool Translations::useText(std::string_view code, std::string_view poText, Log& 
     PoFile po;
     std::string problem;
     if (!parsePo(poText, po, problem) || !catalogue_.load(po, problem)) {
-        log.line("TEXT: the " + std::string(code) + " translations are unreadable (" + problem + "); English it is");
+        log.warning("TEXT: the " + std::string(code) + " translations are unreadable (" + problem + "); English it is");
         catalogue_.clear();
         speak("en");
         return false;
