@@ -118,11 +118,10 @@ TEST(LanguageSwitch, TheResultsCardsMarginTakesEachLanguagesPluralForm) {
         int gap;
         const char* margin;
     } cases[] = {
-        {"en", 1, "Won by 1 point!"},          {"en", 3, "Won by 3 points!"},
-        {"de", 1, "Mit 1 Punkt gewonnen!"},    {"de", 2, "Mit 2 Punkten gewonnen!"},
-        {"pt_BR", 1, "Venceu por 1 ponto!"},   {"pt_BR", 4, "Venceu por 4 pontos!"},
-        {"ja", 1, "1点差で勝利！"},            {"ja", 3, "3点差で勝利！"},
-        {"zh_CN", 1, "领先 1 分获胜！"},       {"zh_CN", 5, "领先 5 分获胜！"},
+        {"en", 1, "Won by 1 point!"},         {"en", 3, "Won by 3 points!"},       {"de", 1, "Mit 1 Punkt gewonnen!"},
+        {"de", 2, "Mit 2 Punkten gewonnen!"}, {"pt_BR", 1, "Venceu por 1 ponto!"}, {"pt_BR", 4, "Venceu por 4 pontos!"},
+        {"ja", 1, "1点差で勝利！"},           {"ja", 3, "3点差で勝利！"},          {"zh_CN", 1, "领先 1 分获胜！"},
+        {"zh_CN", 5, "领先 5 分获胜！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " by " + std::to_string(c.gap));
