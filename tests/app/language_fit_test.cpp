@@ -4,6 +4,7 @@
 // every text drawn must fit its box, needing an ellipsis only where English does.
 // With MAZEBAGS_FIT_SHOTS=FOLDER it also saves each state's picture there, to look at.
 #include "app/modules.hpp"
+#include "core/settings.hpp"
 #include "engine/i18n/languages.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
@@ -134,15 +135,17 @@ std::map<std::string, Shown> play(const State& s, const std::string& language, i
         ADD_FAILURE() << s.name << ": " << error;
         return out;
     }
-    auto& translations = engine::i18n::translations(engine);
-    translations.setFolder(MAZEBAGS_DATA_DIR "/po");
-    EXPECT_TRUE(translations.use(language, engine.log)) << language;
+    // The language as the player left it in the save: the game speaks it from the start.
+    core::Settings(engine.prefs).set(core::keys::kLanguage, language);
     app::registerAllComponents(engine.registry);
     app::SystemOptions options;
     options.renderer = &video.renderer();
     options.events = &video.events();
     options.script = actions;
+    options.dataFolder = MAZEBAGS_DATA_DIR;
     app::installSystems(engine, options);
+    auto& translations = engine::i18n::translations(engine);
+    EXPECT_EQ(translations.language(), language);
     if (s.signedIn)
         if (auto* games = sdk::games::SimulatedGameServices::find(engine)) games->startSignedIn();
     // A Saturday, for the shop's weekend badge; a Wednesday otherwise.
