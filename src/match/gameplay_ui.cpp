@@ -238,6 +238,9 @@ void GameplayUi::showPaused(bool paused) const {
 
 void GameplayUi::announceWinner(int playerId) {
     announced_ = true;
+    // The hint is about playing; it never covers the results. Not marked seen: a
+    // player who touched nothing in the whole match has not read it yet.
+    show(controlsHint, false);
     show(winnerPanel, true);
     show(pauseButton, false);
     show(resumeButton, false);

@@ -272,6 +272,20 @@ TEST(GameplayUI, TheControlsHintShowsOnAFirstMatchUntilAnyKeyOrTap) {
     }
 }
 
+// A match decided before the player pressed anything (the bot took every bag)
+// shows its results without the hint on top, and the hint comes back next time.
+TEST(GameplayUI, TheControlsHintLeavesWithTheMatchsEndUnseen) {
+    MatchEngine e;
+    e.start(kBotScene);
+    ASSERT_TRUE(e.object("Canvas/ControlsHint").activeSelf());
+    e.gm().bagsCollected2 = 3;
+    e.hud().announceWinner(2);
+    e.runFrame(kFrame);
+    EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
+    EXPECT_FALSE(e.object("Canvas/ControlsHint").activeSelf());
+    EXPECT_EQ(e.prefs.getInt(keys::kControlsHintSeen.key, 0), 0);
+}
+
 TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
     MatchEngine e;
     e.prefs.setInt(keys::kBotHumanIndex.key, 1);
