@@ -15,6 +15,7 @@
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "sdk/games/simulated_game_services.hpp"
+#include "support/game_run.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -125,25 +126,11 @@ std::map<std::string, Shown> play(const State& s, const std::string& language, i
     w.height = height;
     // The pictures rasterised once serve every run (it is only a cache).
     w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
-    std::string error;
-    if (!video.open(w, error)) {
-        ADD_FAILURE() << error;
-        return out;
-    }
-    std::vector<engine::script::ScriptAction> actions;
-    if (!engine::script::parseScript(s.script, actions, error, app::scriptVerbs())) {
-        ADD_FAILURE() << s.name << ": " << error;
-        return out;
-    }
     // The language as the player left it in the save: the game speaks it from the start.
     core::Settings(engine.prefs).set(core::keys::kLanguage, language);
-    app::registerAllComponents(engine.registry);
     app::SystemOptions options;
-    options.renderer = &video.renderer();
-    options.events = &video.events();
-    options.script = actions;
     options.dataFolder = MAZEBAGS_DATA_DIR;
-    app::installSystems(engine, options);
+    if (!testing_support::installGame(video, engine, w, s.script, s.name, options)) return out;
     auto& translations = engine::i18n::translations(engine);
     EXPECT_EQ(translations.language(), language);
     if (s.signedIn)
@@ -151,7 +138,6 @@ std::map<std::string, Shown> play(const State& s, const std::string& language, i
     // A Saturday, for the shop's weekend badge; a Wednesday otherwise.
     engine.installed<engine::platform::Device>().setClock(
         engine::platform::FixedClock::atLocal({{2027, 1, s.weekend ? 9 : 6}, 12, 0, 0}, 0));
-    engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     engine.prefs.setInt("ConsentGiven", 1);
     engine.prefs.setInt("PolicyAccepted", 1);
     for (const auto& [key, value] : s.prefs) engine.prefs.setInt(key, value);

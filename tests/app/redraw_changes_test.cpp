@@ -10,6 +10,7 @@
 #include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
+#include "support/game_run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,24 +43,9 @@ public:
         engine::platform::WindowOptions w;
         w.headless = !windowed;
         w.redrawChangesOnly = changesOnly;
-        std::string error;
-        if (!video.open(w, error)) {
-            ADD_FAILURE() << error;
-            return;
-        }
-        std::vector<engine::script::ScriptAction> actions;
-        if (!engine::script::parseScript(c.script, actions, error, app::scriptVerbs())) {
-            ADD_FAILURE() << c.what << ": " << error;
-            return;
-        }
-        app::registerAllComponents(engine.registry);
         app::SystemOptions options;
-        options.renderer = &video.renderer();
-        options.events = &video.events();
         options.drawEveryFrame = true;
-        options.script = actions;
-        app::installSystems(engine, options);
-        engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
+        if (!testing_support::installGame(video, engine, w, c.script, c.what, options)) return;
         engine.prefs.setInt("ConsentGiven", 1);
         engine.prefs.setInt("PolicyAccepted", 1);
         for (const auto& [key, value] : c.prefs) engine.prefs.setInt(key, value);
@@ -71,8 +57,7 @@ public:
     void frame(const std::string& shot) {
         auto& render = engine.installed<engine::render::RenderSystem>();
         if (!shot.empty()) render.requestScreenshot(shot);
-        engine.runFrame(kFrame);
-        engine.installed<engine::script::ScriptPlayer>().afterFrame();
+        testing_support::playFrame(engine, kFrame);
     }
 
     engine::platform::Video video;  // outlives the engine's textures

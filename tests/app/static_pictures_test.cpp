@@ -9,7 +9,7 @@
 #include "engine/objects/engine.hpp"
 #include "engine/platform/video.hpp"
 #include "engine/render/render_system.hpp"
-#include "engine/script/script.hpp"
+#include "support/game_run.hpp"
 #include "support/sdl_pixels.hpp"
 
 #include <gtest/gtest.h>
@@ -37,25 +37,10 @@ public:
         engine.log.setEcho(false);
         engine::platform::WindowOptions w;
         w.headless = !windowed;
-        std::string error;
-        if (!video.open(w, error)) {
-            ADD_FAILURE() << error;
-            return;
-        }
-        std::vector<engine::script::ScriptAction> actions;
-        if (!engine::script::parseScript(c.script, actions, error, app::scriptVerbs())) {
-            ADD_FAILURE() << c.what << ": " << error;
-            return;
-        }
-        app::registerAllComponents(engine.registry);
         app::SystemOptions options;
-        options.renderer = &video.renderer();
-        options.events = &video.events();
         options.drawEveryFrame = true;
-        options.script = actions;
-        app::installSystems(engine, options);
+        if (!testing_support::installGame(video, engine, w, c.script, c.what, options)) return;
         render().setStaticPictures(pictures);
-        engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
         engine.prefs.setInt("BotHumanIndexNo", c.kind);
         engine.prefs.setInt("MapIndexNo", c.map);
         engine.prefs.setInt("CollectThreshold", 20);
@@ -64,8 +49,7 @@ public:
     }
     engine::render::RenderSystem& render() { return engine.installed<engine::render::RenderSystem>(); }
     std::vector<std::uint32_t> frame() {
-        engine.runFrame(kFrame);
-        engine.installed<engine::script::ScriptPlayer>().afterFrame();
+        testing_support::playFrame(engine, kFrame);
         auto* sdl = static_cast<SDL_Renderer*>(video.renderer().nativeRenderer());
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl, &w, &h);
