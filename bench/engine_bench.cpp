@@ -4,7 +4,9 @@
 // hooks on the same components (the floor of any engine that has hooks).
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/objects/scene_loader.hpp"
 
 #include <benchmark/benchmark.h>
@@ -92,8 +94,8 @@ private:
 void LoadScene500(benchmark::State& state) {
     SceneFolder folder;
     engine::Engine e;
-    e.log.setEcho(false);
-    e.registry.add<Mover>("Mover");
+    e.log().setEcho(false);
+    e.registry().add<Mover>("Mover");
     if (!e.loadSceneTable(folder.path()) || !e.loadSceneNow(0)) {
         state.SkipWithError("the bench scene did not load");
         return;
@@ -119,7 +121,7 @@ BENCHMARK(LoadScene500Baseline)->Name("scene/load_500_objects/baseline")->Unit(b
 
 void Frame1000Idle(benchmark::State& state) {
     engine::Engine e;
-    e.log.setEcho(false);
+    e.log().setEcho(false);
     for (int i = 0; i < 1000; ++i) e.createObject("Idle" + std::to_string(i)).addComponent<Idle>();
     e.runFrame(1.0f / 60.0f);  // every onStart done
     for (auto _ : state) e.runFrame(1.0f / 60.0f);
@@ -130,7 +132,7 @@ void Frame1000IdleBaseline(benchmark::State& state) {
     // The same components, hooks called straight from a vector; physics steps at
     // the same average rate (50 per second of 60 frames).
     engine::Engine e;
-    e.log.setEcho(false);
+    e.log().setEcho(false);
     std::vector<engine::Component*> hooks;
     for (int i = 0; i < 1000; ++i) hooks.push_back(&e.createObject("Idle" + std::to_string(i)).addComponent<Idle>());
     double accumulator = 0;

@@ -14,6 +14,9 @@
 #include "match/game_manager.hpp"
 
 #include "app/sim/bag_chaser.hpp"
+#include "engine/base/log.hpp"
+#include "engine/base/random.hpp"
+#include "engine/prefs/prefs.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -29,19 +32,19 @@ constexpr int kBotScene = 4;
 class Match {
 public:
     explicit Match(int map) {
-        e_.log.setEcho(false);
-        app::registerAllComponents(e_.registry);
+        e_.log().setEcho(false);
+        app::registerAllComponents(e_.registry());
         app::installSystems(e_);  // headless: nothing is drawn
         e_.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
-        e_.prefs.setInt("BotHumanIndexNo", 0);
-        e_.prefs.setInt("MapIndexNo", map);
-        e_.prefs.setInt("BotDifficultyLevel", 1);
-        e_.prefs.setInt("CollectThreshold", 5);
+        e_.prefs().setInt("BotHumanIndexNo", 0);
+        e_.prefs().setInt("MapIndexNo", map);
+        e_.prefs().setInt("BotDifficultyLevel", 1);
+        e_.prefs().setInt("CollectThreshold", 5);
     }
 
     /// A fresh match (the scene loaded anew), seeded; false when the scene is missing.
     bool start(std::uint64_t seed, bool atRest) {
-        e_.random.setSeed(seed);
+        e_.random().setSeed(seed);
         if (!e_.loadSceneNow(kBotScene)) return false;
         gm_ = e_.findByName("GameManager")->getComponent<match::GameManager>();
         pawn_ = e_.findByName("Player1");

@@ -10,6 +10,7 @@
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
 #include "astar_baselines.hpp"
+#include "engine/base/log.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
@@ -175,9 +176,9 @@ struct MapScene {
     std::string problem;
 
     explicit MapScene(int number) {
-        e.log.setEcho(false);
-        engine::registerPhysicsComponents(e.registry);
-        engine::registerNavComponents(e.registry);
+        e.log().setEcho(false);
+        engine::registerPhysicsComponents(e.registry());
+        engine::registerNavComponents(e.registry());
         e.addSystem(std::make_unique<engine::PhysicsWorld>(e));
         e.addSystem(std::make_unique<engine::NavSystem>());
         const std::string file = "map" + std::to_string(number) + ".json";

@@ -9,6 +9,7 @@
 // delivering trigger contacts to behaviours.
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
 #include "maze_carve.hpp"
@@ -109,7 +110,7 @@ b2Vec2 velocityAt(const Layout& l, int pawn, long step) {
 void StepOurs(benchmark::State& state) {
     const Layout l = matchLayout();
     engine::Engine e;
-    e.log.setEcho(false);
+    e.log().setEcho(false);
     engine::PhysicsWorld& world = e.addSystem(std::make_unique<engine::PhysicsWorld>(e));
     engine::GameObject& walls = e.createObject("walls");
     for (const b2Vec2& w : l.walls) {

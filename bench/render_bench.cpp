@@ -103,7 +103,7 @@ struct Rig {
     bool ok = false;
 
     Rig() {
-        engine.log.setEcho(false);
+        engine.log().setEcho(false);
         std::string error;
         engine::platform::WindowOptions w;
         w.headless = true;
@@ -111,7 +111,7 @@ struct Rig {
         // the cost of drawing the scene, not of finding that nothing moved.
         w.redrawChangesOnly = false;
         if (!video.open(w, error)) return;
-        engine::registerPresentationComponents(engine.registry);
+        engine::registerPresentationComponents(engine.registry());
         app::SystemOptions p;
         p.renderer = &video.renderer();
         p.events = &video.events();

@@ -18,8 +18,10 @@
 // Names: "screen/NAME_540x960", "screen/NAME_1080x1920" and
 // "screen/NAME_1080x1920_whole"; goals (time per frame) in tools/bench_goals.json.
 #include "app/modules.hpp"
+#include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/video.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/render_system.hpp"
 #include "match/game_manager.hpp"
 
@@ -53,7 +55,7 @@ constexpr Screen kScreens[] = {
 class DrawnScreen {
 public:
     DrawnScreen(const Screen& screen, bool windowed, bool whole) {
-        engine_.log.setEcho(false);
+        engine_.log().setEcho(false);
         engine::platform::WindowOptions w;
         w.headless = !windowed;
         w.redrawChangesOnly = !whole;
@@ -64,7 +66,7 @@ public:
             problem_ = "no window: " + error;
             return;
         }
-        app::registerAllComponents(engine_.registry);
+        app::registerAllComponents(engine_.registry());
         app::SystemOptions options;
         options.renderer = &video_.renderer();
         options.events = &video_.events();
@@ -72,11 +74,11 @@ public:
         engine_.installed<engine::render::RenderSystem>().setDrawEveryFrame(true);  // headless draws only for pictures
         engine_.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
         // The first-run question would cover the home screen: answered.
-        engine_.prefs.setInt("ConsentGiven", 1);
-        engine_.prefs.setInt("PolicyAccepted", 1);
-        engine_.prefs.setInt("BotHumanIndexNo", screen.kind);
-        engine_.prefs.setInt("CollectThreshold", 5);
-        engine_.random.setSeed(7);
+        engine_.prefs().setInt("ConsentGiven", 1);
+        engine_.prefs().setInt("PolicyAccepted", 1);
+        engine_.prefs().setInt("BotHumanIndexNo", screen.kind);
+        engine_.prefs().setInt("CollectThreshold", 5);
+        engine_.random().setSeed(7);
         if (!engine_.loadSceneNow(screen.scene)) {
             problem_ = std::string("scene ") + std::to_string(screen.scene) + " did not load";
             return;
@@ -103,7 +105,7 @@ public:
             static constexpr Key kWays[2][4] = {{Key::W, Key::D, Key::S, Key::A}, {Key::L, Key::K, Key::J, Key::I}};
             const int step = frames_ / 30;
             for (int p = 0; p < 2; ++p)
-                for (int k = 0; k < 4; ++k) engine_.input.setHeld(kWays[p][k], k == (step + p) % 4);
+                for (int k = 0; k < 4; ++k) engine_.input().setHeld(kWays[p][k], k == (step + p) % 4);
         }
         ++frames_;
         engine_.runFrame(kFrame);

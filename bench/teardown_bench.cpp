@@ -6,6 +6,7 @@
 // bodies and fixtures destroyed.
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
+#include "engine/base/log.hpp"
 #include "engine/base/scene_def.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/physics/physics.hpp"
@@ -45,7 +46,7 @@ void TeardownOurs(benchmark::State& state, int objects) {
     for (auto _ : state) {
         state.PauseTiming();
         auto e = std::make_unique<engine::Engine>();
-        e->log.setEcho(false);
+        e->log().setEcho(false);
         auto& world = e->addSystem(std::make_unique<engine::PhysicsWorld>(*e));
         buildScene(*e, objects);
         world.physicsStep(1.0f / 50.0f);  // every body and fixture built

@@ -2,8 +2,10 @@
 
 #include "app/cli.hpp"
 #include "app/modules.hpp"
+#include "engine/base/log.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/tiled/tiled_import.hpp"
@@ -210,8 +212,8 @@ std::string sceneInput(std::string_view bytes) {
     if (!def) return errors.empty() ? "a refused scene gave no error" : "";
 
     engine::Engine e;
-    e.log.setEcho(false);
-    registerProbe(e.registry);
+    e.log().setEcho(false);
+    registerProbe(e.registry());
     errors.clear();
     if (!e.loadSceneDef(*def, 1, &errors)) {
         if (errors.empty()) return "a refused scene gave no error";
@@ -250,8 +252,8 @@ std::string tiledInput(std::string_view bytes) {
     // Build what came out against the game's real component types (detached
     // objects: no hooks run, so no window or world is needed).
     engine::Engine e;
-    e.log.setEcho(false);
-    app::registerAllComponents(e.registry);
+    e.log().setEcho(false);
+    app::registerAllComponents(e.registry());
     engine::SceneDef scene;
     scene.name = "Fuzz";
     scene.file = "fuzz.json";

@@ -4,7 +4,9 @@
 
 #include "app/modules.hpp"
 #include "core/settings.hpp"
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/script/script.hpp"
 
 #include <algorithm>
@@ -58,9 +60,9 @@ std::string scriptInput(std::string_view bytes) {
     }
     // The game refuses call and set lines naming what it does not have before anything opens.
     engine::Engine e;
-    e.log.setEcho(false);
-    app::registerAllComponents(e.registry);
-    if (!engine::script::checkScript(actions, e.registry, error)) return checkRefusal(bytes, error);
+    e.log().setEcho(false);
+    app::registerAllComponents(e.registry());
+    if (!engine::script::checkScript(actions, e.registry(), error)) return checkRefusal(bytes, error);
 
     // Play short scripts that only give input (never write files named by fuzzed bytes),
     // as the game plays them: every system of a run, the simulated SDKs, and the shop
@@ -71,8 +73,8 @@ std::string scriptInput(std::string_view bytes) {
     app::installSystems(e, options);
     auto& player = e.installed<engine::script::ScriptPlayer>();
     if (player.framesNeeded() > 300) return {};
-    e.prefs.setInt(core::keys::kConsentGiven.key, 1);
-    e.prefs.setInt(core::keys::kPolicyAccepted.key, 1);
+    e.prefs().setInt(core::keys::kConsentGiven.key, 1);
+    e.prefs().setInt(core::keys::kPolicyAccepted.key, 1);
     if (!e.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes") || !e.loadSceneNow(kShopScene))
         return "the game's shop scene did not load";
     for (std::int64_t f = 0; f < player.framesNeeded(); ++f) {

@@ -4,8 +4,10 @@
 #include "core/precious_keys.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/base/data_file.hpp"
+#include "engine/base/random.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "engine/platform/audio_out.hpp"
 #include "engine/platform/device.hpp"
@@ -13,6 +15,7 @@
 #include "engine/platform/pad_mappings.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/platform/video.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
 #include "sdk/games/simulated_game_services.hpp"
@@ -87,7 +90,7 @@ bool startLateSound(engine::Engine& engine, engine::platform::AudioOut& audio) {
     std::string error;
     if (!audio.deviceAppeared() || !audio.open(error)) return false;
     engine.installed<engine::audio::AudioSystem>().attach(&audio);
-    engine.log.line("AUDIO: a sound device appeared; playing with sound");
+    engine.log().line("AUDIO: a sound device appeared; playing with sound");
     return true;
 }
 
@@ -127,25 +130,25 @@ int run(const Options& options) {
     engine::platform::Video video;
     engine::platform::AudioOut audio;
     engine::Engine engine;
-    if (!options.logFile.empty() && !engine.log.openFile(options.logFile)) {
+    if (!options.logFile.empty() && !engine.log().openFile(options.logFile)) {
         std::fprintf(stderr, "mazebags: cannot write the log file %s\n", options.logFile.c_str());
         return 2;
     }
-    engine.log.setTerminalLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
-    if (options.logFile.empty() && !options.headless) keepLogInStateFolder(engine.log);
+    engine.log().setTerminalLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    if (options.logFile.empty() && !options.headless) keepLogInStateFolder(engine.log());
     // Every launch plays a new match unless --seed asks for a known one; the line
     // names the seed, so any run can be played again.
     const std::uint64_t seed = options.seed.value_or(engine::Random::entropySeed());
-    engine.random.setSeed(seed);
-    engine.log.line("RANDOM: seed " + std::to_string(seed) + (options.seed ? "" : " (replay with --seed)"));
+    engine.random().setSeed(seed);
+    engine.log().line("RANDOM: seed " + std::to_string(seed) + (options.seed ? "" : " (replay with --seed)"));
 
     const std::string prefsFile = options.prefsFile.empty() ? engine::platform::defaultPrefsFile() : options.prefsFile;
-    engine.prefs.setPreciousKeys(core::keys::isPrecious);
-    if (!prefsFile.empty()) engine.prefs.open(prefsFile);
-    engine.prefs.setAfterCommit(engine::platform::afterSaveCommit());
-    for (const auto& [key, value] : options.setInts) engine.prefs.setInt(key, value);
-    for (const auto& [key, value] : options.setStrings) engine.prefs.setString(key, value);
-    engine.prefs.commit();
+    engine.prefs().setPreciousKeys(core::keys::isPrecious);
+    if (!prefsFile.empty()) engine.prefs().open(prefsFile);
+    engine.prefs().setAfterCommit(engine::platform::afterSaveCommit());
+    for (const auto& [key, value] : options.setInts) engine.prefs().setInt(key, value);
+    for (const auto& [key, value] : options.setStrings) engine.prefs().setString(key, value);
+    engine.prefs().commit();
 
     // Drawing: always in a window; headless only when a picture is wanted.
     const bool windowed = !options.headless;
@@ -161,29 +164,29 @@ int run(const Options& options) {
         w.fallbackFontFiles = dataFallbackFonts(dataDir(options));
         w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
         // Lines reach it only while the engine draws, never once it is gone.
-        w.logLine = [&engine](const std::string& line) { engine.log.warning(line); };
+        w.logLine = [&engine](const std::string& line) { engine.log().warning(line); };
         w.rendererVerdictFile = engine::platform::defaultRendererVerdictFile();
         forgetFormerPictureCache();
         std::string error;
         drawing = video.open(w, error);
-        if (drawing) engine.log.line("RENDER: drawing with " + video.renderer().rendererName());
-        if (drawing) addPadMappings(engine.log, dataDir(options));
+        if (drawing) engine.log().line("RENDER: drawing with " + video.renderer().rendererName());
+        if (drawing) addPadMappings(engine.log(), dataDir(options));
         if (!drawing) {
             if (windowed) {
                 std::fprintf(stderr, "mazebags: %s\n", error.c_str());
                 return 1;
             }
-            engine.log.warning("RENDER: " + error);
+            engine.log().warning("RENDER: " + error);
         }
     }
     bool sound = false;
     if (windowed) {
         std::string error;
         sound = audio.open(error);
-        if (!sound) engine.log.warning("AUDIO: " + error + "; playing without sound");
+        if (!sound) engine.log().warning("AUDIO: " + error + "; playing without sound");
     }
 
-    registerAllComponents(engine.registry);
+    registerAllComponents(engine.registry());
     const std::string data = dataDir(options);
     SystemOptions systems;
     // A data folder of scenes alone (a test's) draws with the game's own sprites.
@@ -231,8 +234,8 @@ int run(const Options& options) {
             render.drawNow();
         }
         if (player.framesNeeded() > frames)
-            engine.log.warning("SCRIPT: the run ended at frame " + std::to_string(frames) +
-                               " before the script's last action");
+            engine.log().warning("SCRIPT: the run ended at frame " + std::to_string(frames) +
+                                 " before the script's last action");
     } else {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();

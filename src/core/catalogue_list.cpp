@@ -1,5 +1,6 @@
 #include "core/catalogue_list.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/rect_transform.hpp"
 
@@ -23,7 +24,7 @@ void CatalogueList::reflect(engine::Reflector& r) {
 void CatalogueList::onCreate() {
     engine::GameObject* source = itemTemplate_.get();
     if (source == nullptr) {
-        engine().log.warning("CATALOGUE: " + gameObject().path() + " has no item template to copy");
+        engine().log().warning("CATALOGUE: " + gameObject().path() + " has no item template to copy");
         return;
     }
     const std::vector<const Item*> items = itemsOf(kind_);

@@ -21,7 +21,7 @@ std::string applyStoredLanguage(engine::Engine& engine) {
     const std::string stored = Settings::of(engine).get(keys::kLanguage);
     const std::string code(engine::i18n::resolveLanguage(stored, systemLocales()));
     auto& translations = engine::i18n::translations(engine);
-    if (code != translations.language()) translations.use(code, engine.log);
+    if (code != translations.language()) translations.use(code, engine.log());
     return translations.language();
 }
 

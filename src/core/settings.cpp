@@ -1,6 +1,7 @@
 #include "core/settings.hpp"
 
 #include "engine/objects/engine.hpp"
+#include "engine/prefs/prefs.hpp"
 
 namespace core {
 
@@ -8,7 +9,7 @@ namespace {
 std::string ownedKey(std::string_view itemTitle) { return std::string(itemTitle) + "buy"; }
 }  // namespace
 
-Settings Settings::of(engine::Engine& engine) { return Settings(engine.prefs); }
+Settings Settings::of(engine::Engine& engine) { return Settings(engine.prefs()); }
 
 std::int32_t Settings::get(const IntSetting& setting) const {
     return store_->getInt(setting.key, setting.defaultValue);

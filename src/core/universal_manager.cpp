@@ -3,6 +3,7 @@
 #include "core/item_catalogue.hpp"
 #include "core/settings.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/base/time.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "sdk/review/review_service.hpp"
 #include "sdk/services_core.hpp"
@@ -101,9 +102,9 @@ void UniversalManager::onStart() {
     try {
         (void)engine().installed<sdk::ServicesCore>().initialize();
     } catch (const std::exception& e) {
-        engine().log.warning(std::string("SERVICES: the services core failed to start: ") + e.what());
+        engine().log().warning(std::string("SERVICES: the services core failed to start: ") + e.what());
     } catch (...) {
-        engine().log.warning("SERVICES: the services core failed to start (not a standard exception)");
+        engine().log().warning("SERVICES: the services core failed to start (not a standard exception)");
     }
 }
 
@@ -121,7 +122,7 @@ void UniversalManager::onLateFrame(float dt) {
 void UniversalManager::backToHome() {
     if (engine().activeScene().buildIndex == kHomeScene || engine().sceneLoadPending()) return;
     // A screen left while its clock was stopped would take the stop along.
-    engine().time.timeScale = 1;
+    engine().time().timeScale = 1;
     playClick(engine());
     engine().loadScene(kHomeScene);
 }

@@ -1,6 +1,7 @@
 #include "match/ai_player.hpp"
 
 #include "core/settings.hpp"
+#include "engine/base/log.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "match/game_manager.hpp"
@@ -39,7 +40,7 @@ void AiPlayer::applyDifficulty() {
     if (!core::keys::kBotDifficulty.inRange(difficulty)) return;
     const Level& level = kLevels[difficulty];
     if (auto* agent = gameObject().getComponent<engine::PathAgent>()) agent->setMaxSpeed(level.maxSpeed);
-    engine().log.line(level.line);
+    engine().log().line(level.line);
 }
 
 void AiPlayer::updateDestination() {

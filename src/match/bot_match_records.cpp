@@ -2,7 +2,10 @@
 
 #include "core/match_setup.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/number_text.hpp"
+#include "engine/base/random.hpp"
+#include "engine/base/time.hpp"
 #include "services/ads_manager.hpp"
 #include "services/game_reports.hpp"
 
@@ -59,7 +62,7 @@ void recordBotMatch(engine::Engine& engine, const core::MatchSetup& setup, int b
                     const std::int64_t (&totalsAtStart)[3]) {
     core::Settings settings = core::Settings::of(engine);
     const MatchPerformance p = matchPerformance(bags1, bags2, setup.threshold);
-    engine.log.line(p.line());
+    engine.log().line(p.line());
 
     const int difficulty = setup.difficulty;
     if (!setup.knownDifficulty()) return;
@@ -70,7 +73,7 @@ void recordBotMatch(engine::Engine& engine, const core::MatchSetup& setup, int b
     const std::int64_t total = totalsAtStart[difficulty] + p.value;
     if (total > settings.get(*d.total)) services::reportLeaderboardScore(engine, total, d.leaderboard);
     settings.set(*d.total, storedTotal(total));
-    engine.log.line(std::to_string(total));
+    engine.log().line(std::to_string(total));
 }
 
 void prepareNextMatch(engine::Engine& engine) {
@@ -79,11 +82,11 @@ void prepareNextMatch(engine::Engine& engine) {
         const std::vector<int>& maps = core::UniversalManager::state(engine).mapPurchased;
         // The list is never empty once the manager has started; a scene run without one keeps its map.
         if (!maps.empty()) {
-            const int drawn = engine.random.range(0, static_cast<int>(maps.size()));
+            const int drawn = engine.random().range(0, static_cast<int>(maps.size()));
             settings.set(core::keys::kMapIndex, maps[static_cast<std::size_t>(drawn)]);
         }
     }
-    engine.time.timeScale = 1;
+    engine.time().timeScale = 1;
     if (services::AdsManager* ads = services::AdsManager::state(engine).instance) ads->showAds();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/settings.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "match/ai_player.hpp"
@@ -65,7 +66,7 @@ void CameraViewSetup::centreOn(const engine::GameObject& a, const engine::GameOb
     gameObject().setPosition({p2.x + (p1.x - p2.x) * 0.5f, p2.y + (p1.y - p2.y) * 0.5f, kCameraZ});
     // The picture is taken from between the two as they are drawn (between
     // physics steps), so the maze does not jerk under gliding pawns.
-    engine::StepMotion& motion = engine().motion;
+    engine::StepMotion& motion = engine().motion();
     motion.shift(gameObject(), (motion.offset(a) + motion.offset(b)) * 0.5f);
 }
 

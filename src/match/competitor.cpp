@@ -4,6 +4,7 @@
 #include "core/stored_appearance.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "match/game_manager.hpp"
@@ -35,7 +36,7 @@ void Competitor::wearLookOf(int player) {
 void Competitor::pickUp(engine::GameObject& bag, const Pickup& how) {
     // Drawn even when the scene has no sound, so a seed gives the same match with
     // or without the shared audio objects.
-    const float pitch = engine().random.range(how.lowestPitch, how.highestPitch);
+    const float pitch = engine().random().range(how.lowestPitch, how.highestPitch);
     if (auto* sound = core::UniversalManager::collectSound(engine())) {
         sound->setPitch(pitch);
         sound->play();

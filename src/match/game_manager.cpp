@@ -1,8 +1,11 @@
 #include "match/game_manager.hpp"
 
 #include "core/settings.hpp"
+#include "engine/base/log.hpp"
+#include "engine/base/random.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/physics/physics.hpp"
 #include "match/ai_player.hpp"
 #include "match/gameplay_ui.hpp"
@@ -55,12 +58,12 @@ void GameManager::reflect(engine::Reflector& r) {
 }
 
 const core::MatchSetup& GameManager::setup() {
-    if (!setup_) setup_ = core::MatchSetup::read(core::Settings::of(engine()), engine().log);
+    if (!setup_) setup_ = core::MatchSetup::read(core::Settings::of(engine()), engine().log());
     return *setup_;
 }
 
 core::MatchSetup matchSetupOf(engine::Engine& engine, GameManager* manager) {
-    return manager != nullptr ? manager->setup() : core::MatchSetup::read(core::Settings::of(engine), engine.log);
+    return manager != nullptr ? manager->setup() : core::MatchSetup::read(core::Settings::of(engine), engine.log());
 }
 
 void GameManager::onCreate() {
@@ -83,7 +86,7 @@ void GameManager::onStart() {
     } else if (setup().botMatch()) {
         engine::GameObject* botObject = engine().findByName(kBotObjectName);
         bot = botObject != nullptr ? botObject->getComponent<AiPlayer>() : nullptr;
-        if (!bot) engine().log.warning(std::string("GameManager: no bot on an object named ") + kBotObjectName);
+        if (!bot) engine().log().warning(std::string("GameManager: no bot on an object named ") + kBotObjectName);
         botPawn = bot.object();
         player1Pawn = player1.object();
         placeLabels();
@@ -97,7 +100,7 @@ void GameManager::onLateFrame(float dt) {
 }
 
 void GameManager::reportMissingParts() {
-    auto& log = engine().log;
+    auto& log = engine().log();
     if (!hud) log.warning("GameManager: missing the HUD (gpuiAccess)");
     if (bagTemplates.empty()) log.warning("GameManager: no bag templates (collectibles), so no bag is placed");
     for (std::size_t i = 0; i < bagTemplates.size(); ++i)
@@ -132,7 +135,7 @@ void GameManager::moveOnto(engine::GameObject& mover, engine::Vec3 target) {
 }
 
 void GameManager::setUpMap(int levelNo) {
-    auto& log = engine().log;
+    auto& log = engine().log();
     engine::GameObject* container = maps.get();
     if (container == nullptr) {
         log.warning("GameManager: missing the map container (maps)");
@@ -184,7 +187,7 @@ void GameManager::setUpMap(int levelNo) {
 
     // Drawing from an empty pipe list has nothing to land on: everything keeps its scene place.
     const int pipeCount = static_cast<int>(pipeList.size());
-    auto& random = engine().random;
+    auto& random = engine().random();
     for (const engine::ObjectRef& entry : competitorList) {
         engine::GameObject* pawn = entry.get();
         if (pawn == nullptr || pipeCount == 0) continue;
@@ -220,12 +223,12 @@ void GameManager::placeNextBag() {
     if (bagsCollected1 >= collectThreshold || bagsCollected2 >= collectThreshold) return;
     const int pointCount = static_cast<int>(pointList.size());
     if (pointCount == 0) {
-        engine().log.warning("GameManager: the map has no instantiation points, so no bag is placed");
+        engine().log().warning("GameManager: the map has no instantiation points, so no bag is placed");
         return;
     }
     if (bagTemplates.empty()) return;  // reported at the start
 
-    auto& random = engine().random;
+    auto& random = engine().random();
     if (pointCount == 1) {
         // No other point to move to: every bag comes back to the only one.
         pointPick = 0;
@@ -239,8 +242,8 @@ void GameManager::placeNextBag() {
     engine::GameObject* bagTemplate = bagTemplates[static_cast<std::size_t>(bagPick)].get();
     engine::GameObject* point = pointList[static_cast<std::size_t>(pointPick)].get();
     if (bagTemplate == nullptr || point == nullptr) {
-        engine().log.warning("GameManager: bag template " + std::to_string(bagPick) + " or instantiation point " +
-                             std::to_string(pointPick) + " is missing, so no bag is placed");
+        engine().log().warning("GameManager: bag template " + std::to_string(bagPick) + " or instantiation point " +
+                               std::to_string(pointPick) + " is missing, so no bag is placed");
         return;
     }
     const engine::Vec3 at = point->position();
@@ -259,7 +262,7 @@ void GameManager::checkForWinner() {
 }
 
 void GameManager::placeLabels() {
-    engine::StepMotion& motion = engine().motion;
+    engine::StepMotion& motion = engine().motion();
     // Each label above its pawn; when the two would overlap (the pawns side by
     // side, as they may start), the lower pawn's (player 2's on a level) goes
     // below it instead, so both names stay readable.

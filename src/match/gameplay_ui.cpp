@@ -4,6 +4,7 @@
 #include "core/pad_steering.hpp"
 #include "core/settings.hpp"
 #include "core/store_page.hpp"
+#include "engine/base/time.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
@@ -119,7 +120,7 @@ void GameplayUi::onStart() {
     if (const GameManager* gm = manager.get()) {
         setText(p1Score, scoreLine(engine(), 0, gm->collectThreshold));
         setText(p2Score, scoreLine(engine(), 0, gm->collectThreshold));
-        engine().log.line("ScoreUpdate");
+        engine().log().line("ScoreUpdate");
     }
 
     easyModePerf = settings.get(core::keys::kEasyModePerf);
@@ -267,7 +268,7 @@ void GameplayUi::announceWinner(int playerId) {
 }
 
 void GameplayUi::endPanelCommand(int index) {
-    auto& time = engine().time;
+    auto& time = engine().time();
     switch (index) {
         case 0:
             // The button's scene switch follows and loads the match drawn here.

@@ -23,11 +23,11 @@ void PlayerControl::reflectClassState(engine::Reflector& r) { r.field("visibilit
 
 void PlayerControl::onStart() { wearLookOf(playerId); }
 
-engine::Vec2 PlayerControl::heading() const { return core::headingVector(currentHeading(engine().input)); }
+engine::Vec2 PlayerControl::heading() const { return core::headingVector(currentHeading(engine().input())); }
 
 // Only the transform moves; the physics world sweeps the body along that move in
 // this step, so walls stop the pawn however it was steered.
-void PlayerControl::onPhysicsStep(float dt) { stepPawn(gameObject(), engine().input, dt); }
+void PlayerControl::onPhysicsStep(float dt) { stepPawn(gameObject(), engine().input(), dt); }
 
 void PlayerControl::pressedUp(int playerId) { setHeading(playerId, core::Heading::Up); }
 void PlayerControl::pressedDown(int playerId) { setHeading(playerId, core::Heading::Down); }

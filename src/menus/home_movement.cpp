@@ -1,6 +1,7 @@
 #include "menus/home_movement.hpp"
 
 #include "core/pawn_heading.hpp"
+#include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 
 namespace menus {
@@ -24,9 +25,9 @@ void HomeMovement::onStart() {
     p2Left = true;
 }
 
-engine::Vec2 HomeMovement::heading() const { return core::headingVector(currentHeading(engine().input)); }
+engine::Vec2 HomeMovement::heading() const { return core::headingVector(currentHeading(engine().input())); }
 
-void HomeMovement::onPhysicsStep(float dt) { stepPawn(gameObject(), engine().input, dt); }
+void HomeMovement::onPhysicsStep(float dt) { stepPawn(gameObject(), engine().input(), dt); }
 
 void HomeMovement::pressedUp(int playerId) { setHeading(playerId, core::Heading::Up); }
 void HomeMovement::pressedDown(int playerId) { setHeading(playerId, core::Heading::Down); }
@@ -42,7 +43,7 @@ void HomeMovement::onTrigger(engine::GameObject& other) {
     const core::Heading now = flagHeading(playerId);
     const bool alongX = now == core::Heading::Left || now == core::Heading::Right;
     const bool alongY = now == core::Heading::Up || now == core::Heading::Down;
-    auto& random = engine().random;
+    auto& random = engine().random();
     namespace t = home_tags;
     using core::Heading;
     if (tag == t::kUpDown) {

@@ -43,8 +43,8 @@ void SetupUi::drawRandomMap() { core::drawRandomMap(engine()); }
 
 void SetupUi::logMapChoice() {
     const core::Settings settings = core::Settings::of(engine());
-    engine().log.line("Map : " + std::to_string(settings.getOr(keys::kMapIndex, -1)) +
-                      " Random : " + std::to_string(settings.get(keys::kSetRandomMap)));
+    engine().log().line("Map : " + std::to_string(settings.getOr(keys::kMapIndex, -1)) +
+                        " Random : " + std::to_string(settings.get(keys::kSetRandomMap)));
 }
 
 void SetupUi::startMapChoice() {
@@ -129,7 +129,7 @@ void SetupUi::selectMap(int index) {
     }
     // A map not owned changes nothing here: its button's store handler opens the panel.
     if (owned) mapIndex = index;
-    engine().log.line(std::to_string(index));
+    engine().log().line(std::to_string(index));
     logMapChoice();
 }
 

@@ -1,6 +1,7 @@
 #include "menus/play_invitation.hpp"
 
 #include "core/settings.hpp"
+#include "engine/base/time.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -31,7 +32,7 @@ void PlayInvitation::onFrame(float dt) {
         sized_ = true;
     }
     // Real time, so the glow keeps breathing while a panel has the clock stopped.
-    phase_ = std::fmod(phase_ + engine().time.unscaledDeltaTime, period);
+    phase_ = std::fmod(phase_ + engine().time().unscaledDeltaTime, period);
     const float breath = 0.5f - 0.5f * std::cos(2 * std::numbers::pi_v<float> * phase_ / period);  // 0..1
     rect->setSizeDelta({baseSize_.x + 2 * reach * breath, baseSize_.y + 2 * reach * breath});
     engine::Color c = image->color();

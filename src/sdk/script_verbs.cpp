@@ -1,5 +1,6 @@
 #include "sdk/script_verbs.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 #include "sdk/ads/simulated_ads.hpp"
 #include "sdk/games/simulated_game_services.hpp"
@@ -56,7 +57,7 @@ bool checkAds(std::string_view args, std::string& error) {
 void applyAds(engine::Engine& engine, std::string_view args, int line) {
     ads::SimulatedAds* sim = ads::SimulatedAds::find(engine);
     if (sim == nullptr) {
-        engine.log.warning("SCRIPT: line " + std::to_string(line) + ": the ads SDK is not the simulated one");
+        engine.log().warning("SCRIPT: line " + std::to_string(line) + ": the ads SDK is not the simulated one");
         return;
     }
     const auto [what, rest] = split(args);
@@ -78,7 +79,7 @@ bool checkServices(std::string_view args, std::string& error) {
 void applyServices(engine::Engine& engine, std::string_view args, int line) {
     games::SimulatedGameServices* sim = games::SimulatedGameServices::find(engine);
     if (sim == nullptr) {
-        engine.log.warning("SCRIPT: line " + std::to_string(line) + ": the game service is not the simulated one");
+        engine.log().warning("SCRIPT: line " + std::to_string(line) + ": the game service is not the simulated one");
         return;
     }
     sim->decideNextSignIn(split(args).second == "ok");

@@ -5,6 +5,7 @@
 #include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/games/simulated_game_services.hpp"
 #include "services/game_service_ids.hpp"
@@ -188,15 +189,15 @@ void AdsManager::onOfferwallCredited(const sdk::ads::CreditReport& report) {
     const auto credits = report.find("credits");
     const auto total = report.find("totalCredits");
     if (credits == report.end() || total == report.end()) {
-        engine().log.warning("OfferwallAdCreditedEvent without credits or totalCredits: nothing paid");
+        engine().log().warning("OfferwallAdCreditedEvent without credits or totalCredits: nothing paid");
         return;
     }
-    engine().log.line("I got OfferwallAdCreditedEvent, current credits = " + credits->second +
-                      "totalCredits = " + total->second);
-    engine().log.line(credits->second);
+    engine().log().line("I got OfferwallAdCreditedEvent, current credits = " + credits->second +
+                        "totalCredits = " + total->second);
+    engine().log().line(credits->second);
     // A report that is not a number pays nothing; nor does one that would take coins away.
     const int n = std::max(0, parseInt32(credits->second).value_or(0));
-    engine().log.line("Collected Offerwall Coins: +" + std::to_string(n));
+    engine().log().line("Collected Offerwall Coins: +" + std::to_string(n));
     int& gold = core::UniversalManager::state(engine()).goldCoinsCount;
     gold = core::addCoins(gold, n);
     // English says "Gold coins" for any number, as the game always has; other languages take their forms.

@@ -144,10 +144,10 @@ void ShopUi::listPanels() {
         else if (panel->name() == kOffersPanel) offerPanel = panel->ref();
     }
     const std::vector<engine::GameObject*> colours = itemsUnder(colorPanel.get());
-    engine().log.line(std::to_string(colours.size()));
+    engine().log().line(std::to_string(colours.size()));
     for (engine::GameObject* item : colours) colorItems.push_back(item->ref());
     const std::vector<engine::GameObject*> skins = itemsUnder(skinPanel.get());
-    engine().log.line(std::to_string(skins.size()));
+    engine().log().line(std::to_string(skins.size()));
     for (engine::GameObject* item : skins) skinItems.push_back(item->ref());
     if (engine::GameObject* offers = offerPanel.get())
         if (engine::GameObject* entries = offers->child(0))

@@ -6,8 +6,10 @@
 #include "app/sim/bag_chaser.hpp"
 #include "core/pawn_heading.hpp"
 #include "core/settings.hpp"
+#include "engine/base/random.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/video.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
@@ -84,7 +86,7 @@ struct PadGame {
     testing_support::QuietEngine engine;
 
     PadGame() {
-        app::registerAllComponents(engine.registry);
+        app::registerAllComponents(engine.registry());
         std::string error;
         engine::platform::WindowOptions w;
         w.headless = true;
@@ -96,7 +98,7 @@ struct PadGame {
         engine.loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
     void start(int scene, int kind) {
-        engine.prefs.setInt(keys::kBotHumanIndex.key, kind);
+        engine.prefs().setInt(keys::kBotHumanIndex.key, kind);
         ASSERT_TRUE(engine.loadSceneNow(scene));
         frames(2);
     }
@@ -115,7 +117,7 @@ struct PadGame {
     }
     engine::platform::Device& device() { return engine.installed<engine::platform::Device>(); }
     match::GameplayUi& hud() { return *engine.findByPath("Canvas")->getComponent<match::GameplayUi>(); }
-    Vec2 heading(int player) { return core::headingVector(core::heldHeading(engine.input, player)); }
+    Vec2 heading(int player) { return core::headingVector(core::heldHeading(engine.input(), player)); }
 };
 
 TEST(Gamepads, TwoPadsAndTheKeyboardSteerThreeThingsAtOnce) {
@@ -131,7 +133,7 @@ TEST(Gamepads, TwoPadsAndTheKeyboardSteerThreeThingsAtOnce) {
     second.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     game.key(Key::W, true);
     EXPECT_EQ(game.heading(1), (Vec2{0, 1}));  // W comes before A, as on the keyboard
-    EXPECT_TRUE(game.engine.input.held(Key::A));
+    EXPECT_TRUE(game.engine.input().held(Key::A));
     EXPECT_EQ(game.heading(2), (Vec2{0, 1}));
     game.key(Key::W, false);
     EXPECT_EQ(game.heading(1), (Vec2{-1, 0})) << "the keyboard letting go of W leaves the pad's A held";
@@ -187,7 +189,7 @@ TEST(Gamepads, InABotMatchEitherPadSteersPlayerOne) {
     second.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     game.frames(1);
     EXPECT_EQ(game.heading(1), (Vec2{-1, 0}));
-    EXPECT_FALSE(game.engine.input.held(Key::J));
+    EXPECT_FALSE(game.engine.input().held(Key::J));
 
     // Out of the match, the second pad is player 2's again (the home screen's pawns).
     ASSERT_TRUE(game.engine.loadSceneNow(0));
@@ -202,7 +204,7 @@ TEST(Gamepads, InABotMatchEitherPadSteersPlayerOne) {
 // Letting go of the stick is letting go of a key: the pawn keeps the way it was sent.
 TEST(Gamepads, AStickLetGoLeavesThePawnTheHeadingItGave) {
     PadGame game;
-    game.engine.prefs.setInt(keys::kControlsHintSeen.key, 1);
+    game.engine.prefs().setInt(keys::kControlsHintSeen.key, 1);
     game.start(kBotScene, keys::kBotMatch);
     VirtualPad pad;
     game.frames(1);
@@ -223,11 +225,11 @@ TEST(Gamepads, ADPadAlonePlaysAWholeMatchOnEveryMapAtEverySpeed) {
     for (int map = 0; map < 6; ++map)
         for (int d = 0; d < 3; ++d) {
             PadGame game;
-            game.engine.random.setSeed(100 + map * 3 + d);
-            game.engine.prefs.setInt(keys::kMapIndex.key, map);
-            game.engine.prefs.setInt(keys::kBotDifficulty.key, d);
-            game.engine.prefs.setInt(keys::kCollectThreshold.key, 3);
-            game.engine.prefs.setInt(keys::kControlsHintSeen.key, 1);
+            game.engine.random().setSeed(100 + map * 3 + d);
+            game.engine.prefs().setInt(keys::kMapIndex.key, map);
+            game.engine.prefs().setInt(keys::kBotDifficulty.key, d);
+            game.engine.prefs().setInt(keys::kCollectThreshold.key, 3);
+            game.engine.prefs().setInt(keys::kControlsHintSeen.key, 1);
             game.start(kBotScene, keys::kBotMatch);
             VirtualPad pad;
             game.frames(1);

@@ -5,11 +5,13 @@
 // With MAZEBAGS_FIT_SHOTS=FOLDER it also saves each state's picture there, to look at.
 #include "app/modules.hpp"
 #include "core/settings.hpp"
+#include "engine/base/random.hpp"
 #include "engine/i18n/languages.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/platform/paths.hpp"
 #include "engine/platform/video.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
 #include "engine/ui/text.hpp"
@@ -127,7 +129,7 @@ std::map<std::string, Shown> play(const State& s, const std::string& language, i
     // The pictures rasterised once serve every run (it is only a cache).
     w.pictureCacheFolder = engine::platform::defaultPictureCacheFolder();
     // The language as the player left it in the save: the game speaks it from the start.
-    core::Settings(engine.prefs).set(core::keys::kLanguage, language);
+    core::Settings(engine.prefs()).set(core::keys::kLanguage, language);
     app::SystemOptions options;
     options.dataFolder = MAZEBAGS_DATA_DIR;
     if (!testing_support::installGame(video, engine, w, s.script, s.name, options)) return out;
@@ -138,10 +140,10 @@ std::map<std::string, Shown> play(const State& s, const std::string& language, i
     // A Saturday, for the shop's weekend badge; a Wednesday otherwise.
     engine.installed<engine::platform::Device>().setClock(
         engine::platform::FixedClock::atLocal({{2027, 1, s.weekend ? 9 : 6}, 12, 0, 0}, 0));
-    engine.prefs.setInt("ConsentGiven", 1);
-    engine.prefs.setInt("PolicyAccepted", 1);
-    for (const auto& [key, value] : s.prefs) engine.prefs.setInt(key, value);
-    engine.random.setSeed(5);
+    engine.prefs().setInt("ConsentGiven", 1);
+    engine.prefs().setInt("PolicyAccepted", 1);
+    for (const auto& [key, value] : s.prefs) engine.prefs().setInt(key, value);
+    engine.random().setSeed(5);
     if (!engine.loadSceneNow(s.scene)) {
         ADD_FAILURE() << s.name << ": scene " << s.scene;
         return out;

@@ -6,8 +6,10 @@
 // caret, the ads video's countdown), presses, focus moves, panels opening and
 // closing, text typed, lists scrolled and matches played and decided.
 #include "app/modules.hpp"
+#include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/video.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/script/script.hpp"
 #include "support/game_run.hpp"
@@ -39,17 +41,17 @@ struct Case {
 class Run {
 public:
     Run(const Case& c, bool changesOnly, bool windowed) {
-        engine.log.setEcho(false);
+        engine.log().setEcho(false);
         engine::platform::WindowOptions w;
         w.headless = !windowed;
         w.redrawChangesOnly = changesOnly;
         app::SystemOptions options;
         options.drawEveryFrame = true;
         if (!testing_support::installGame(video, engine, w, c.script, c.what, options)) return;
-        engine.prefs.setInt("ConsentGiven", 1);
-        engine.prefs.setInt("PolicyAccepted", 1);
-        for (const auto& [key, value] : c.prefs) engine.prefs.setInt(key, value);
-        engine.random.setSeed(11);
+        engine.prefs().setInt("ConsentGiven", 1);
+        engine.prefs().setInt("PolicyAccepted", 1);
+        for (const auto& [key, value] : c.prefs) engine.prefs().setInt(key, value);
+        engine.random().setSeed(11);
         ok = engine.loadSceneNow(c.scene);
     }
 

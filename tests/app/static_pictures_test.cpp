@@ -6,8 +6,10 @@
 // tiles span whole pixels the two are the same at any camera position; on any
 // map the picture is painted again only now and then, not every frame.
 #include "app/modules.hpp"
+#include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/video.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/render_system.hpp"
 #include "support/game_run.hpp"
 #include "support/sdl_pixels.hpp"
@@ -34,17 +36,17 @@ struct Case {
 class MatchRun {
 public:
     MatchRun(const Case& c, bool pictures, bool windowed) {
-        engine.log.setEcho(false);
+        engine.log().setEcho(false);
         engine::platform::WindowOptions w;
         w.headless = !windowed;
         app::SystemOptions options;
         options.drawEveryFrame = true;
         if (!testing_support::installGame(video, engine, w, c.script, c.what, options)) return;
         render().setStaticPictures(pictures);
-        engine.prefs.setInt("BotHumanIndexNo", c.kind);
-        engine.prefs.setInt("MapIndexNo", c.map);
-        engine.prefs.setInt("CollectThreshold", 20);
-        engine.random.setSeed(5);
+        engine.prefs().setInt("BotHumanIndexNo", c.kind);
+        engine.prefs().setInt("MapIndexNo", c.map);
+        engine.prefs().setInt("CollectThreshold", 20);
+        engine.random().setSeed(5);
         ok = engine.loadSceneNow(c.scene);
     }
     engine::render::RenderSystem& render() { return engine.installed<engine::render::RenderSystem>(); }

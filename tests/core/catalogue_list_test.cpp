@@ -4,6 +4,7 @@
 #include "core/catalogue_list.hpp"
 
 #include "core/register.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/presentation/presentation.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "support/recorder.hpp"
@@ -26,9 +27,9 @@ struct ShownItem final : engine::Behaviour, core::ItemView {
 
 struct ListEngine : testing_support::QuietEngine {
     ListEngine() {
-        engine::registerPresentationComponents(registry);
-        core::registerCoreComponents(registry);
-        registry.add<ShownItem>("ShownItem");
+        engine::registerPresentationComponents(registry());
+        core::registerCoreComponents(registry());
+        registry().add<ShownItem>("ShownItem");
     }
     bool load(const std::string& listFields) {
         return testing_support::loadSceneText(*this, R"({"name": "S",

@@ -6,6 +6,7 @@
 #include "app/modules.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "sdk/review/review_service.hpp"
 #include "support/recorder.hpp"
@@ -19,7 +20,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 struct CoreEngine : testing_support::QuietEngine {
     CoreEngine() {
         app::installSystems(*this);
-        app::registerAllComponents(registry);
+        app::registerAllComponents(registry());
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }
 
@@ -69,9 +70,9 @@ struct CoreEngine : testing_support::QuietEngine {
 
 /// Copies every stored preference, as a later run of the game would find them.
 inline void copyPrefs(const engine::Engine& from, engine::Engine& to) {
-    for (const auto& [key, value] : from.prefs.all()) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) to.prefs.setInt(key, *i);
-        else to.prefs.setString(key, std::get<std::string>(value));
+    for (const auto& [key, value] : from.prefs().all()) {
+        if (const auto* i = std::get_if<std::int32_t>(&value)) to.prefs().setInt(key, *i);
+        else to.prefs().setString(key, std::get<std::string>(value));
     }
 }
 

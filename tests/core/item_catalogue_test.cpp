@@ -111,7 +111,7 @@ TEST(ItemCatalogue, NamesOfKindsAndCostTypesRoundTrip) {
 
 TEST(ItemCatalogue, AppliesSpriteAndTintOrLeavesTheRendererAlone) {
     testing_support::QuietEngine e;
-    engine::registerPresentationComponents(e.registry);
+    engine::registerPresentationComponents(e.registry());
     auto& r = e.createObject("Pawn").addComponent<engine::render::SpriteRenderer>();
     r.setSprite("Player/catPlayer");
     r.setColor({0.2f, 0.3f, 0.4f, 1});

@@ -2,6 +2,7 @@
 // request with each step's outcome in the test's hands.
 #include "core/core_fixture.hpp"
 #include "core/settings.hpp"
+#include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(ReviewCadence, CounterValuesThatAsk) {
         SCOPED_TRACE("counter " + std::to_string(c.n));
         CoreEngine e;
         auto& reviews = e.scriptedReviews();
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, c.n);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, c.n);
         e.start(kHome);
         EXPECT_EQ(reviews.requestCount(), 0) << "the first scene is no change";
         e.start(kSetup);
@@ -55,7 +56,7 @@ TEST(ReviewCadence, ChangesIntoAMatchNeverAsk) {
         SCOPED_TRACE("scene " + std::to_string(c.from) + " to " + std::to_string(c.to));
         CoreEngine e;
         auto& reviews = e.scriptedReviews();
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, 12);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, 12);
         e.start(c.from);
         e.start(c.to);
         EXPECT_EQ(reviews.requestCount(), c.asks ? 1 : 0);
@@ -80,7 +81,7 @@ TEST(ReviewRequest, OnlyALaunchWithoutErrorCountsAsAMatch) {
         SCOPED_TRACE(c.what);
         CoreEngine e;
         auto& reviews = e.scriptedReviews();
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, 3);
         e.start(kBotMatch);
         e.start(kHome);
         ASSERT_EQ(reviews.pendingRequests(), 1u);
@@ -93,12 +94,12 @@ TEST(ReviewRequest, OnlyALaunchWithoutErrorCountsAsAMatch) {
         e.runFrame(kFrame);
         EXPECT_EQ(reviews.pendingLaunches(), c.launched ? 1u : 0u);
         if (c.launched) {
-            EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 3) << "nothing written before the launch ends";
+            EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), 3) << "nothing written before the launch ends";
             e.start(kBotMatch);
             ASSERT_TRUE(reviews.completeLaunch(c.launch));
             e.runFrame(kFrame);
         }
-        EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), c.counterAfter);
+        EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), c.counterAfter);
         EXPECT_EQ(e.routineCount(), 0u) << "the request ended";
 
         // Back on the home screen: a counter that still qualifies asks again.
@@ -109,19 +110,19 @@ TEST(ReviewRequest, OnlyALaunchWithoutErrorCountsAsAMatch) {
 
 TEST(ReviewRequest, InstantStoreRaisesTheCounterOnceAndRestsThere) {
     CoreEngine e;
-    e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
+    e.prefs().setInt(keys::kGlobalPlayPressed.key, 3);
     e.start(kDuel);
     e.start(kHome);  // asks; the simulated store answers at once without error
-    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 4);
+    EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), 4);
     for (int scene : {kSetup, kShop, kHome}) e.start(scene);
-    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 4) << "4 does not ask";
+    EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), 4) << "4 does not ask";
     EXPECT_EQ(e.installed<sdk::review::ReviewService>().requestCount(), 1);
 }
 
 TEST(ReviewRequest, TwoQualifyingChangesRunTwoRequests) {
     CoreEngine e;
     auto& reviews = e.scriptedReviews();
-    e.prefs.setInt(keys::kGlobalPlayPressed.key, 8);
+    e.prefs().setInt(keys::kGlobalPlayPressed.key, 8);
     e.start(kHome);
     e.start(kSetup);
     e.start(kShop);
@@ -133,5 +134,5 @@ TEST(ReviewRequest, TwoQualifyingChangesRunTwoRequests) {
     ASSERT_TRUE(reviews.completeLaunch(ReviewError::None));
     ASSERT_TRUE(reviews.completeLaunch(ReviewError::None));
     e.runFrame(kFrame);
-    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 10) << "each launch adds one to what is stored";
+    EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), 10) << "each launch adds one to what is stored";
 }

@@ -2,6 +2,8 @@
 // a value in range and one outside it, and the match set-up read from a save.
 #include "core/settings.hpp"
 #include "core/match_setup.hpp"
+#include "engine/base/log.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -45,13 +47,13 @@ TEST(Settings, AReaderGetsTheStoredValueInRangeAndTheSettingsRuleOutsideIt) {
         if (c.stored) settings.set(*c.setting, *c.stored);
         EXPECT_EQ(settings.valid(*c.setting), c.want);
         EXPECT_EQ(settings.get(*c.setting), c.stored.value_or(c.setting->defaultValue)) << "the raw read is as stored";
-        EXPECT_EQ(e.prefs.getInt(c.setting->key, -99), c.stored.value_or(-99)) << "reading writes nothing";
+        EXPECT_EQ(e.prefs().getInt(c.setting->key, -99), c.stored.value_or(-99)) << "reading writes nothing";
     }
 }
 
 TEST(Settings, AnEmptySaveGivesTheFirstRunsMatch) {
     testing_support::QuietEngine e;
-    const core::MatchSetup setup = core::MatchSetup::read(core::Settings::of(e), e.log);
+    const core::MatchSetup setup = core::MatchSetup::read(core::Settings::of(e), e.log());
     EXPECT_TRUE(setup.botMatch());
     EXPECT_EQ(setup.threshold, 3);
     EXPECT_EQ(setup.playedMap(), 0);
@@ -60,7 +62,7 @@ TEST(Settings, AnEmptySaveGivesTheFirstRunsMatch) {
     EXPECT_EQ(setup.player2Look, "redDisk");
     EXPECT_EQ(setup.player1Name, "Player 1");
     EXPECT_EQ(setup.player2Name, "Player 2");
-    EXPECT_TRUE(e.log.lines().empty());
+    EXPECT_TRUE(e.log().lines().empty());
 }
 
 TEST(Settings, AMatchSetUpKeepsWhatIsStoredAndSaysOnceWhatItCannotPlay) {
@@ -72,7 +74,7 @@ TEST(Settings, AMatchSetUpKeepsWhatIsStoredAndSaysOnceWhatItCannotPlay) {
     settings.set(keys::kMapIndex, 8);
     settings.set(keys::kP2Name, "Ada");
     settings.set(keys::kPlayer1Skin, "foxSkin");
-    const core::MatchSetup setup = core::MatchSetup::read(settings, e.log);
+    const core::MatchSetup setup = core::MatchSetup::read(settings, e.log());
     EXPECT_FALSE(setup.knownKind());
     EXPECT_EQ(setup.kind, 5);
     EXPECT_FALSE(setup.knownDifficulty());
@@ -86,8 +88,8 @@ TEST(Settings, AMatchSetUpKeepsWhatIsStoredAndSaysOnceWhatItCannotPlay) {
         "GameManager: a threshold of -2 bags cannot be played; playing to 3",
         "GameManager: no map with index 8; playing map index 0",
     };
-    EXPECT_EQ(e.log.lines(), want);
-    EXPECT_EQ(e.prefs.getInt(keys::kCollectThreshold.key, 0), -2) << "the save keeps what was written";
+    EXPECT_EQ(e.log().lines(), want);
+    EXPECT_EQ(e.prefs().getInt(keys::kCollectThreshold.key, 0), -2) << "the save keeps what was written";
 }
 
 }  // namespace

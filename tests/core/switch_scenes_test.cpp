@@ -5,7 +5,9 @@
 #include "core/fill_value_number.hpp"
 #include "core/open_url.hpp"
 #include "core/settings.hpp"
+#include "engine/base/time.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 
@@ -53,7 +55,7 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " in scene " + std::to_string(c.from));
         CoreEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, 7);
+        e.prefs().setInt(keys::kBotHumanIndex.key, 7);
         e.start(c.from);
         engine::audio::AudioSource* clickSound = UniversalManager::clickSound(e);
         ASSERT_NE(clickSound, nullptr);
@@ -72,14 +74,14 @@ TEST(SwitchScenes, ButtonsLoadTheirScreenAfterTheFrameWithTheClick) {
         EXPECT_EQ(e.activeScene().buildIndex, c.buildIndex);
         EXPECT_EQ(UniversalManager::clickSound(e), clickSound) << "the click lives on under the manager";
         EXPECT_EQ(clickSound->playCount(), clicks);
-        EXPECT_EQ(e.prefs.getInt(keys::kBotHumanIndex.key), c.matchKind.value_or(7));
+        EXPECT_EQ(e.prefs().getInt(keys::kBotHumanIndex.key), c.matchKind.value_or(7));
         EXPECT_EQ(e.managerCount(), 1);
     }
 }
 
 TEST(SwitchScenes, RestartingTheBotMatchKeepsTheProcessWideState) {
     CoreEngine e;
-    e.prefs.setInt("map2buy", 1);
+    e.prefs().setInt("map2buy", 1);
     e.start(4);
     UniversalManager::state(e).silverCoinsCount = 70;
     UniversalManager::state(e).goldCoinsCount = 5;
@@ -107,7 +109,7 @@ TEST(SwitchScenes, AnIndexTheBuildLacksLeavesTheScreen) {
     nav.getComponent<core::SwitchScenes>()->switchScene(9);
     e.runFrame(kFrame);
     EXPECT_EQ(e.activeScene().name, "Shop");
-    EXPECT_TRUE(e.log.contains("no scene with build index 9"));
+    EXPECT_TRUE(e.log().contains("no scene with build index 9"));
     EXPECT_NE(e.findByPath("Canvas/Header/Back"), nullptr);
 }
 
@@ -192,15 +194,15 @@ TEST(BackToHome, EscOnAScreenWithoutABackButtonGoesHome) {
         CoreEngine e;
         ASSERT_TRUE(testing_support::loadSceneText(e, kBareScreen, index));
         e.runFrame(kFrame);
-        e.time.timeScale = 0;
+        e.time().timeScale = 0;
         e.installed<engine::ui::UiSystem>().keyDown(engine::Key::Escape);
         e.runFrame(kFrame);
         if (index == 0) {
             EXPECT_EQ(e.activeScene().name, "Bare") << "already home";
-            EXPECT_EQ(e.time.timeScale, 0.0f);
+            EXPECT_EQ(e.time().timeScale, 0.0f);
         } else {
             EXPECT_EQ(e.activeScene().buildIndex, 0);
-            EXPECT_EQ(e.time.timeScale, 1.0f);
+            EXPECT_EQ(e.time().timeScale, 1.0f);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "core/settings.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/scene_loader.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "sdk/services_core.hpp"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,15 @@ TEST(UniversalManager, FirstRunStoresTheFreeItemsAndDefaultLooks) {
     const std::vector<IntKey> written = {{"blueDiskbuy", 1}, {"redDiskbuy", 1}, {"map1buy", 1}};
     for (const auto& k : written) {
         SCOPED_TRACE(k.key);
-        ASSERT_TRUE(e.prefs.has(k.key));
-        EXPECT_EQ(e.prefs.getInt(k.key, -1), k.value);
+        ASSERT_TRUE(e.prefs().has(k.key));
+        EXPECT_EQ(e.prefs().getInt(k.key, -1), k.value);
     }
-    EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin.key), "blueDisk");
-    EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin.key), "redDisk");
+    EXPECT_EQ(e.prefs().getString(keys::kPlayer1Skin.key), "blueDisk");
+    EXPECT_EQ(e.prefs().getString(keys::kPlayer2Skin.key), "redDisk");
     // Read, never written, by the start-up.
     for (auto key : {keys::kSilverCoins.key, keys::kGoldCoins.key, keys::kConsentGiven.key, keys::kPolicyAccepted.key,
                      keys::kGlobalPlayPressed.key}) {
-        EXPECT_FALSE(e.prefs.has(key)) << key;
+        EXPECT_FALSE(e.prefs().has(key)) << key;
     }
 
     EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, 0);
@@ -83,17 +84,17 @@ TEST(UniversalManager, StartupReadsWhatAnEarlierRunStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CoreEngine e;
-        e.prefs.setInt("blueDiskbuy", 0);
-        for (const auto& [k, v] : c.ints) e.prefs.setInt(k, v);
-        for (const auto& [k, v] : c.strings) e.prefs.setString(k, v);
+        e.prefs().setInt("blueDiskbuy", 0);
+        for (const auto& [k, v] : c.ints) e.prefs().setInt(k, v);
+        for (const auto& [k, v] : c.strings) e.prefs().setString(k, v);
         e.start(0);
         EXPECT_EQ(UniversalManager::state(e).mapPurchased, c.maps);
         EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, c.silver);
         EXPECT_EQ(UniversalManager::state(e).goldCoinsCount, c.gold);
-        EXPECT_EQ(e.prefs.getString(keys::kPlayer1Skin.key), c.player1);
-        EXPECT_EQ(e.prefs.getString(keys::kPlayer2Skin.key), c.player2);
-        EXPECT_EQ(e.prefs.getInt("blueDiskbuy"), 1);
-        EXPECT_EQ(e.prefs.getInt("map1buy"), 1);
+        EXPECT_EQ(e.prefs().getString(keys::kPlayer1Skin.key), c.player1);
+        EXPECT_EQ(e.prefs().getString(keys::kPlayer2Skin.key), c.player2);
+        EXPECT_EQ(e.prefs().getInt("blueDiskbuy"), 1);
+        EXPECT_EQ(e.prefs().getInt("map1buy"), 1);
     }
 }
 
@@ -117,8 +118,8 @@ TEST(UniversalManager, AdsServiceComesUpOnlyAfterAnAnsweredPolicy) {
         SCOPED_TRACE("ConsentGiven " + (c.consent ? std::to_string(*c.consent) : "absent") + ", PolicyAccepted " +
                      (c.accepted ? std::to_string(*c.accepted) : "absent"));
         CoreEngine e;
-        if (c.consent) e.prefs.setInt(keys::kConsentGiven.key, *c.consent);
-        if (c.accepted) e.prefs.setInt(keys::kPolicyAccepted.key, *c.accepted);
+        if (c.consent) e.prefs().setInt(keys::kConsentGiven.key, *c.consent);
+        if (c.accepted) e.prefs().setInt(keys::kPolicyAccepted.key, *c.accepted);
         e.start(0);
         EXPECT_EQ(e.adsObject()->activeInHierarchy(), c.active);
         // The answer stays for the run: another screen does not change it.
@@ -148,14 +149,14 @@ TEST(UniversalManager, PolicyAnswerIsStoredAndDecidesTheNextStart) {
         SCOPED_TRACE("index " + std::to_string(c.index) + ", accepted before " +
                      (c.acceptedBefore ? std::to_string(*c.acceptedBefore) : "absent"));
         CoreEngine first;
-        if (c.acceptedBefore) first.prefs.setInt(keys::kPolicyAccepted.key, *c.acceptedBefore);
+        if (c.acceptedBefore) first.prefs().setInt(keys::kPolicyAccepted.key, *c.acceptedBefore);
         first.start(0);
         ASSERT_FALSE(first.adsObject()->activeInHierarchy());
         ASSERT_TRUE(first.policyAnswer(c.index));
-        EXPECT_EQ(first.prefs.getInt(keys::kConsentGiven.key), 1);
-        EXPECT_EQ(first.prefs.has(keys::kPolicyAccepted.key), c.acceptedAfter.has_value());
+        EXPECT_EQ(first.prefs().getInt(keys::kConsentGiven.key), 1);
+        EXPECT_EQ(first.prefs().has(keys::kPolicyAccepted.key), c.acceptedAfter.has_value());
         if (c.acceptedAfter) {
-            EXPECT_EQ(first.prefs.getInt(keys::kPolicyAccepted.key), *c.acceptedAfter);
+            EXPECT_EQ(first.prefs().getInt(keys::kPolicyAccepted.key), *c.acceptedAfter);
         }
         EXPECT_EQ(first.adsObject()->activeInHierarchy(), c.activeNow);
 
@@ -186,8 +187,8 @@ TEST(UniversalManager, ThePolicyAnswerReachesTheRunsManagerWhicheverScreenCameFi
         e.start(0);
         EXPECT_EQ(e.managerCount(), 1);
         ASSERT_TRUE(e.click(std::string("Canvas/PolicyPanel/Card/") + c.button));
-        EXPECT_EQ(e.prefs.getInt(keys::kConsentGiven.key), 1);
-        EXPECT_EQ(e.prefs.getInt(keys::kPolicyAccepted.key, -1), c.accepted);
+        EXPECT_EQ(e.prefs().getInt(keys::kConsentGiven.key), 1);
+        EXPECT_EQ(e.prefs().getInt(keys::kPolicyAccepted.key, -1), c.accepted);
         EXPECT_TRUE(e.adsObject()->activeInHierarchy());
     }
 }
@@ -195,16 +196,16 @@ TEST(UniversalManager, ThePolicyAnswerReachesTheRunsManagerWhicheverScreenCameFi
 TEST(UniversalManager, ACopyInALaterSceneRemovesItselfWithoutStarting) {
     CoreEngine e;
     auto& reviews = e.scriptedReviews();
-    e.prefs.setInt(keys::kSilverCoins.key, 40);
+    e.prefs().setInt(keys::kSilverCoins.key, 40);
     e.start(0);
     UniversalManager* first = UniversalManager::state(e).instance;
     ASSERT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0}));
 
     // What a reward and a purchase leave behind, and a store the copy would act on.
     UniversalManager::state(e).silverCoinsCount += 60;
-    e.prefs.setInt("map3buy", 1);
-    e.prefs.setInt("blueDiskbuy", 0);
-    e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
+    e.prefs().setInt("map3buy", 1);
+    e.prefs().setInt("blueDiskbuy", 0);
+    e.prefs().setInt(keys::kGlobalPlayPressed.key, 3);
 
     // No scene of the game carries a manager; one made by hand brings the run's own objects along.
     std::vector<engine::LoadError> errors;
@@ -216,7 +217,7 @@ TEST(UniversalManager, ACopyInALaterSceneRemovesItselfWithoutStarting) {
     EXPECT_EQ(e.managerCount(), 1);
     EXPECT_EQ(UniversalManager::state(e).silverCoinsCount, 100) << "the balances were not loaded again";
     EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0})) << "the list was not built again";
-    EXPECT_EQ(e.prefs.getInt("blueDiskbuy"), 0) << "the copy's start-up did not run";
+    EXPECT_EQ(e.prefs().getInt("blueDiskbuy"), 0) << "the copy's start-up did not run";
     EXPECT_EQ(reviews.requestCount(), 1) << "only the living manager watches scene changes";
 
     int audios = 0;
@@ -229,7 +230,7 @@ TEST(UniversalManager, AnyScreenCanBeTheFirst) {
     for (int scene = 0; scene <= 4; ++scene) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         CoreEngine e;
-        e.prefs.setInt("map5buy", 1);
+        e.prefs().setInt("map5buy", 1);
         e.start(scene);
         ASSERT_NE(UniversalManager::state(e).instance, nullptr);
         EXPECT_EQ(UniversalManager::state(e).mapPurchased, (std::vector<int>{0, 0, 4}));
@@ -247,13 +248,14 @@ TEST(UniversalManager, AFailingServicesCoreDoesNotStopTheStartup) {
         auto& core = dynamic_cast<sdk::SimulatedServicesCore&>(e.installed<sdk::ServicesCore>());
         core.throwOnInitialize = throws;
         auto& reviews = e.scriptedReviews();
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, 3);
         e.start(0);
         EXPECT_EQ(core.initializeCount(), 1);
         e.start(1);
         EXPECT_EQ(core.initializeCount(), 1) << "started once per run";
         EXPECT_EQ(reviews.requestCount(), 1) << "the scene-change hook is in place";
-        EXPECT_EQ(e.log.contains("SERVICES: the services core failed to start: services core: initialisation refused"),
+        EXPECT_EQ(e.log().contains(
+                      "SERVICES: the services core failed to start: services core: initialisation refused"),
                   throws)
             << "a swallowed failure leaves one line in the log";
         e.runFrame(kFrame);
@@ -262,8 +264,8 @@ TEST(UniversalManager, AFailingServicesCoreDoesNotStopTheStartup) {
 
 TEST(UniversalManager, DumpShowsTheClassWideState) {
     CoreEngine e;
-    e.prefs.setInt("map4buy", 1);
-    e.prefs.setInt(keys::kGoldCoins.key, 12);
+    e.prefs().setInt("map4buy", 1);
+    e.prefs().setInt(keys::kGoldCoins.key, 12);
     e.start(0);
     const nlohmann::json dump = engine::dumpState(e);
     const nlohmann::json* fields = nullptr;

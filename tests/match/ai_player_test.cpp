@@ -5,7 +5,9 @@
 
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/base/log.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"
@@ -45,11 +47,11 @@ TEST(Bot, TheStoredDifficultySetsTheAgentsTopSpeedAndItsLogLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
         PawnEngine e;
-        if (c.stored) e.prefs.setInt("BotDifficultyLevel", *c.stored);
+        if (c.stored) e.prefs().setInt("BotDifficultyLevel", *c.stored);
         ASSERT_TRUE(e.load(json::array({pawns_testing::bot(0, 0, 0.77f)})));
         e.steps(2);
         EXPECT_FLOAT_EQ(e.component<engine::PathAgent>("AIplayer").maxSpeed(), c.maxSpeed);
-        const auto lines = speedLines(e.log);
+        const auto lines = speedLines(e.log());
         if (c.line != nullptr) EXPECT_EQ(lines, std::vector<std::string>{c.line});
         else EXPECT_TRUE(lines.empty()) << lines.front();
     }
@@ -58,7 +60,7 @@ TEST(Bot, TheStoredDifficultySetsTheAgentsTopSpeedAndItsLogLine) {
 TEST(Bot, ReadsTheDifficultyWhenCreatedNotLater) {
     PawnEngine e;
     ASSERT_TRUE(e.load(json::array({pawns_testing::bot(0, 0, 0.77f)})));
-    e.prefs.setInt("BotDifficultyLevel", 2);
+    e.prefs().setInt("BotDifficultyLevel", 2);
     e.steps(1);
     EXPECT_EQ(e.component<match::AiPlayer>("AIplayer").difficulty, 0);
     EXPECT_FLOAT_EQ(e.component<engine::PathAgent>("AIplayer").maxSpeed(), 1.2f);
@@ -80,8 +82,8 @@ TEST(Bot, DrawsItselfAsPlayerTwosChoice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.player2.value_or("absent"));
         PawnEngine e;
-        e.prefs.setString("Player1Skin", "catSkin");  // player 1's choice is not the bot's
-        if (c.player2) e.prefs.setString("Player2Skin", *c.player2);
+        e.prefs().setString("Player1Skin", "catSkin");  // player 1's choice is not the bot's
+        if (c.player2) e.prefs().setString("Player2Skin", *c.player2);
         ASSERT_TRUE(e.load(json::array({pawns_testing::bot(0, 0)})));
         e.steps(1);
         const auto& r = e.component<engine::render::SpriteRenderer>("AIplayer");
@@ -104,7 +106,7 @@ TEST(Bot, RunsStraightThroughTurnTriggers) {
         pawns_testing::trigger("Right", "coll-right", 2, 0, 0.2f, 0.5f),
         goal,
     })));
-    e.prefs.setInt("BotDifficultyLevel", 7);  // keep the scene's speed
+    e.prefs().setInt("BotDifficultyLevel", 7);  // keep the scene's speed
     e.component<engine::PathDestination>("AIplayer").setTarget(e.object("Goal").ref());
     float maxOff = 0;
     for (int i = 0; i < 250; ++i) {
@@ -121,7 +123,7 @@ struct OpenMatch {
     match::GameManager* gm = nullptr;
 
     explicit OpenMatch(int threshold = 3) {
-        e.prefs.setInt("CollectThreshold", threshold);
+        e.prefs().setInt("CollectThreshold", threshold);
         json parked = pawns_testing::pawn("Player1", 1, 0, 5);
         parked["active"] = false;
         // The bot is listed first: its start must still come after the controller's.

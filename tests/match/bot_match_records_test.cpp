@@ -2,6 +2,8 @@
 // the totals stored and reported while signed in, and the next-match command.
 #include "match/bot_match_records.hpp"
 
+#include "engine/base/time.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "match/game_manager.hpp"
 #include "match/gameplay_ui.hpp"
 #include "services/game_service_ids.hpp"
@@ -89,13 +91,13 @@ TEST(BotMatchRecords, ASignedInMatchAddsItsWorthToItsDifficultyReportsAGrowingTo
         SCOPED_TRACE("difficulty " + std::to_string(c.difficulty) + " kind " + std::to_string(c.kind) +
                      (c.signedIn ? " signed in" : " signed out"));
         BotMatch e(c.signedIn);
-        e.prefs.setInt(keys::kBotDifficulty.key, c.difficulty);
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
-        for (auto key : perfKeys) e.prefs.setInt(key, c.before);
+        e.prefs().setInt(keys::kBotDifficulty.key, c.difficulty);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.kind);
+        for (auto key : perfKeys) e.prefs().setInt(key, c.before);
         e.finish(c.bags1, c.bags2);
         for (int d = 0; d < 3; ++d) {
             const bool mine = d == c.difficulty && c.stored.has_value();
-            EXPECT_EQ(e.prefs.getInt(perfKeys[d]), mine ? *c.stored : c.before) << perfKeys[d];
+            EXPECT_EQ(e.prefs().getInt(perfKeys[d]), mine ? *c.stored : c.before) << perfKeys[d];
         }
         // A signed-in win also unlocks its difficulty's achievement, once, before the score.
         using Report = sdk::games::SimulatedGameServices::Report;
@@ -105,7 +107,7 @@ TEST(BotMatchRecords, ASignedInMatchAddsItsWorthToItsDifficultyReportsAGrowingTo
             expected.push_back({boards[c.difficulty], static_cast<double>(*c.stored)});
         }
         EXPECT_EQ(e.games().reports(), expected);
-        EXPECT_EQ(e.log.contains(" * 10000 = "), c.kind == keys::kBotMatch) << "a duel never touches the totals";
+        EXPECT_EQ(e.log().contains(" * 10000 = "), c.kind == keys::kBotMatch) << "a duel never touches the totals";
     }
 }
 
@@ -113,21 +115,21 @@ TEST(NextMatch, DrawsARandomOwnedMapOnlyWhenRandomMapsAreOnAndCountsTheMatch) {
     for (const int randomMaps : {0, 1}) {
         SCOPED_TRACE(randomMaps);
         ServicesEngine e;
-        e.prefs.setInt(keys::kSetRandomMap.key, randomMaps);
-        e.prefs.setInt(core::Settings::mapTitle(4) + "buy", 1);
-        e.prefs.setInt(keys::kMapIndex.key, 5);
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, 7);
+        e.prefs().setInt(keys::kSetRandomMap.key, randomMaps);
+        e.prefs().setInt(core::Settings::mapTitle(4) + "buy", 1);
+        e.prefs().setInt(keys::kMapIndex.key, 5);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, 7);
         e.start(4);
         e.frames(2);
-        e.time.timeScale = 0;
+        e.time().timeScale = 0;
         std::set<int> drawn;
         for (int i = 0; i < 40; ++i) {
             e.findByPath("Canvas")->getComponent<match::GameplayUi>()->endPanelCommand(0);
-            drawn.insert(e.prefs.getInt(keys::kMapIndex.key));
+            drawn.insert(e.prefs().getInt(keys::kMapIndex.key));
         }
         const std::set<int> expected = randomMaps == 1 ? std::set<int>{0, 3} : std::set<int>{5};
         EXPECT_EQ(drawn, expected);
-        EXPECT_EQ(e.time.timeScale, 1.0f);
-        EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 47);
+        EXPECT_EQ(e.time().timeScale, 1.0f);
+        EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), 47);
     }
 }

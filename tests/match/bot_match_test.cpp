@@ -6,8 +6,11 @@
 // process and in the game binary driven by its --script.
 #include "app/sim/bag_chaser.hpp"
 #include "app/sim/person_player.hpp"
+#include "engine/base/random.hpp"
+#include "engine/base/time.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/dump.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "match/game_manager.hpp"
 #include "match/pawns_fixture.hpp"
 #include "reliability/child_process.hpp"
@@ -34,11 +37,11 @@ struct BotMatch {
     match::GameManager* gm = nullptr;
 
     BotMatch(int map, int difficulty, int threshold, std::uint64_t seed, bool withPlayer) {
-        e.random.setSeed(seed);
-        e.prefs.setInt("BotHumanIndexNo", 0);
-        e.prefs.setInt("MapIndexNo", map);
-        e.prefs.setInt("BotDifficultyLevel", difficulty);
-        e.prefs.setInt("CollectThreshold", threshold);
+        e.random().setSeed(seed);
+        e.prefs().setInt("BotHumanIndexNo", 0);
+        e.prefs().setInt("MapIndexNo", map);
+        e.prefs().setInt("BotDifficultyLevel", difficulty);
+        e.prefs().setInt("CollectThreshold", threshold);
         std::vector<engine::LoadError> errors;
         if (!e.loadSceneNow(kBotScene, &errors)) {
             ADD_FAILURE() << (errors.empty() ? "the bot scene did not load" : errors.front().text());
@@ -66,7 +69,7 @@ TEST(HeldKey, SteersAloneThroughTheMazesTurnsAndItsHeadingIsKept) {
         ASSERT_NE(m.gm, nullptr);
         engine::GameObject& pawn = m.e.object("Player1");
         for (int f = 1; f < 10; ++f) m.e.runFrame(kFrame);
-        m.e.input.setHeld(c.key, true);
+        m.e.input().setHeld(c.key, true);
         const engine::Vec3 start = pawn.position();
         engine::Vec3 last = start;
         for (int f = 10; f < 400; ++f) {
@@ -79,7 +82,7 @@ TEST(HeldKey, SteersAloneThroughTheMazesTurnsAndItsHeadingIsKept) {
             ASSERT_LE(across, 0.31f) << "turned off the held key's line at frame " << f;
             last = at;
         }
-        m.e.input.setHeld(c.key, false);
+        m.e.input().setHeld(c.key, false);
         m.e.runFrame(kFrame);
         const auto& control = m.e.component<match::PlayerControl>("Player1");
         EXPECT_EQ(control.heading(), c.way) << "the key's heading is kept";
@@ -133,8 +136,8 @@ TEST_P(EveryMap, ThePawnsRunAtLeastFourCellsASecond) {
     for (const int kind : {0, 1}) {
         SCOPED_TRACE(kind == 0 ? "bot match" : "duel");
         PawnEngine e;
-        e.prefs.setInt("BotHumanIndexNo", kind);
-        e.prefs.setInt("MapIndexNo", GetParam());
+        e.prefs().setInt("BotHumanIndexNo", kind);
+        e.prefs().setInt("MapIndexNo", GetParam());
         ASSERT_TRUE(e.loadSceneNow(kind == 0 ? kBotScene : 3));
         e.runFrame(kFrame);
         const auto& gm = e.component<match::GameManager>("GameManager");
@@ -152,10 +155,10 @@ TEST_P(EveryMap, ThePawnsRunAtLeastFourCellsASecond) {
                                       : maze.open(cell.first, cell.second - 1) ? core::Heading::Up
                                                                                : core::Heading::Down;
             pawn.setHeading(pawn.playerId, way);
-            const std::int64_t firstStep = e.time.stepCount;
+            const std::int64_t firstStep = e.time().stepCount;
             for (int f = 0; f < 15; ++f) e.runFrame(kFrame);
             const engine::Vec3 to = e.object(name).position();
-            const float seconds = static_cast<float>(e.time.stepCount - firstStep) * e.time.fixedDeltaTime;
+            const float seconds = static_cast<float>(e.time().stepCount - firstStep) * e.time().fixedDeltaTime;
             const float cellsPerSecond = (std::abs(to.x - from.x) + std::abs(to.y - from.y)) / maze.tile() / seconds;
             EXPECT_GE(cellsPerSecond, 4.0f - 0.01f) << name << " (speed " << pawn.speed << ")";
         }

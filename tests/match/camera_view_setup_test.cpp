@@ -3,6 +3,7 @@
 // class-wide flags in a bot match), frozen as soon as one leaves the view.
 #include "match/camera_view_setup.hpp"
 
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "match/pawns_fixture.hpp"
@@ -35,11 +36,11 @@ TEST(MatchCamera, ZoomsToTheChosenMapAndKeepsTheSceneZoomOtherwise) {
     for (const auto& [index, size] : cases) {
         SCOPED_TRACE(index ? std::to_string(*index) : "absent");
         PawnEngine e;
-        if (index) e.prefs.setInt("MapIndexNo", *index);
+        if (index) e.prefs().setInt("MapIndexNo", *index);
         ASSERT_TRUE(e.load(json::array({cameraWith(json::object(), 4.25f)})));
         e.steps(3);
         EXPECT_FLOAT_EQ(e.component<engine::render::Camera>("Main Camera").orthographicSize(), size);
-        e.prefs.setInt("MapIndexNo", 2);
+        e.prefs().setInt("MapIndexNo", 2);
         e.steps(2);
         EXPECT_FLOAT_EQ(e.component<engine::render::Camera>("Main Camera").orthographicSize(), size)
             << "the zoom is set once, at start";
@@ -49,7 +50,7 @@ TEST(MatchCamera, ZoomsToTheChosenMapAndKeepsTheSceneZoomOtherwise) {
 struct Duel : ::testing::Test {
     PawnEngine e;
     void SetUp() override {
-        e.prefs.setInt("BotHumanIndexNo", 1);
+        e.prefs().setInt("BotHumanIndexNo", 1);
         ASSERT_TRUE(e.load(json::array({cameraWith({{"player1T", "P1"}, {"player2T", "P2"}}),
                                         pawns_testing::pawn("P1", 1, 1, 2), pawns_testing::pawn("P2", 2, -1, 0)})));
     }
@@ -146,7 +147,7 @@ TEST_F(BotMatch, FreezesWhenTheBotLeavesTheView) {
 
 TEST(MatchCamera, StaysPutForAnyOtherKindOfMatch) {
     PawnEngine e;
-    e.prefs.setInt("BotHumanIndexNo", 5);
+    e.prefs().setInt("BotHumanIndexNo", 5);
     ASSERT_TRUE(e.load(json::array({cameraWith({{"player1T", "P1"}, {"player2T", "P2"}, {"aiPlayerT", "AIplayer"}}),
                                     pawns_testing::pawn("P1", 1, 2, 4), pawns_testing::pawn("P2", 2, -1, 0),
                                     pawns_testing::bot(-2, 0)})));

@@ -3,6 +3,7 @@
 // points on the screen the way a tap on it moves the pawn. In the bot scene
 // nobody sits at the top: the strips stay upright.
 #include "core/settings.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "match_fixture.hpp"
@@ -49,7 +50,7 @@ TEST(DuelStrips, PlayerTwosStripsFaceTheTopEdgeInTheDuelOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
         e.start(c.scene);
         EXPECT_EQ(rotationOf(e, "Canvas/P2Display"), c.p2Turn);
         EXPECT_EQ(rotationOf(e, "Canvas/P2Controller"), c.p2Turn);
@@ -64,7 +65,7 @@ TEST(DuelStrips, EveryArrowPointsOnTheScreenWhereATapOnItMovesThePawn) {
             const std::string path = "Canvas/P" + std::to_string(player) + "Controller/" + name;
             SCOPED_TRACE(path);
             MatchEngine e;
-            e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+            e.prefs().setInt(keys::kBotHumanIndex.key, 1);
             e.start(kDuelScene);
             const engine::GameObject& icon = e.object(path + "/Icon");
             const Vec2 arrow = asTurned(icon, arrowOf(icon.getComponent<engine::ui::Image>()->sprite()));

@@ -11,7 +11,7 @@ namespace match_testing {
 
 struct GameEngine : testing_support::QuietEngine {
     GameEngine() {
-        app::registerAllComponents(registry);
+        app::registerAllComponents(registry());
         app::installSystems(*this);
         loadSceneTable(MAZEBAGS_DATA_DIR "/scenes");
     }

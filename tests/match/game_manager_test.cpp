@@ -4,7 +4,9 @@
 #include "match/match_fixture.hpp"
 
 #include "core/settings.hpp"
+#include "engine/base/random.hpp"
 #include "engine/nav/nav.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/tilemap_renderer.hpp"
 
 #include <gtest/gtest.h>
@@ -51,9 +53,9 @@ TEST(GameManager, StartSequencePlacesPawnsPointsAndTheFirstBagOnTheChosenMap) {
     for (const auto& c : cases) {
         SCOPED_TRACE("scene " + std::to_string(c.scene) + " map " + std::to_string(c.wantMap));
         MatchEngine e;
-        if (c.kind) e.prefs.setInt(keys::kBotHumanIndex.key, *c.kind);
-        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold.key, *c.threshold);
-        if (c.mapIndex) e.prefs.setInt(keys::kMapIndex.key, *c.mapIndex);
+        if (c.kind) e.prefs().setInt(keys::kBotHumanIndex.key, *c.kind);
+        if (c.threshold) e.prefs().setInt(keys::kCollectThreshold.key, *c.threshold);
+        if (c.mapIndex) e.prefs().setInt(keys::kMapIndex.key, *c.mapIndex);
         e.start(c.scene);
         match::GameManager& gm = e.gm();
 
@@ -137,8 +139,8 @@ TEST(GameManager, StoredValuesThatCouldNeverEndAMatchFallBackToThePlayableDefaul
         SCOPED_TRACE("threshold " + std::to_string(c.threshold.value_or(3)) + " map " +
                      std::to_string(c.mapIndex.value_or(0)));
         MatchEngine e;
-        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold.key, *c.threshold);
-        if (c.mapIndex) e.prefs.setInt(keys::kMapIndex.key, *c.mapIndex);
+        if (c.threshold) e.prefs().setInt(keys::kCollectThreshold.key, *c.threshold);
+        if (c.mapIndex) e.prefs().setInt(keys::kMapIndex.key, *c.mapIndex);
         e.start(kBotScene);
         EXPECT_EQ(e.gm().collectThreshold, c.wantThreshold);
         engine::GameObject& maps = e.object("maps");
@@ -151,7 +153,7 @@ TEST(GameManager, StoredValuesThatCouldNeverEndAMatchFallBackToThePlayableDefaul
         }
         // The store keeps what was written; only this match plays the default.
         if (c.threshold) {
-            EXPECT_EQ(e.prefs.getInt(keys::kCollectThreshold.key, 3), *c.threshold);
+            EXPECT_EQ(e.prefs().getInt(keys::kCollectThreshold.key, 3), *c.threshold);
         }
     }
 }
@@ -162,7 +164,7 @@ TEST(GameManager, FirstBagIsNeverAtPointZeroAndNoPointTwiceInARow) {
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         MatchEngine e;
-        e.random.setSeed(seed);
+        e.random().setSeed(seed);
         SceneSpec spec;
         spec.maps = {MapSpec{{3, 3, 3}, 4}};
         ASSERT_TRUE(e.load(smallScene(spec)));
@@ -200,7 +202,7 @@ TEST(GameManager, MapsWithFewPointsStillPlaceBagsAndNeverHang) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.points) + " points");
         MatchEngine e;
-        e.prefs.setInt(keys::kCollectThreshold.key, 20);
+        e.prefs().setInt(keys::kCollectThreshold.key, 20);
         SceneSpec spec;
         spec.maps = {MapSpec{{3, 3, 3}, c.points}};
         ASSERT_TRUE(e.load(smallScene(spec)));
@@ -232,7 +234,7 @@ TEST(GameManager, WinnerCheckAnnouncesOnceAScoreReachesTheThreshold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.bags1) + "-" + std::to_string(c.bags2) + " of " + std::to_string(c.threshold));
         MatchEngine e;
-        e.prefs.setInt(keys::kCollectThreshold.key, c.threshold);
+        e.prefs().setInt(keys::kCollectThreshold.key, c.threshold);
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         e.runFrame(kFrame);
         match::GameManager& gm = e.gm();
@@ -269,7 +271,7 @@ TEST(GameManager, KindOfMatchDecidesWhichPawnsAndLabelsMoveAndWhetherTheGraphIsS
     for (const auto& c : cases) {
         SCOPED_TRACE("BotHumanIndexNo " + std::to_string(c.kind));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.kind);
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         const std::vector<std::string> all = {"Player1", "Player2", "AIplayer", "P1Label", "P2Label", "AILabel"};
         std::vector<engine::Vec3> before;
@@ -306,7 +308,7 @@ TEST(GameManager, NameLabelsNeverOverlapWhenThePawnsStandSideBySide) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.p1.x << "," << c.p1.y << " / " << c.p2.x << "," << c.p2.y);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, keys::kDuelMatch);
+        e.prefs().setInt(keys::kBotHumanIndex.key, keys::kDuelMatch);
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         e.runFrame(kFrame);
         e.object("Player1").setPosition({c.p1.x, c.p1.y, 0});
@@ -324,7 +326,7 @@ TEST(GameManager, TheBotMatchScanDescribesTheChosenMap) {
     for (int mapIndex : {0, 2, 5}) {
         SCOPED_TRACE("map index " + std::to_string(mapIndex));
         MatchEngine e;
-        e.prefs.setInt(keys::kMapIndex.key, mapIndex);
+        e.prefs().setInt(keys::kMapIndex.key, mapIndex);
         e.start(kBotScene);
         const auto& graph = *e.object("PathGraph").getComponent<engine::GridGraph>();
         EXPECT_EQ(graph.version(), 1u);
@@ -346,7 +348,7 @@ TEST(GameManager, TheBotMatchScanDescribesTheChosenMap) {
 
 TEST(GameManager, CrowdedMapsLeaveWhatFindsNoFreePipeWhereTheSceneHasIt) {
     MatchEngine e;
-    e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+    e.prefs().setInt(keys::kBotHumanIndex.key, 1);
     SceneSpec spec;
     spec.maps = {MapSpec{{1, 0, 0}, 2}};
     ASSERT_TRUE(e.load(smallScene(spec)));
@@ -361,8 +363,8 @@ TEST(GameManager, CrowdedMapsLeaveWhatFindsNoFreePipeWhereTheSceneHasIt) {
     int stayed = 0;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         MatchEngine duel;
-        duel.random.setSeed(seed);
-        duel.prefs.setInt(keys::kBotHumanIndex.key, 1);
+        duel.random().setSeed(seed);
+        duel.prefs().setInt(keys::kBotHumanIndex.key, 1);
         spec.maps = {MapSpec{{1, 1, 0}, 2}};
         ASSERT_TRUE(duel.load(smallScene(spec)));
         duel.runFrame(kFrame);
@@ -445,8 +447,8 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
-        e.prefs.setInt(keys::kMapIndex.key, c.mapIndex);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.kind);
+        e.prefs().setInt(keys::kMapIndex.key, c.mapIndex);
         ASSERT_TRUE(e.load(smallScene(c.spec)));
         for (int frame = 0; frame < 10; ++frame) e.runFrame(kFrame);
         match::GameManager& gm = e.gm();
@@ -462,9 +464,9 @@ TEST(GameManager, AScenePartMissingGivesOneLineNamingItAndNoCrash) {
 
 TEST(GameManager, AWholeBotMatchEndsWithTheWinnerShownAndNoBagLeft) {
     MatchEngine e;
-    e.random.setSeed(7);
-    e.prefs.setInt(keys::kCollectThreshold.key, 2);
-    e.prefs.setInt(keys::kBotDifficulty.key, 2);
+    e.random().setSeed(7);
+    e.prefs().setInt(keys::kCollectThreshold.key, 2);
+    e.prefs().setInt(keys::kBotDifficulty.key, 2);
     e.start(kBotScene);
     match::GameManager& gm = e.gm();
     std::vector<int> spots{gm.pointPick};
@@ -489,11 +491,11 @@ TEST(GameManager, AWholeBotMatchEndsWithTheWinnerShownAndNoBagLeft) {
 
 TEST(GameManager, TheMatchPlaysTheSetUpReadWhenItsSceneLoaded) {
     MatchEngine e;
-    e.prefs.setInt(keys::kCollectThreshold.key, 5);
+    e.prefs().setInt(keys::kCollectThreshold.key, 5);
     e.start(kBotScene);
     // Another screen's writes (the next match's) do not reach the match being played.
-    e.prefs.setInt(keys::kCollectThreshold.key, 1);
-    e.prefs.setInt(keys::kBotHumanIndex.key, keys::kDuelMatch);
+    e.prefs().setInt(keys::kCollectThreshold.key, 1);
+    e.prefs().setInt(keys::kBotHumanIndex.key, keys::kDuelMatch);
     e.runFrame(kFrame);
     match::GameManager& gm = e.gm();
     gm.bagsCollected1 = 4;

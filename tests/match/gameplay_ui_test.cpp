@@ -5,7 +5,9 @@
 
 #include "core/settings.hpp"
 #include "core/store_page.hpp"
+#include "engine/base/time.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -62,10 +64,10 @@ TEST(GameplayUI, StartShowsNamesAndEmptyScoresForTheKindOfMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wantP1 + " / " + c.wantP2);
         MatchEngine e;
-        if (c.kind) e.prefs.setInt(keys::kBotHumanIndex.key, *c.kind);
-        if (c.p1) e.prefs.setString(keys::kP1Name.key, *c.p1);
-        if (c.p2) e.prefs.setString(keys::kP2Name.key, *c.p2);
-        if (c.threshold) e.prefs.setInt(keys::kCollectThreshold.key, *c.threshold);
+        if (c.kind) e.prefs().setInt(keys::kBotHumanIndex.key, *c.kind);
+        if (c.p1) e.prefs().setString(keys::kP1Name.key, *c.p1);
+        if (c.p2) e.prefs().setString(keys::kP2Name.key, *c.p2);
+        if (c.threshold) e.prefs().setInt(keys::kCollectThreshold.key, *c.threshold);
         e.start(c.scene);
         const std::string second = c.scene == kBotScene ? "AILabel/Name" : "P2Label/Name";
         EXPECT_EQ(e.text("P1Label/Name"), c.wantP1);
@@ -106,9 +108,9 @@ TEST(GameplayUI, EachScoreCardWearsItsPlayersLookAsThePawnDoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.look1.value_or("(none)") + " / " + c.look2.value_or("(none)"));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
-        if (c.look1) e.prefs.setString(keys::kPlayer1Skin.key, *c.look1);
-        if (c.look2) e.prefs.setString(keys::kPlayer2Skin.key, *c.look2);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        if (c.look1) e.prefs().setString(keys::kPlayer1Skin.key, *c.look1);
+        if (c.look2) e.prefs().setString(keys::kPlayer2Skin.key, *c.look2);
         e.start(c.scene);
         const struct {
             const char* card;
@@ -135,9 +137,9 @@ TEST(GameplayUI, DuelPawnsWearRingsThatTellThemApartWhateverTheirLooks) {
     for (const char* look : {"foxSkin", "redDisk"}) {
         SCOPED_TRACE(look);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
-        e.prefs.setString(keys::kPlayer1Skin.key, look);
-        e.prefs.setString(keys::kPlayer2Skin.key, look);
+        e.prefs().setInt(keys::kBotHumanIndex.key, 1);
+        e.prefs().setString(keys::kPlayer1Skin.key, look);
+        e.prefs().setString(keys::kPlayer2Skin.key, look);
         e.start(kDuelScene);
         const auto* one = e.object("Player1/Ring").getComponent<engine::render::SpriteRenderer>();
         const auto* two = e.object("Player2/Ring").getComponent<engine::render::SpriteRenderer>();
@@ -171,9 +173,9 @@ TEST(GameplayUI, WinnerAnnouncementShowsNameMarginAndColour) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.playerId) + ": " + std::to_string(c.bags1) + "-" + std::to_string(c.bags2));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
-        e.prefs.setString(keys::kP1Name.key, "Ann");
-        e.prefs.setString(keys::kP2Name.key, "Bob");
+        e.prefs().setInt(keys::kBotHumanIndex.key, 1);
+        e.prefs().setString(keys::kP1Name.key, "Ann");
+        e.prefs().setString(keys::kP2Name.key, "Bob");
         e.start(kDuelScene);
         match::GameplayUi& hud = e.hud();
         auto* name = e.object("Canvas/WinnerPanel/Card/WinnerName").getComponent<engine::ui::Text>();
@@ -216,7 +218,7 @@ TEST(GameplayUI, ABotMatchsResultsCardHeadsWithYouWinOrYouLose) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " won by " + std::to_string(c.playerId));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.kind);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.kind);
         e.start(c.kind == 0 ? kBotScene : kDuelScene);
         // A duel's card has no heading line at all.
         auto outcome = [&] { return c.kind == 0 ? e.text("Canvas/WinnerPanel/Card/Outcome") : std::string(); };
@@ -258,15 +260,15 @@ TEST(GameplayUI, TheControlsHintShowsOnAFirstMatchUntilAnyKeyOrTap) {
         e.start(kBotScene);
         ASSERT_TRUE(e.object("Canvas/ControlsHint").activeSelf());
         e.runFrame(kFrame);
-        EXPECT_EQ(e.time.timeScale, 1.0f) << "the match runs under it";
+        EXPECT_EQ(e.time().timeScale, 1.0f) << "the match runs under it";
         c.press(e);
         e.runFrame(kFrame);
         EXPECT_FALSE(e.object("Canvas/ControlsHint").activeSelf());
-        EXPECT_EQ(e.prefs.getInt(keys::kControlsHintSeen.key, 0), 1);
+        EXPECT_EQ(e.prefs().getInt(keys::kControlsHintSeen.key, 0), 1);
         EXPECT_FALSE(e.hud().gamePaused) << "closing the hint pauses nothing";
 
         MatchEngine next;
-        next.prefs.setInt(keys::kControlsHintSeen.key, 1);
+        next.prefs().setInt(keys::kControlsHintSeen.key, 1);
         next.start(kBotScene);
         EXPECT_FALSE(next.object("Canvas/ControlsHint").activeSelf()) << "once seen, never again";
     }
@@ -283,12 +285,12 @@ TEST(GameplayUI, TheControlsHintLeavesWithTheMatchsEndUnseen) {
     e.runFrame(kFrame);
     EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
     EXPECT_FALSE(e.object("Canvas/ControlsHint").activeSelf());
-    EXPECT_EQ(e.prefs.getInt(keys::kControlsHintSeen.key, 0), 0);
+    EXPECT_EQ(e.prefs().getInt(keys::kControlsHintSeen.key, 0), 0);
 }
 
 TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
     MatchEngine e;
-    e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+    e.prefs().setInt(keys::kBotHumanIndex.key, 1);
     e.start(kDuelScene);
     match::GameplayUi& hud = e.hud();
     const std::string name = "Canvas/WinnerPanel/Card/WinnerName";
@@ -298,17 +300,17 @@ TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
     EXPECT_EQ(e.text(name), "Paused");
     EXPECT_EQ(e.text(gap), "");
     EXPECT_TRUE(hud.gamePaused);
-    EXPECT_EQ(e.time.timeScale, 0.0f);
+    EXPECT_EQ(e.time().timeScale, 0.0f);
     EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
-    const auto steps = e.time.stepCount;
+    const auto steps = e.time().stepCount;
     for (int frame = 0; frame < 10; ++frame) e.runFrame(kFrame);
-    EXPECT_EQ(e.time.stepCount, steps) << "no physics step while paused";
+    EXPECT_EQ(e.time().stepCount, steps) << "no physics step while paused";
 
     tapOn(e, "Canvas/Pause");  // the pause button stays on top of the panel
     EXPECT_EQ(e.text(name), "");
     EXPECT_EQ(e.text(gap), "");
     EXPECT_FALSE(hud.gamePaused);
-    EXPECT_EQ(e.time.timeScale, 1.0f);
+    EXPECT_EQ(e.time().timeScale, 1.0f);
     EXPECT_FALSE(e.object("Canvas/WinnerPanel").activeSelf());
 
     // Indices that leave the match put the clock back; unknown ones do nothing.
@@ -318,9 +320,9 @@ TEST(GameplayUI, PausingTwiceReturnsToARunningMatch) {
     };
     for (const Case& c : std::vector<Case>{{0, 1}, {2, 1}, {3, 0}, {-1, 0}}) {
         SCOPED_TRACE("index " + std::to_string(c.index));
-        e.time.timeScale = 0;
+        e.time().timeScale = 0;
         hud.endPanelCommand(c.index);
-        EXPECT_EQ(e.time.timeScale, c.wantScale);
+        EXPECT_EQ(e.time().timeScale, c.wantScale);
         EXPECT_FALSE(hud.gamePaused);
         EXPECT_FALSE(e.object("Canvas/WinnerPanel").activeSelf());
     }
@@ -348,14 +350,14 @@ TEST(GameplayUI, ResumeButtonEscAndBackTogglePauseAndLeaveADecidedMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
         // Past a first match: no controls hint takes the first Esc.
-        e.prefs.setInt(keys::kControlsHintSeen.key, 1);
+        e.prefs().setInt(keys::kControlsHintSeen.key, 1);
         e.start(c.scene);
         for (Step step : c.steps) step(e);
         match::GameplayUi& hud = e.hud();
         EXPECT_EQ(hud.gamePaused, c.wantPaused);
-        EXPECT_EQ(e.time.timeScale, c.wantPaused ? 0.0f : 1.0f);
+        EXPECT_EQ(e.time().timeScale, c.wantPaused ? 0.0f : 1.0f);
         EXPECT_EQ(e.object("Canvas/WinnerPanel/Card/Resume").activeSelf(), c.wantPaused);
         const auto* icon = e.object("Canvas/Pause/Icon").getComponent<engine::ui::Image>();
         EXPECT_EQ(icon->sprite(), c.wantPaused ? "UI/play" : "UI/pause") << "the pause button shows what a tap does";
@@ -377,13 +379,13 @@ TEST(GameplayUI, EndPanelButtonsRestartTheClockAndLeaveOrReloadTheMatch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " in scene " + std::to_string(c.scene));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
         e.start(c.scene);
         engine::ObjectRef oldController = e.object("GameManager").ref();
         ASSERT_TRUE(e.click("Canvas/Pause"));
-        ASSERT_EQ(e.time.timeScale, 0.0f);
+        ASSERT_EQ(e.time().timeScale, 0.0f);
         ASSERT_TRUE(e.click(std::string("Canvas/WinnerPanel/Card/") + c.button));
-        EXPECT_EQ(e.time.timeScale, 1.0f);
+        EXPECT_EQ(e.time().timeScale, 1.0f);
         e.runFrame(kFrame);
         EXPECT_EQ(e.activeScene().buildIndex, c.wantScene);
         EXPECT_FALSE(oldController) << "the match starts afresh";
@@ -413,8 +415,8 @@ TEST(GameplayUI, ReviewButtonsStoreTheAnswerAndOpenTheStorePage) {
         } else {
             e.hud().answerRating(c.index);
         }
-        EXPECT_EQ(e.prefs.has(keys::kReviewRating.key), c.rated);
-        EXPECT_EQ(e.prefs.getInt(keys::kReviewRating.key, 0), c.rated ? 1 : 0);
+        EXPECT_EQ(e.prefs().has(keys::kReviewRating.key), c.rated);
+        EXPECT_EQ(e.prefs().getInt(keys::kReviewRating.key, 0), c.rated ? 1 : 0);
         EXPECT_EQ(!e.object("Canvas/ReviewPanel").activeSelf(), c.panelHidden);
         const std::vector<std::string> wantUrls = c.opened ? std::vector<std::string>{std::string(core::kStorePageUrl)}
                                                            : std::vector<std::string>{};
@@ -443,8 +445,8 @@ TEST(GameplayUI, EachSetupValueDocksTheStripsToItsEdges) {
         SCOPED_TRACE("setups " + std::to_string(c.p1Setup.value_or(-99)) + ", " +
                      std::to_string(c.p2Setup.value_or(-99)));
         MatchEngine e;
-        if (c.p1Setup) e.prefs.setInt(keys::kPlayer1Setup.key, *c.p1Setup);
-        if (c.p2Setup) e.prefs.setInt(keys::kPlayer2Setup.key, *c.p2Setup);
+        if (c.p1Setup) e.prefs().setInt(keys::kPlayer1Setup.key, *c.p1Setup);
+        if (c.p2Setup) e.prefs().setInt(keys::kPlayer2Setup.key, *c.p2Setup);
         ASSERT_TRUE(e.load(smallScene(SceneSpec{})));
         const engine::ui::UiRect parked = rectAt(e, "Canvas/P1Display");
         e.runFrame(kFrame);
@@ -483,9 +485,9 @@ TEST(GameplayUI, TheDuelLayoutNeverOverlapsWhateverEachPlayerChose) {
         for (int p2 : {0, 1}) {
             SCOPED_TRACE("setups " + std::to_string(p1) + ", " + std::to_string(p2));
             MatchEngine e;
-            e.prefs.setInt(keys::kBotHumanIndex.key, 1);
-            e.prefs.setInt(keys::kPlayer1Setup.key, p1);
-            e.prefs.setInt(keys::kPlayer2Setup.key, p2);
+            e.prefs().setInt(keys::kBotHumanIndex.key, 1);
+            e.prefs().setInt(keys::kPlayer1Setup.key, p1);
+            e.prefs().setInt(keys::kPlayer2Setup.key, p2);
             e.start(kDuelScene);
             const engine::ui::UiRect screen = rectAt(e, "Canvas");
             const std::vector<std::string> parts = {"Canvas/P1Display", "Canvas/P1Controller", "Canvas/P2Display",
@@ -524,7 +526,7 @@ TEST(GameplayUI, LosingTheWindowFocusPausesARunningMatchOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+        e.prefs().setInt(keys::kBotHumanIndex.key, 1);
         e.start(kDuelScene);
         match::GameplayUi& hud = e.hud();
         if (std::string(c.state) == "paused") hud.endPanelCommand(1);
@@ -533,7 +535,7 @@ TEST(GameplayUI, LosingTheWindowFocusPausesARunningMatchOnly) {
 
         device.setFocused(false);
         EXPECT_EQ(hud.gamePaused, c.wantPaused) << "a paused match stays paused, a decided one is left alone";
-        EXPECT_EQ(e.time.timeScale, c.wantPaused ? 0.0f : 1.0f);
+        EXPECT_EQ(e.time().timeScale, c.wantPaused ? 0.0f : 1.0f);
         EXPECT_TRUE(e.object("Canvas/WinnerPanel").activeSelf());
         device.setFocused(true);
         EXPECT_EQ(hud.gamePaused, c.wantPaused) << "the players resume themselves";
@@ -554,7 +556,7 @@ TEST(GameplayUI, EachDirectionButtonSteersItsOwnPlayersPawn) {
         const std::string path = "Canvas/P" + std::to_string(c.player) + "Controller/" + c.button;
         SCOPED_TRACE(path);
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+        e.prefs().setInt(keys::kBotHumanIndex.key, 1);
         e.start(kDuelScene);
         ASSERT_TRUE(e.click(path));
         const int other = 3 - c.player;

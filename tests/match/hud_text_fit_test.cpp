@@ -3,6 +3,7 @@
 #include "app/modules.hpp"
 #include "core/settings.hpp"
 #include "engine/platform/video.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "match/game_manager.hpp"
@@ -34,7 +35,7 @@ struct WindowedGame {
         std::string error;
         open = video.open(w, error);
         EXPECT_TRUE(open) << error;
-        app::registerAllComponents(engine.registry);
+        app::registerAllComponents(engine.registry());
         app::SystemOptions options;
         if (open) {
             options.renderer = &video.renderer();
@@ -78,7 +79,7 @@ TEST(MatchText, NamesScoresAndTheCardsFitAtEveryWindowShape) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " scene " + std::to_string(c.scene));
         WindowedGame g(c.width, c.height);
         ASSERT_TRUE(g.open);
-        auto& prefs = g.engine.prefs;
+        auto& prefs = g.engine.prefs();
         prefs.setInt(keys::kBotHumanIndex.key, c.scene == 3 ? 1 : 0);
         prefs.setInt(keys::kCollectThreshold.key, 20);
         prefs.setString(keys::kP1Name.key, "Maximilian Alexander von Habsburg-Lothringen");

@@ -2,6 +2,7 @@
 // At 60 frames a second over the game's 50 steps a second some frames run no
 // step: a key read in such a frame waits for the next frame's step, never
 // longer, and a key read in a frame with a step moves the pawn in that frame.
+#include "engine/base/time.hpp"
 #include "engine/script/script.hpp"
 #include "match/pawns_fixture.hpp"
 
@@ -33,11 +34,11 @@ TEST(KeyToStep, ThePawnMovesInTheFirstPhysicsStepAfterTheFrameThatReadTheKey) {
         // Frame by frame: whether it ran a step, and whether the pawn moved.
         int firstStepFrame = -1;
         for (int frame = 0; frame <= readAt + 2; ++frame) {
-            ASSERT_EQ(e.time.frameCount, frame);
-            const auto stepsBefore = e.time.stepCount;
+            ASSERT_EQ(e.time().frameCount, frame);
+            const auto stepsBefore = e.time().stepCount;
             const float xBefore = e.object("Pawn").position().x;
             e.runFrame(kFrame);
-            const bool stepped = e.time.stepCount > stepsBefore;
+            const bool stepped = e.time().stepCount > stepsBefore;
             const bool moved = e.object("Pawn").position().x > xBefore + 1e-5f;
             if (frame == readAt) (stepped ? sawFrameWithStep : sawFrameWithoutStep) = true;
             if (frame >= readAt && stepped && firstStepFrame < 0) firstStepFrame = frame;

@@ -75,11 +75,11 @@ struct MatchEngine : GameEngine {
 
     /// How many log lines are exactly `line`.
     [[nodiscard]] long lineCount(std::string_view line) const {
-        return std::count(log.lines().begin(), log.lines().end(), line);
+        return std::count(log().lines().begin(), log().lines().end(), line);
     }
     /// How many log lines start with `prefix`.
     [[nodiscard]] long linesStartingWith(std::string_view prefix) const {
-        return std::count_if(log.lines().begin(), log.lines().end(),
+        return std::count_if(log().lines().begin(), log().lines().end(),
                              [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 

@@ -7,6 +7,7 @@
 #include "app/modules.hpp"
 #include "app/sim/bag_chaser.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/base/time.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
@@ -37,7 +38,7 @@ using nlohmann::json;
 inline constexpr float kStep = 0.02f;
 
 struct PawnEngine : match_testing::GameEngine {
-    PawnEngine() { time.fixedDeltaTime = kStep; }
+    PawnEngine() { time().fixedDeltaTime = kStep; }
 
     /// Loads a scene made of `objects` (and `templates`) now; fails the test on errors.
     bool load(const json& objects, const json& templates = json::array()) {

@@ -8,6 +8,7 @@
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -37,7 +38,7 @@ TEST(PickupFeedback, APickupFlashesWhereTheBagWasAndTheFlashFades) {
     for (int scene : {kDuelScene, kBotScene}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, scene == kDuelScene ? 1 : 0);
+        e.prefs().setInt(keys::kBotHumanIndex.key, scene == kDuelScene ? 1 : 0);
         e.start(scene);
         ASSERT_TRUE(bursts(e).empty());
         const engine::Vec3 bagAt = e.gm().bag->position();
@@ -76,7 +77,7 @@ TEST(PickupFeedback, TheScorerGetsARisingPlusOneAPulseOfItsCardAndItsOwnCue) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scorer) + " in scene " + std::to_string(c.scene));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.scene == kDuelScene ? 1 : 0);
         e.start(c.scene);
         auto* card = e.object(c.card).getComponent<engine::ui::Image>();
         ASSERT_NE(card, nullptr);
@@ -118,7 +119,7 @@ TEST(PickupFeedback, TheDartSitsOnItsPawnsRimPointingAtTheBag) {
     for (int scene : {kDuelScene, kBotScene}) {
         SCOPED_TRACE("scene " + std::to_string(scene));
         MatchEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, scene == kDuelScene ? 1 : 0);
+        e.prefs().setInt(keys::kBotHumanIndex.key, scene == kDuelScene ? 1 : 0);
         e.start(scene);
         for (int frame = 0; frame < 3; ++frame) e.runFrame(kFrame);
         const engine::Vec3 bag = e.gm().bag->position();

@@ -6,6 +6,7 @@
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/ui/text.hpp"
 #include "match/game_manager.hpp"
@@ -65,7 +66,7 @@ TEST_P(Steering, TheFirstHeldKeyOrFlagInUpLeftDownRightOrderWins) {
     if (c.button != nullptr) {
         ASSERT_TRUE(e.press("Pawn", "playerControl", c.button, c.playerId));
     }
-    for (Key k : c.held) e.input.setHeld(k, true);
+    for (Key k : c.held) e.input().setHeld(k, true);
     EXPECT_EQ(moved(e, "Pawn", 5), c.expected);
 }
 
@@ -99,9 +100,9 @@ TEST(Pawn, TapRightThenHoldWMovesUpWhileHeldAndKeepsUpAfter) {
     e.steps(1);
     ASSERT_TRUE(e.press("Pawn", "playerControl", "PressedRight", 1));
     EXPECT_EQ(moved(e, "Pawn", 3), (Vec2{1, 0}));
-    e.input.setHeld(Key::W, true);
+    e.input().setHeld(Key::W, true);
     EXPECT_EQ(moved(e, "Pawn", 3), (Vec2{0, 1}));
-    e.input.setHeld(Key::W, false);
+    e.input().setHeld(Key::W, false);
     EXPECT_EQ(moved(e, "Pawn", 3), (Vec2{0, 1}));
     const auto& pawn = e.component<match::PlayerControl>("Pawn");
     EXPECT_TRUE(pawn.p1Up && !pawn.p1Right) << "the keys' heading is kept in the flags";
@@ -202,7 +203,7 @@ TEST(Pawn, AHeldKeyStillBeatsTheHeadingATriggerGave) {
     PawnEngine e;
     ASSERT_TRUE(e.load(json::array(
         {pawns_testing::pawn("Pawn", 1, 0, 0), pawns_testing::trigger("Strip", "coll-down", 0, 0, 0.6f, 0.6f)})));
-    e.input.setHeld(Key::A, true);
+    e.input().setHeld(Key::A, true);
     e.steps(2);
     EXPECT_TRUE(e.component<match::PlayerControl>("Pawn").p1Down);
     EXPECT_EQ(moved(e, "Pawn", 5), (Vec2{-1, 0}));
@@ -226,7 +227,7 @@ TEST(Pawn, NeverPassesThroughAWall) {
               {"position", pawns_testing::vec3(1, 0)},
               {"components", {{{"type", "BoxCollider2D"}, {"fields", {{"size", {0.5, 3}}}}}}}};
     ASSERT_TRUE(e.load(json::array({pawns_testing::pawn("Pawn", 1, 0, 0, {{"speed", 20}}), wall})));
-    e.input.setHeld(Key::D, true);
+    e.input().setHeld(Key::D, true);
     e.steps(100);
     EXPECT_LE(e.object("Pawn").position().x, 1 - 0.25f - 0.2f + 0.01f);
 }
@@ -251,7 +252,7 @@ constexpr engine::Color kSceneGrey{0.5f, 0.5f, 0.5f, 1};
 TEST_P(Look, TheStoredNameChoosesSpriteAndTintOrChangesNothing) {
     const LookCase& c = GetParam();
     PawnEngine e;
-    if (c.stored) e.prefs.setString(c.playerId == 2 ? "Player2Skin" : "Player1Skin", *c.stored);
+    if (c.stored) e.prefs().setString(c.playerId == 2 ? "Player2Skin" : "Player1Skin", *c.stored);
     ASSERT_TRUE(e.load(json::array({pawns_testing::pawn("Pawn", c.playerId, 0, 0)})));
     e.steps(1);
     const auto& r = e.component<engine::render::SpriteRenderer>("Pawn");
@@ -379,8 +380,8 @@ struct DuelPickup : ::testing::TestWithParam<int> {
     match::GameManager* gm = nullptr;
 
     void SetUp() override {
-        e.prefs.setInt("BotHumanIndexNo", 1);
-        e.prefs.setInt("CollectThreshold", 3);
+        e.prefs().setInt("BotHumanIndexNo", 1);
+        e.prefs().setInt("CollectThreshold", 3);
         std::vector<engine::LoadError> errors;
         ASSERT_TRUE(e.loadSceneNow(3, &errors)) << (errors.empty() ? "" : errors.front().text());
         e.runFrame(1.0f / 60);

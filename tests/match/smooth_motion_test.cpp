@@ -2,6 +2,9 @@
 // transform stands still in every sixth frame; it is drawn between its last two
 // steps instead, and the camera between the two pawns and the label above one
 // are drawn from where the pawns are drawn. The transforms stay on the steps.
+#include "engine/base/random.hpp"
+#include "engine/objects/step_motion.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/camera.hpp"
 #include "match/game_engine.hpp"
 #include "match/game_manager.hpp"
@@ -20,7 +23,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(SmoothMotion, PawnsAndTheCameraBetweenThemMoveTheSameDistanceEveryFrame) {
     PawnEngine e;  // physics steps of 0.02 s, as in the game
-    e.prefs.setInt("BotHumanIndexNo", 1);
+    e.prefs().setInt("BotHumanIndexNo", 1);
     json cam = pawns_testing::camera(0, 0, 6,
                                      json::array({{{"type", "CameraViewSetup"},
                                                    {"fields", {{"player1T", "One"}, {"player2T", "Two"}}}}}));
@@ -33,14 +36,14 @@ TEST(SmoothMotion, PawnsAndTheCameraBetweenThemMoveTheSameDistanceEveryFrame) {
     const float perFrame = 2 * kFrame;  // speed 2
     int stillFrames = 0;
     engine::Vec3 state = one.position();
-    engine::Vec3 drawn = e.motion.drawnPosition(one);
+    engine::Vec3 drawn = e.motion().drawnPosition(one);
     engine::Vec3 view = camera.drawnPosition();
     const engine::Vec2 onScreen = camera.worldToScreen(drawn);
     for (int frame = 0; frame < 60; ++frame) {
         SCOPED_TRACE(frame);
         e.runFrame(kFrame);
         const engine::Vec3 nextState = one.position();
-        const engine::Vec3 nextDrawn = e.motion.drawnPosition(one);
+        const engine::Vec3 nextDrawn = e.motion().drawnPosition(one);
         const engine::Vec3 nextView = camera.drawnPosition();
         // The game's state moves a whole step (0.04) at a time, or not at all.
         const float stepped = (nextState.x - state.x) / 0.04f;
@@ -59,8 +62,8 @@ TEST(SmoothMotion, PawnsAndTheCameraBetweenThemMoveTheSameDistanceEveryFrame) {
 TEST(SmoothMotion, ALabelIsDrawnWithItsPawn) {
     // The game's own duel scene: player 1 runs along a corridor of map 1.
     match_testing::GameEngine e;
-    e.prefs.setInt("BotHumanIndexNo", 1);
-    e.random.setSeed(3);
+    e.prefs().setInt("BotHumanIndexNo", 1);
+    e.random().setSeed(3);
     ASSERT_TRUE(e.loadSceneNow(3));
     e.runFrame(kFrame);
     auto* pawn = e.findByPath("Player1");
@@ -79,8 +82,8 @@ TEST(SmoothMotion, ALabelIsDrawnWithItsPawn) {
     bool glided = false;
     for (int frame = 0; frame < 30; ++frame) {
         e.runFrame(kFrame);
-        const engine::Vec3 p = e.motion.drawnPosition(*pawn);
-        const engine::Vec3 l = e.motion.drawnPosition(*label);
+        const engine::Vec3 p = e.motion().drawnPosition(*pawn);
+        const engine::Vec3 l = e.motion().drawnPosition(*label);
         EXPECT_NEAR(l.x, p.x, 1e-5f);
         EXPECT_NEAR(l.y, p.y + 0.6f, 1e-5f);
         glided = glided || p.y != pawn->position().y || p.x != pawn->position().x;

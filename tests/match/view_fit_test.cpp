@@ -5,6 +5,8 @@
 // ground drawn round the maze. Walked over every pair of corridor cells of
 // every map, in the bot scene and in the duel scene as the game lays them out.
 #include "app/sim/bag_chaser.hpp"
+#include "engine/base/random.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "engine/render/tilemap_renderer.hpp"
@@ -38,9 +40,9 @@ class ViewFit : public ::testing::TestWithParam<ViewCase> {};
 TEST_P(ViewFit, TheMidpointViewKeepsBothCompetitorsClearOfTheStripsOnGround) {
     const auto [scene, map] = GetParam();
     match_testing::GameEngine e;
-    e.random.setSeed(1);
-    e.prefs.setInt("BotHumanIndexNo", scene == 3 ? 1 : 0);
-    e.prefs.setInt("MapIndexNo", map);
+    e.random().setSeed(1);
+    e.prefs().setInt("BotHumanIndexNo", scene == 3 ? 1 : 0);
+    e.prefs().setInt("MapIndexNo", map);
     ASSERT_TRUE(e.loadSceneNow(scene));
     e.runFrame(1.0f / 60);  // the start-ups: map, zoom, HUD layout
 

@@ -3,6 +3,8 @@
 // home maze holding both pawns on the move through a long seeded run.
 #include "menus/home_movement.hpp"
 
+#include "engine/base/random.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "match/pawns_fixture.hpp"
 #include "menus/home_fixture.hpp"
@@ -130,7 +132,7 @@ TEST(HomePawn, JunctionsDrawAWayOutButNeverBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kPress[c.heading]) + " into " + c.tag);
         HomePawnEngine e(1);
-        e.random.setSeed(17);
+        e.random().setSeed(17);
         e.steps(1);
         engine::GameObject& junction = e.tagged(c.tag);
         std::map<std::string, int> seen;
@@ -173,10 +175,10 @@ TEST(HomePawn, ATriggerOnTheWayTurnsThePawnThroughThePhysicsWorld) {
 TEST(HomePawn, HoldingWMovesPlayerOneUpWhileHeldAndUpOnAfterwards) {
     HomePawnEngine e(1);
     EXPECT_EQ(e.moved(3), (Vec2{1, 0}));
-    e.input.setHeld(Key::W, true);
+    e.input().setHeld(Key::W, true);
     EXPECT_EQ(e.moved(3), (Vec2{0, 1}));
     EXPECT_EQ(flags(e.pawn(), 1), "---R") << "while held the keys leave the flags alone";
-    e.input.setHeld(Key::W, false);
+    e.input().setHeld(Key::W, false);
     EXPECT_EQ(e.moved(3), (Vec2{0, 1}));
     EXPECT_EQ(flags(e.pawn(), 1), "U---");
 }
@@ -194,7 +196,7 @@ TEST(HomePawn, KeysInTheirOrderOfPriorityForEachPlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         HomePawnEngine e(c.id);
-        for (Key k : c.held) e.input.setHeld(k, true);
+        for (Key k : c.held) e.input().setHeld(k, true);
         // Player 2's own flag says left: any of its held keys wins over it; the other player's keys do nothing.
         EXPECT_EQ(e.moved(3), c.expected);
     }
@@ -214,8 +216,8 @@ TEST(HomePawn, AButtonForPlayerTwoOnPlayerOnesPawnLeavesItsHeadingAlone) {
 
 TEST(HomePawn, AnotherPlayerIdNeverMovesOrTurns) {
     HomePawnEngine e(3);
-    e.input.setHeld(Key::W, true);
-    e.input.setHeld(Key::I, true);
+    e.input().setHeld(Key::W, true);
+    e.input().setHeld(Key::I, true);
     EXPECT_EQ(e.moved(3), (Vec2{0, 0}));
     e.pawn().onTrigger(e.tagged("coll-4way"));
     EXPECT_EQ(flags(e.pawn(), 1), "---R");
@@ -228,8 +230,8 @@ class HomeMaze : public ::testing::TestWithParam<std::uint64_t> {};
 
 TEST_P(HomeMaze, KeepsBothPawnsInsideAndMovingForever) {
     home_testing::HomeEngine e;
-    e.random.setSeed(GetParam());
-    e.prefs.setInt("ConsentGiven", 1);
+    e.random().setSeed(GetParam());
+    e.prefs().setInt("ConsentGiven", 1);
     e.start();
     const engine::GameObject& maze = e.object("HomeMaze");
     const auto* floor = maze.getComponent<engine::render::TilemapRenderer>();
@@ -267,8 +269,8 @@ namespace {
 
 TEST(HomeMazeLook, EachPawnWearsItsPlayersChosenLook) {
     home_testing::HomeEngine e;
-    e.prefs.setString("Player1Skin", "foxSkin");
-    e.prefs.setString("Player2Skin", "yellowDisk");
+    e.prefs().setString("Player1Skin", "foxSkin");
+    e.prefs().setString("Player2Skin", "yellowDisk");
     e.start();
     const auto& one = *e.object("HomePlayer1").getComponent<engine::render::SpriteRenderer>();
     const auto& two = *e.object("HomePlayer2").getComponent<engine::render::SpriteRenderer>();

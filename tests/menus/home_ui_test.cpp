@@ -7,6 +7,7 @@
 #include "core/core_fixture.hpp"
 #include "core/store_page.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/text.hpp"
 #include "menus/home_fixture.hpp"
 
@@ -38,8 +39,8 @@ TEST(HomeScreen, AFirstRunStoresSoundAndMusicOnAndAsksThePolicyQuestion) {
     };
     auto flag = [](bool b) { return std::string(b ? "yes" : "no"); };
     const Seen seen[] = {
-        {"AudioSet", std::to_string(e.prefs.getInt("AudioSet", -1)), "1"},
-        {"MusicSet", std::to_string(e.prefs.getInt("MusicSet", -1)), "1"},
+        {"AudioSet", std::to_string(e.prefs().getInt("AudioSet", -1)), "1"},
+        {"MusicSet", std::to_string(e.prefs().getInt("MusicSet", -1)), "1"},
         {"sound icon", e.soundIcon(), "UI/soundOn"},
         {"music icon", e.musicIcon(), "UI/musicOn"},
         {"sound effects on", flag(e.audios().activeSelf()), "yes"},
@@ -55,7 +56,7 @@ TEST(HomeScreen, AFirstRunStoresSoundAndMusicOnAndAsksThePolicyQuestion) {
         {"gift panel", flag(e.shown("Canvas/GiftPanel")), "no"},
         {"policy panel", flag(e.shown(kPolicy)), "yes"},
         {"review panel", flag(e.shown(kReview)), "no"},
-        {"player1Setup stored", flag(e.prefs.has("player1Setup")), "no"},
+        {"player1Setup stored", flag(e.prefs().has("player1Setup")), "no"},
     };
     for (const Seen& s : seen) EXPECT_EQ(s.value, s.expected) << s.what;
 }
@@ -68,8 +69,8 @@ TEST(HomeScreen, ThePolicyPanelCoversTheScreenUntilAnsweredAndIsNotAskedAgain) {
 
     ASSERT_TRUE(e.click(kPolicy + "/Card/Accept"));
     EXPECT_FALSE(e.shown(kPolicy));
-    EXPECT_EQ(e.prefs.getInt("ConsentGiven", 0), 1);
-    EXPECT_EQ(e.prefs.getInt("PolicyAccepted", -1), 1);
+    EXPECT_EQ(e.prefs().getInt("ConsentGiven", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("PolicyAccepted", -1), 1);
     EXPECT_TRUE(e.manager().findChild("AdsManager")->activeSelf());
 
     e.tapOn("Canvas/Play");
@@ -85,25 +86,25 @@ TEST(HomeScreen, DecliningThePolicyAlsoAnswersIt) {
     e.start();
     ASSERT_TRUE(e.click(kPolicy + "/Card/Decline"));
     EXPECT_FALSE(e.shown(kPolicy));
-    EXPECT_EQ(e.prefs.getInt("ConsentGiven", 0), 1);
-    EXPECT_EQ(e.prefs.getInt("PolicyAccepted", -1), 0);
+    EXPECT_EQ(e.prefs().getInt("ConsentGiven", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("PolicyAccepted", -1), 0);
 }
 
 TEST(HomeScreen, SoundStoredOffStartsSilentAndOnePressTurnsItOn) {
     HomeEngine e;
-    e.prefs.setInt("AudioSet", 0);
+    e.prefs().setInt("AudioSet", 0);
     e.start();
     EXPECT_EQ(e.soundIcon(), "UI/soundOff");
     EXPECT_FALSE(e.audios().activeSelf());
 
     e.openSettings();
     ASSERT_TRUE(e.click(kSoundButton));
-    EXPECT_EQ(e.prefs.getInt("AudioSet", -1), 1);
+    EXPECT_EQ(e.prefs().getInt("AudioSet", -1), 1);
     EXPECT_EQ(e.soundIcon(), "UI/soundOn");
     EXPECT_TRUE(e.audios().activeSelf());
 
     ASSERT_TRUE(e.click(kSoundButton));
-    EXPECT_EQ(e.prefs.getInt("AudioSet", -1), 0);
+    EXPECT_EQ(e.prefs().getInt("AudioSet", -1), 0);
     EXPECT_FALSE(e.audios().activeSelf());
 }
 
@@ -112,7 +113,7 @@ TEST(HomeScreen, MusicTogglesTheSharedMusicAndTheSettingSurvivesARestart) {
     first.start();
     first.openSettings();
     ASSERT_TRUE(first.click(kMusicButton));
-    EXPECT_EQ(first.prefs.getInt("MusicSet", -1), 0);
+    EXPECT_EQ(first.prefs().getInt("MusicSet", -1), 0);
     EXPECT_EQ(first.musicIcon(), "UI/musicOff");
     EXPECT_TRUE(first.music().mute());
 
@@ -124,14 +125,14 @@ TEST(HomeScreen, MusicTogglesTheSharedMusicAndTheSettingSurvivesARestart) {
     second.openSettings();
     ASSERT_TRUE(second.click(kMusicButton));
     EXPECT_FALSE(second.music().mute());
-    EXPECT_EQ(second.prefs.getInt("MusicSet", -1), 1);
+    EXPECT_EQ(second.prefs().getInt("MusicSet", -1), 1);
 }
 
 TEST(HomeScreen, StoredValuesOtherThanZeroAndOneChangeNothing) {
     for (const char* key : {"AudioSet", "MusicSet"}) {
         SCOPED_TRACE(key);
         HomeEngine e;
-        e.prefs.setInt(key, 3);
+        e.prefs().setInt(key, 3);
         e.start();
         const bool sound = std::string(key) == "AudioSet";
         const std::string button = sound ? kSoundButton : kMusicButton;
@@ -140,7 +141,7 @@ TEST(HomeScreen, StoredValuesOtherThanZeroAndOneChangeNothing) {
         EXPECT_EQ(icon(), sceneIcon);
         e.openSettings();
         ASSERT_TRUE(e.click(button));
-        EXPECT_EQ(e.prefs.getInt(key, -1), 3);
+        EXPECT_EQ(e.prefs().getInt(key, -1), 3);
         EXPECT_EQ(icon(), sceneIcon);
         EXPECT_TRUE(e.audios().activeSelf());
         EXPECT_FALSE(e.music().mute());
@@ -160,9 +161,9 @@ TEST(HomeScreen, TheReviewInvitationShowsOnEvenMatchCountsUntilAnswered) {
         SCOPED_TRACE("matches " + std::to_string(c.matches) + " rating " +
                      (c.rating ? std::to_string(*c.rating) : "absent"));
         HomeEngine e;
-        e.prefs.setInt("ConsentGiven", 1);
-        e.prefs.setInt("GlobalPlayPressed", c.matches);
-        if (c.rating) e.prefs.setInt("ReviewRating", *c.rating);
+        e.prefs().setInt("ConsentGiven", 1);
+        e.prefs().setInt("GlobalPlayPressed", c.matches);
+        if (c.rating) e.prefs().setInt("ReviewRating", *c.rating);
         e.start();
         EXPECT_EQ(e.shown(kReview), c.shown);
     }
@@ -183,12 +184,13 @@ TEST(HomeScreen, RatingButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE("RatingGame(" + std::to_string(c.index) + ")");
         HomeEngine e;
-        e.prefs.setInt("GlobalPlayPressed", 4);
+        e.prefs().setInt("GlobalPlayPressed", 4);
         e.start();
         ASSERT_TRUE(e.shown(kReview));
         e.home().answerRating(c.index);
         EXPECT_EQ(e.shown(kReview), !c.hidden);
-        EXPECT_EQ(e.prefs.has("ReviewRating") ? std::optional<int>(e.prefs.getInt("ReviewRating", 0)) : std::nullopt,
+        EXPECT_EQ(e.prefs().has("ReviewRating") ? std::optional<int>(e.prefs().getInt("ReviewRating", 0))
+                                                : std::nullopt,
                   c.stored);
         const auto& opened = e.installed<engine::platform::Device>().openedUrls();
         EXPECT_EQ(opened, c.opensStore ? std::vector<std::string>{std::string(core::kStorePageUrl)}
@@ -198,14 +200,14 @@ TEST(HomeScreen, RatingButtons) {
 
 TEST(HomeScreen, LaterTwiceStoresNothingAndTheInvitationComesBackNextVisit) {
     HomeEngine e;
-    e.prefs.setInt("ConsentGiven", 1);
-    e.prefs.setInt("GlobalPlayPressed", 2);
+    e.prefs().setInt("ConsentGiven", 1);
+    e.prefs().setInt("GlobalPlayPressed", 2);
     e.start();
     for (int visit = 0; visit < 2; ++visit) {
         ASSERT_TRUE(e.shown(kReview)) << "visit " << visit;
         ASSERT_TRUE(e.click(kReview + "/Card/Later"));
         EXPECT_FALSE(e.shown(kReview));
-        EXPECT_FALSE(e.prefs.has("ReviewRating"));
+        EXPECT_FALSE(e.prefs().has("ReviewRating"));
         e.loadSceneNow(0);
         e.runFrame(home_testing::kFrame);
     }
@@ -214,15 +216,15 @@ TEST(HomeScreen, LaterTwiceStoresNothingAndTheInvitationComesBackNextVisit) {
 
 TEST(HomeScreen, EachGiftAddsAHundredSilverAndStoresItAtOnce) {
     HomeEngine e;
-    e.prefs.setInt("ConsentGiven", 1);
-    e.prefs.setInt("silverCoinC", 40);
+    e.prefs().setInt("ConsentGiven", 1);
+    e.prefs().setInt("silverCoinC", 40);
     e.start();
     ASSERT_TRUE(e.click("Canvas/Gift/Button"));
     ASSERT_TRUE(e.shown("Canvas/GiftPanel"));
     for (int press = 1; press <= 3; ++press) {
         ASSERT_TRUE(e.click("Canvas/GiftPanel/Card/Collect"));
         EXPECT_EQ(e.silver(), 40 + 100 * press);
-        EXPECT_EQ(e.prefs.getInt("silverCoinC", 0), 40 + 100 * press);
+        EXPECT_EQ(e.prefs().getInt("silverCoinC", 0), 40 + 100 * press);
     }
     e.runFrame(home_testing::kFrame);
     EXPECT_EQ(e.object("Canvas/GiftPanel/Card/Balance/Amount").getComponent<engine::ui::Text>()->text(), "340");
@@ -235,12 +237,12 @@ TEST(HomeScreen, TheGiftStopsAtTheLargestBalanceInsteadOfTurningNegative) {
     for (int start : {kMax - 150, kMax - 100, kMax - 99, kMax}) {
         SCOPED_TRACE(start);
         HomeEngine e;
-        e.prefs.setInt("silverCoinC", start);
+        e.prefs().setInt("silverCoinC", start);
         e.start();
         e.home().collectGift();
         e.home().collectGift();
         EXPECT_EQ(e.silver(), kMax);
-        EXPECT_EQ(e.prefs.getInt("silverCoinC", 0), kMax);
+        EXPECT_EQ(e.prefs().getInt("silverCoinC", 0), kMax);
     }
 }
 
@@ -263,7 +265,7 @@ TEST(HomeScreen, ControlPlacementStoresAndMarksTheChosenOption) {
         HomeEngine e;
         e.start();
         e.home().placeControls(c.index);
-        EXPECT_EQ(e.prefs.has(c.key) ? std::optional<int>(e.prefs.getInt(c.key, 0)) : std::nullopt, c.stored);
+        EXPECT_EQ(e.prefs().has(c.key) ? std::optional<int>(e.prefs().getInt(c.key, 0)) : std::nullopt, c.stored);
         const int defaultMark = c.player == 1 ? 1 : 0;
         const int mark = c.marked.value_or(defaultMark);
         EXPECT_EQ(e.shown(placement(c.player, mark) + "/Mark"), true);
@@ -278,7 +280,7 @@ TEST(HomeScreen, APlacementOptionPressedInTheSettingsIsKeptForTheNextVisit) {
     ASSERT_TRUE(e.click(placement(2, 1)));
     e.loadSceneNow(0);
     e.runFrame(home_testing::kFrame);
-    EXPECT_EQ(e.prefs.getInt("player2Setup", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("player2Setup", 0), 1);
     EXPECT_TRUE(e.shown(placement(2, 1) + "/Mark"));
     EXPECT_FALSE(e.shown(placement(2, 0) + "/Mark"));
 }
@@ -299,7 +301,7 @@ TEST(HomeScreen, PanelTogglesClickAndOpenOrCloseTheirPanel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.open);
         HomeEngine e;
-        e.prefs.setInt("ConsentGiven", 1);
+        e.prefs().setInt("ConsentGiven", 1);
         e.start();
         e.tapOn(c.open);
         EXPECT_TRUE(e.shown(c.panel));
@@ -336,8 +338,8 @@ TEST(HomeScreen, EscapeClosesTheOpenPanel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.panel);
         HomeEngine e;
-        e.prefs.setInt("ConsentGiven", c.consent);
-        e.prefs.setInt("GlobalPlayPressed", c.matches);
+        e.prefs().setInt("ConsentGiven", c.consent);
+        e.prefs().setInt("GlobalPlayPressed", c.matches);
         e.start();
         if (c.open != nullptr) {
             ASSERT_TRUE(e.click(c.open));
@@ -347,8 +349,8 @@ TEST(HomeScreen, EscapeClosesTheOpenPanel) {
         e.runFrame(home_testing::kFrame);
         EXPECT_EQ(e.shown(c.panel), !c.closes);
         EXPECT_EQ(e.activeScene().buildIndex, 0) << "the home screen stays";
-        EXPECT_FALSE(e.prefs.has("ReviewRating"));
-        EXPECT_EQ(e.prefs.getInt("ConsentGiven", 0), c.consent);
+        EXPECT_FALSE(e.prefs().has("ReviewRating"));
+        EXPECT_EQ(e.prefs().getInt("ConsentGiven", 0), c.consent);
     }
 }
 
@@ -356,12 +358,12 @@ TEST(HomeScreen, EitherOpponentIsStoredOnTheWayToTheSetupScreen) {
     for (int index : {0, 1}) {
         SCOPED_TRACE(index);
         HomeEngine e;
-        e.prefs.setInt("ConsentGiven", 1);
-        e.prefs.setInt("BotHumanIndexNo", 1 - index);
+        e.prefs().setInt("ConsentGiven", 1);
+        e.prefs().setInt("BotHumanIndexNo", 1 - index);
         e.start();
         ASSERT_TRUE(e.click("Canvas/Play"));
         ASSERT_TRUE(e.click(index == 0 ? "Canvas/PlayPanel/Card/VsBot" : "Canvas/PlayPanel/Card/VsFriend"));
-        EXPECT_EQ(e.prefs.getInt("BotHumanIndexNo", -1), index);
+        EXPECT_EQ(e.prefs().getInt("BotHumanIndexNo", -1), index);
         e.runFrame(home_testing::kFrame);
         EXPECT_EQ(e.activeScene().buildIndex, 1);
     }
@@ -369,7 +371,7 @@ TEST(HomeScreen, EitherOpponentIsStoredOnTheWayToTheSetupScreen) {
 
 TEST(HomeScreen, TheLinksOpenTheirHttpsAddresses) {
     HomeEngine e;
-    e.prefs.setInt("ConsentGiven", 1);
+    e.prefs().setInt("ConsentGiven", 1);
     e.start();
     ASSERT_TRUE(e.click("Canvas/Links/Button"));
     for (const char* link : {"Website", "Community", "Videos"})
@@ -393,8 +395,8 @@ TEST(HomeScreen, TheLeaderboardsButtonOffersTheSignInFirst) {
         const std::string display = std::string(button).find("Leader") != std::string::npos ? "GamesLeaderboards"
                                                                                             : "GamesAchievements";
         HomeEngine e;
-        e.prefs.setInt("ConsentGiven", 1);
-        e.prefs.setInt("PolicyAccepted", 1);
+        e.prefs().setInt("ConsentGiven", 1);
+        e.prefs().setInt("PolicyAccepted", 1);
         e.start();
         for (int i = 0; i < 5; ++i) e.runFrame(home_testing::kFrame);
         ASSERT_TRUE(e.click(button));
@@ -413,8 +415,8 @@ TEST(HomeScreen, APlayerWhoNeverStartedAMatchSeesThePlayButtonGlow) {
     for (int matches : {0, 1}) {
         SCOPED_TRACE(matches);
         HomeEngine e;
-        e.prefs.setInt("ConsentGiven", 1);
-        e.prefs.setInt("GlobalPlayPressed", matches);
+        e.prefs().setInt("ConsentGiven", 1);
+        e.prefs().setInt("GlobalPlayPressed", matches);
         e.start();
         EXPECT_EQ(e.shown("Canvas/PlayGlow"), matches == 0);
         if (matches != 0) continue;

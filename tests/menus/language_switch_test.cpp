@@ -32,9 +32,9 @@ struct Game {
         engine::platform::WindowOptions w;
         std::string error;
         EXPECT_TRUE(video.open(w, error)) << error;
-        core::Settings(engine.prefs).set(keys::kConsentGiven, 1);
-        if (before) before(engine.prefs);
-        app::registerAllComponents(engine.registry);
+        core::Settings(engine.prefs()).set(keys::kConsentGiven, 1);
+        if (before) before(engine.prefs());
+        app::registerAllComponents(engine.registry());
         app::SystemOptions options;
         options.renderer = &video.renderer();
         options.events = &video.events();
@@ -86,7 +86,7 @@ TEST(LanguageSwitch, APickInTheSettingsPanelIsStoredAndTheScreenSpeaksItAtOnce) 
         SCOPED_TRACE(p.caption);
         ASSERT_TRUE(list.select(p.option));
         g.frame();
-        EXPECT_EQ(core::Settings(g.engine.prefs).getOr(keys::kLanguage, "(none)"), p.stored);
+        EXPECT_EQ(core::Settings(g.engine.prefs()).getOr(keys::kLanguage, "(none)"), p.stored);
         EXPECT_EQ(g.drawn("Canvas/Play/Label"), p.play);
         EXPECT_EQ(g.drawn("Canvas/SettingsPanel/Card/Title"), p.title);
         EXPECT_EQ(g.drawn(kSelect), p.caption);
@@ -98,7 +98,7 @@ TEST(LanguageSwitch, APickInTheSettingsPanelIsStoredAndTheScreenSpeaksItAtOnce) 
     ASSERT_TRUE(list.select(2));
     g.frame();
     EXPECT_EQ(g.engine.findByPath("Canvas/Play/Label")->getComponent<engine::ui::Text>()->text(), "PLAY");
-    EXPECT_EQ(core::Settings(g.engine.prefs).get(keys::kPlayer1Skin), "blueDisk");
+    EXPECT_EQ(core::Settings(g.engine.prefs()).get(keys::kPlayer1Skin), "blueDisk");
 }
 
 TEST(LanguageSwitch, TheStoredChoiceIsSpokenFromTheStart) {

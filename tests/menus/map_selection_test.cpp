@@ -1,6 +1,7 @@
 // The setup screen's map panel on its real scene: random mode, owned and locked
 // maps, the label across openings, the dimming, the store handler added once,
 // and the plain dropdown.
+#include "engine/prefs/prefs.hpp"
 #include "menus/setup_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,14 @@ TEST(MapSelection, AFreshInstallShowsRandomAndDrawsFromTheOwnedMaps) {
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Random)");
     EXPECT_EQ(e.prefInt(keys::kMapIndex.key), 0);
-    EXPECT_FALSE(e.prefs.has(keys::kSetRandomMap.key));
+    EXPECT_FALSE(e.prefs().has(keys::kSetRandomMap.key));
 }
 
 TEST(MapSelection, TheRandomDrawTakesOnlyListedMaps) {
     SetupEngine e;
-    e.prefs.setInt(core::Settings::mapTitle(3) + "buy", 1);
-    e.prefs.setInt(core::Settings::mapTitle(6) + "buy", 1);
-    e.prefs.setInt(core::Settings::mapTitle(4) + "buy", 2);  // not owned: a flag other than 1
+    e.prefs().setInt(core::Settings::mapTitle(3) + "buy", 1);
+    e.prefs().setInt(core::Settings::mapTitle(6) + "buy", 1);
+    e.prefs().setInt(core::Settings::mapTitle(4) + "buy", 2);  // not owned: a flag other than 1
     e.open();
     std::set<int> drawn{e.prefInt(keys::kMapIndex.key)};
     for (int i = 0; i < 40; ++i) {
@@ -55,7 +56,7 @@ TEST(MapSelection, AnOwnedMapIsPickedAndALockedOneOpensTheStorePanelInstead) {
     };
     for (const Case& c : std::vector<Case>{{1, 3, 0, "(Map 4)", false}, {0, 0, -99, "(Random)", true}}) {
         SetupEngine e;
-        e.prefs.setInt(core::Settings::mapTitle(4) + "buy", c.flag);
+        e.prefs().setInt(core::Settings::mapTitle(4) + "buy", c.flag);
         e.open();
         ASSERT_TRUE(e.click(kMapButton));
         ASSERT_TRUE(e.shown("Canvas/MapsPanel"));
@@ -72,17 +73,17 @@ TEST(MapSelection, AnOwnedMapIsPickedAndALockedOneOpensTheStorePanelInstead) {
 
 TEST(MapSelection, APickedMapIsShownAgainAtTheNextOpeningAndFixedModeIsStoredAgain) {
     SetupEngine e;
-    e.prefs.setInt(core::Settings::mapTitle(2) + "buy", 1);
+    e.prefs().setInt(core::Settings::mapTitle(2) + "buy", 1);
     e.open();
     ASSERT_TRUE(e.click(kMapButton));
     ASSERT_TRUE(e.click(mapButton(2)));
-    EXPECT_TRUE(e.log.contains("Map : 1 Random : 0"));
-    e.log.clear();
+    EXPECT_TRUE(e.log().contains("Map : 1 Random : 0"));
+    e.log().clear();
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Map 2)");
     EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), 0);
     EXPECT_EQ(e.prefInt(keys::kMapIndex.key), 1);
-    EXPECT_TRUE(e.log.contains("Map : 1 Random : 0"));
+    EXPECT_TRUE(e.log().contains("Map : 1 Random : 0"));
     // The panel marks the map now chosen.
     ASSERT_TRUE(e.click(kMapButton));
     EXPECT_TRUE(e.shown(mapButton(2) + "/Chosen"));
@@ -92,19 +93,19 @@ TEST(MapSelection, APickedMapIsShownAgainAtTheNextOpeningAndFixedModeIsStoredAga
 
 TEST(MapSelection, FixedModeWithAnIndexOutsideTheMapsKeepsTheSceneLabel) {
     SetupEngine e;
-    e.prefs.setInt(keys::kSetRandomMap.key, 7);  // anything but 1 is fixed mode
-    e.prefs.setInt(keys::kMapIndex.key, 9);
+    e.prefs().setInt(keys::kSetRandomMap.key, 7);  // anything but 1 is fixed mode
+    e.prefs().setInt(keys::kMapIndex.key, 9);
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Random)");
     EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), 0);
     EXPECT_EQ(e.prefInt(keys::kMapIndex.key), 9);
-    EXPECT_TRUE(e.log.contains("Map : 9 Random : 0"));
+    EXPECT_TRUE(e.log().contains("Map : 9 Random : 0"));
 }
 
 TEST(MapSelection, TheRandomChoiceSwitchesRandomModeBackOn) {
     SetupEngine e;
-    e.prefs.setInt(keys::kSetRandomMap.key, 0);
-    e.prefs.setInt(keys::kMapIndex.key, 0);
+    e.prefs().setInt(keys::kSetRandomMap.key, 0);
+    e.prefs().setInt(keys::kMapIndex.key, 0);
     e.open();
     EXPECT_EQ(e.textAt(kLabel), "(Map 1)");
     ASSERT_TRUE(e.click(kMapButton));
@@ -112,7 +113,7 @@ TEST(MapSelection, TheRandomChoiceSwitchesRandomModeBackOn) {
     ASSERT_TRUE(e.click(kMaps + "/Random"));
     EXPECT_EQ(e.prefInt(keys::kSetRandomMap.key), 1);
     EXPECT_EQ(e.textAt(kLabel), "(Random)");
-    EXPECT_TRUE(e.log.contains("Map : 0 Random : 1"));
+    EXPECT_TRUE(e.log().contains("Map : 0 Random : 1"));
     ASSERT_TRUE(e.click(kMapButton));
     EXPECT_TRUE(e.shown(kMaps + "/Random/Chosen"));
     EXPECT_FALSE(e.shown(mapButton(1) + "/Chosen"));
@@ -120,8 +121,8 @@ TEST(MapSelection, TheRandomChoiceSwitchesRandomModeBackOn) {
 
 TEST(MapSelection, OpeningThePanelDimsEveryMapNotOwnedAndLightsEveryOwnedOne) {
     SetupEngine e;
-    e.prefs.setInt(core::Settings::mapTitle(5) + "buy", 1);
-    e.prefs.setInt(core::Settings::mapTitle(6) + "buy", 3);  // neither: left as laid out
+    e.prefs().setInt(core::Settings::mapTitle(5) + "buy", 1);
+    e.prefs().setInt(core::Settings::mapTitle(6) + "buy", 3);  // neither: left as laid out
     e.open();
     ASSERT_TRUE(e.click(kMapButton));
     struct Row {
@@ -152,7 +153,7 @@ TEST(MapSelection, TheStoreHandlerIsAddedOncePerButtonHoweverOftenThePanelOpens)
 
 TEST(MapSelection, TheDropdownStoresAnyMapOwnedOrNot) {
     SetupEngine e;
-    e.prefs.setInt(keys::kSetRandomMap.key, 1);
+    e.prefs().setInt(keys::kSetRandomMap.key, 1);
     e.open();
     auto& dropdown = e.part<engine::ui::Dropdown>("Canvas/MapNoSelect");
     dropdown.setValue(4);  // map 5, not owned

@@ -4,6 +4,7 @@
 #include "menus/selectable_item.hpp"
 
 #include "core/item_catalogue.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "menus/setup_fixture.hpp"
 
@@ -50,7 +51,7 @@ TEST(SelectableItems, EachPlayerHasEveryAppearanceAndAFirstStartLocksAllButTheTw
 
 TEST(SelectableItems, AnOwnedSkinIsStoredPreviewedAndDrawnByTheNextMatch) {
     SetupEngine e;
-    e.prefs.setInt("catSkinbuy", 1);
+    e.prefs().setInt("catSkinbuy", 1);
     e.open();
     const std::string cat = std::string(kArea) + "/P2Column/Skins/List/catSkin";
     EXPECT_FALSE(e.shown(cat + "/Lock"));
@@ -80,7 +81,7 @@ TEST(SelectableItems, ALockedItemOpensTheStorePanelAndAnUnknownFlagDoesNothing) 
     };
     for (const Case& c : std::vector<Case>{{0, true}, {2, false}}) {
         SetupEngine e;
-        e.prefs.setInt("pinkDiskbuy", c.flag);
+        e.prefs().setInt("pinkDiskbuy", c.flag);
         e.open();
         const std::string pink = std::string(kArea) + "/P1Column/Colours/List/pinkDisk";
         ASSERT_TRUE(e.click(pink));

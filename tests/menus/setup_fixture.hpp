@@ -5,6 +5,7 @@
 
 #include "core/core_fixture.hpp"
 #include "core/settings.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/dropdown.hpp"
 #include "engine/ui/image.hpp"
@@ -70,8 +71,8 @@ struct SetupEngine : core_testing::CoreEngine {
     /// Chooses option `index` of the dropdown at `path` as the player does.
     bool choose(const std::string& path, int index) { return part<engine::ui::Dropdown>(path).select(index); }
 
-    [[nodiscard]] int prefInt(std::string_view key, int fallback = -99) const { return prefs.getInt(key, fallback); }
-    [[nodiscard]] std::string prefString(std::string_view key) const { return prefs.getString(key, "<absent>"); }
+    [[nodiscard]] int prefInt(std::string_view key, int fallback = -99) const { return prefs().getInt(key, fallback); }
+    [[nodiscard]] std::string prefString(std::string_view key) const { return prefs().getString(key, "<absent>"); }
 };
 
 }  // namespace setup_testing

@@ -3,6 +3,7 @@
 // button's scene.
 #include "menus/setup_ui.hpp"
 
+#include "engine/prefs/prefs.hpp"
 #include "menus/setup_fixture.hpp"
 #include "sdk/games/simulated_game_services.hpp"
 #include "services/ads_manager.hpp"
@@ -93,7 +94,7 @@ TEST(SetupScreen, NamesAreStoredAsTypedAndAClearedFieldStoresItsDefault) {
     };
     for (const Case& c : cases) {
         SetupEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, 1);  // player 2's field shows in a duel
+        e.prefs().setInt(keys::kBotHumanIndex.key, 1);  // player 2's field shows in a duel
         e.open();
         e.type(*c.field, c.typed);
         EXPECT_EQ(e.prefString(c.key), c.stored) << *c.field << " typed \"" << c.typed << "\"";
@@ -102,7 +103,7 @@ TEST(SetupScreen, NamesAreStoredAsTypedAndAClearedFieldStoresItsDefault) {
 
 TEST(SetupScreen, AStoredNameFillsItsFieldAtTheNextOpening) {
     SetupEngine e;
-    e.prefs.setInt(keys::kBotHumanIndex.key, 1);
+    e.prefs().setInt(keys::kBotHumanIndex.key, 1);
     e.open();
     e.type(kP1Field, "Ana");
     e.type(kP2Field, "Ben");
@@ -242,7 +243,7 @@ TEST(SetupScreen, PreviewsDrawTheStoredAppearanceAndKeepTheirLookForAnUnknownNam
     };
     for (const Case& c : cases) {
         SetupEngine e;
-        e.prefs.setString(keys::kPlayer2Skin.key, c.p2Skin);
+        e.prefs().setString(keys::kPlayer2Skin.key, c.p2Skin);
         e.open();
         auto& preview = e.part<engine::ui::Image>(kP2Preview);
         EXPECT_EQ(preview.sprite(), c.sprite) << c.p2Skin;
@@ -258,7 +259,7 @@ TEST(SetupScreen, PlayLoadsTheMatchOfTheOpponentChoiceWhateverTheMode) {
     };
     for (const Case& c : std::vector<Case>{{0, nullptr, 4}, {1, nullptr, 3}, {1, "ChaseMode", 3}, {5, nullptr, 1}}) {
         SetupEngine e;
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.opponent);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.opponent);
         e.open();
         if (c.modeButton != nullptr) {
             ASSERT_TRUE(e.click(kGameButton));
@@ -288,10 +289,10 @@ TEST(SetupScreen, PlayReportsItsAchievementWhenSignedInAndCountsEveryPress) {
         SCOPED_TRACE("opponent " + std::to_string(c.opponent) + (c.signedIn ? " signed in" : " signed out"));
         SetupEngine e;
         // The policy was answered on an earlier run, so the ads service (and the game service) start.
-        e.prefs.setInt(keys::kConsentGiven.key, 1);
-        e.prefs.setInt(keys::kPolicyAccepted.key, 1);
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, 6);
-        e.prefs.setInt(keys::kBotHumanIndex.key, c.opponent);
+        e.prefs().setInt(keys::kConsentGiven.key, 1);
+        e.prefs().setInt(keys::kPolicyAccepted.key, 1);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, 6);
+        e.prefs().setInt(keys::kBotHumanIndex.key, c.opponent);
         auto* games = sdk::games::SimulatedGameServices::find(e);
         ASSERT_NE(games, nullptr);
         if (c.signedIn) games->startSignedIn();

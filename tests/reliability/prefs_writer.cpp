@@ -20,14 +20,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Engine e;
-    if (!e.prefs.open(argv[1]) || !e.prefs.setAsidePath().empty()) return 3;  // the test reports it
-    int k = e.prefs.getInt("frame", 0);
+    if (!e.prefs().open(argv[1]) || !e.prefs().setAsidePath().empty()) return 3;  // the test reports it
+    int k = e.prefs().getInt("frame", 0);
     // A bound in case nobody kills us.
     for (int frames = 0; frames < 1000000; ++frames) {
         ++k;
-        reliability::writeFrame(e.prefs, k);
+        reliability::writeFrame(e.prefs(), k);
         e.runFrame(1.0f / 60.0f);
-        if (e.prefs.dirty()) return 4;  // the commit failed; the log line says why
+        if (e.prefs().dirty()) return 4;  // the commit failed; the log line says why
         const std::string line = std::to_string(k) + "\n";
         // Shorter than PIPE_BUF, so the parent never sees half a line.
         if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return 0;

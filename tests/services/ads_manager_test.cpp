@@ -4,6 +4,7 @@
 #include "services/services_fixture.hpp"
 
 #include "core/settings.hpp"
+#include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(AdsManagerStart, StartsTheSdkWithTheKeyAndTheConsentThenCopiesTheCounter) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.policy);
         ServicesEngine e(c.policy);
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, 7);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, 7);
         e.startHome();
         EXPECT_TRUE(e.sim().initialised());
         EXPECT_TRUE(e.sim().clientSideCallbacks());
@@ -39,7 +40,7 @@ TEST(AdsManagerStart, StartsTheSdkWithTheKeyAndTheConsentThenCopiesTheCounter) {
         EXPECT_TRUE(e.games().activated());
         EXPECT_EQ(e.games().signInAttempts(), 1) << "the silent sign-in";
         EXPECT_EQ(e.ads().globalPlayPressed, 7);
-        EXPECT_FALSE(e.log.contains("m4zb4g5k1")) << "the application key is never logged";
+        EXPECT_FALSE(e.log().contains("m4zb4g5k1")) << "the application key is never logged";
     }
 }
 
@@ -47,7 +48,7 @@ TEST(AdsManagerStart, WithoutAWellFormedKeyTheAdsSdkStaysOffButTheCounterAndSign
     for (const std::optional<std::string>& key : {std::optional<std::string>(), std::optional<std::string>("SHORT")}) {
         ServicesEngine e;
         e.installed<services::ServiceSettings>().setAdsAppKey(key);
-        e.prefs.setInt(keys::kGlobalPlayPressed.key, 4);
+        e.prefs().setInt(keys::kGlobalPlayPressed.key, 4);
         e.startHome();
         EXPECT_FALSE(e.sim().initialised());
         EXPECT_EQ(e.games().signInAttempts(), 1);
@@ -90,11 +91,11 @@ TEST(AdsManagerStart, ReadsTheKeyFromTheSettingsFileAndSaysOnceWhatIsWrongWithIt
         settings.read(e, file.string());
         EXPECT_EQ(settings.adsAppKey().has_value(), c.key);
         if (c.says != nullptr) {
-            EXPECT_TRUE(e.log.contains(c.says)) << (e.log.lines().empty() ? "" : e.log.lines().back());
+            EXPECT_TRUE(e.log().contains(c.says)) << (e.log().lines().empty() ? "" : e.log().lines().back());
             if (c.text != nullptr) {
-                EXPECT_FALSE(e.log.contains("no settings file"));
+                EXPECT_FALSE(e.log().contains("no settings file"));
             }
-            EXPECT_FALSE(e.log.contains("A1B2C3D4E")) << "not even a malformed key is logged";
+            EXPECT_FALSE(e.log().contains("A1B2C3D4E")) << "not even a malformed key is logged";
         }
     }
     std::filesystem::remove_all(dir);
@@ -102,12 +103,12 @@ TEST(AdsManagerStart, ReadsTheKeyFromTheSettingsFileAndSaysOnceWhatIsWrongWithIt
 
 TEST(AdsManagerCounter, EachMatchStartStoresTheNextCountFromTheCopyReadAtStart) {
     ServicesEngine e;
-    e.prefs.setInt(keys::kGlobalPlayPressed.key, 7);
+    e.prefs().setInt(keys::kGlobalPlayPressed.key, 7);
     e.startHome();
     std::vector<int> stored;
     for (int i = 0; i < 3; ++i) {
         e.ads().showAds();
-        stored.push_back(e.prefs.getInt(keys::kGlobalPlayPressed.key));
+        stored.push_back(e.prefs().getInt(keys::kGlobalPlayPressed.key));
     }
     EXPECT_EQ(stored, (std::vector<int>{8, 9, 10}));
     EXPECT_EQ(e.ads().globalPlayPressed, 10);
@@ -115,20 +116,20 @@ TEST(AdsManagerCounter, EachMatchStartStoresTheNextCountFromTheCopyReadAtStart) 
     // A counter at the top of the range stays there.
     e.ads().globalPlayPressed = std::numeric_limits<int>::max();
     e.ads().showAds();
-    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), std::numeric_limits<int>::max());
+    EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), std::numeric_limits<int>::max());
 }
 
 TEST(AdsManagerCounter, AReviewRaisesTheStoredCounterButTheNextMatchStoresTheCopyPlusOne) {
     ServicesEngine e;
-    e.prefs.setInt(keys::kGlobalPlayPressed.key, 3);
+    e.prefs().setInt(keys::kGlobalPlayPressed.key, 3);
     e.startHome();
     ASSERT_EQ(e.ads().globalPlayPressed, 3);
     // The review request runs on the next qualifying scene change and ends without error.
     e.loadSceneNow(0);
     e.frames(2);
-    ASSERT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 4);
+    ASSERT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), 4);
     e.ads().showAds();
-    EXPECT_EQ(e.prefs.getInt(keys::kGlobalPlayPressed.key), 4);
+    EXPECT_EQ(e.prefs().getInt(keys::kGlobalPlayPressed.key), 4);
 }
 
 TEST(AdsManagerVideo, AWatchedVideoForIndex0PaysOnceAndSaysSo) {
@@ -283,7 +284,7 @@ TEST(AdsManagerOfferwall, EachCreditReportPaysItsOwnCreditsInGold) {
         if (c.message != nullptr)
             EXPECT_EQ(messages.shown, (std::vector<Message>{{c.message, MessageStyle::Reward, 3.1f}}));
         else EXPECT_TRUE(messages.shown.empty());
-        EXPECT_TRUE(e.log.contains(c.logged));
+        EXPECT_TRUE(e.log().contains(c.logged));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "sdk/ads/simulated_ads.hpp"
 #include "sdk/games/simulated_game_services.hpp"
 #include "services/ads_manager.hpp"
@@ -41,8 +42,8 @@ private:
 struct ServicesEngine : core_testing::CoreEngine {
     /// `policy` is the stored answer (1 accepted, 0 declined); the service starts with the home scene.
     explicit ServicesEngine(int policy = 1, bool automatic = false) {
-        prefs.setInt(core::keys::kConsentGiven.key, 1);
-        prefs.setInt(core::keys::kPolicyAccepted.key, policy);
+        prefs().setInt(core::keys::kConsentGiven.key, 1);
+        prefs().setInt(core::keys::kPolicyAccepted.key, policy);
         // The tests say when a video or the offerwall is ready.
         sim().automatic = automatic;
     }

@@ -3,6 +3,7 @@
 // purchased-map list; and the card set-up each owned flag and cost type gives.
 #include "engine/base/scene_def.hpp"
 #include "engine/objects/scene_loader.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "shop/shop_fixture.hpp"
@@ -35,7 +36,7 @@ TEST(ShopPurchase, ABalanceCoveringThePriceBuysEverythingElseRefuses) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ShopEngine e;
-        if (c.ownedFlag >= 0) e.prefs.setInt(std::string(c.title) + "buy", c.ownedFlag);
+        if (c.ownedFlag >= 0) e.prefs().setInt(std::string(c.title) + "buy", c.ownedFlag);
         e.openShop();
         e.balances().silverCoinsCount = c.silver;
         e.balances().goldCoinsCount = c.gold;
@@ -49,26 +50,26 @@ TEST(ShopPurchase, ABalanceCoveringThePriceBuysEverythingElseRefuses) {
         const std::string counter = std::string(c.title).find("Disk") != std::string::npos ? "DiskBuyCount"
                                                                                            : "SkinBuyCount";
         if (c.bought) {
-            EXPECT_EQ(e.prefs.getInt(std::string(c.title) + "buy", -1), 1);
+            EXPECT_EQ(e.prefs().getInt(std::string(c.title) + "buy", -1), 1);
             EXPECT_EQ(e.cardState(c.title), "owned");
-            EXPECT_EQ(e.prefs.getInt(counter, 0), 1);
+            EXPECT_EQ(e.prefs().getInt(counter, 0), 1);
             // The counters show the new balance at once, before the next frame.
             EXPECT_EQ(e.findByPath("Canvas/Balances/Silver/Amount")->getComponent<engine::ui::Text>()->text(),
                       std::to_string(c.silverAfter));
         } else {
-            EXPECT_EQ(e.prefs.getInt(std::string(c.title) + "buy", -1), c.ownedFlag);
-            EXPECT_EQ(e.prefs.getInt(counter, 0), 0);
+            EXPECT_EQ(e.prefs().getInt(std::string(c.title) + "buy", -1), c.ownedFlag);
+            EXPECT_EQ(e.prefs().getInt(counter, 0), 0);
         }
         // The new balance reaches the save with the shop's next frame.
         e.runFrame(core_testing::kFrame);
-        EXPECT_EQ(e.prefs.getInt("silverCoinC", -1), c.silverAfter);
-        EXPECT_EQ(e.prefs.getInt("goldCoinC", -1), c.goldAfter);
+        EXPECT_EQ(e.prefs().getInt("silverCoinC", -1), c.silverAfter);
+        EXPECT_EQ(e.prefs().getInt("goldCoinC", -1), c.goldAfter);
     }
 }
 
 TEST(ShopPurchase, AnOwnedCardsButtonChangesNothing) {
     ShopEngine e;
-    e.prefs.setInt("catSkinbuy", 1);
+    e.prefs().setInt("catSkinbuy", 1);
     e.openShop();
     e.balances().silverCoinsCount = 1000;
     e.showTabOf("catSkin");
@@ -77,10 +78,10 @@ TEST(ShopPurchase, AnOwnedCardsButtonChangesNothing) {
     e.card("catSkin")->child(shop::ItemInfo::kCoinGroup)->setActive(true);
     ASSERT_TRUE(e.press("catSkin", "Silver"));
     EXPECT_EQ(e.balances().silverCoinsCount, 1000);
-    EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 0);
+    EXPECT_EQ(e.prefs().getInt("SkinBuyCount", 0), 0);
     // The always-owned blue disk is never counted either.
     e.shop().purchaseWithSilver(e.card("blueDisk"));
-    EXPECT_EQ(e.prefs.getInt("DiskBuyCount", 0), 0);
+    EXPECT_EQ(e.prefs().getInt("DiskBuyCount", 0), 0);
 }
 
 TEST(ShopPurchase, AMapCardAddsItsMapIndexToTheRandomMapsAndCountsAsAMap) {
@@ -92,13 +93,13 @@ TEST(ShopPurchase, AMapCardAddsItsMapIndexToTheRandomMapsAndCountsAsAMap) {
     e.showTabOf("map3");
     ASSERT_TRUE(e.press("map3", "Silver"));
     EXPECT_EQ(e.balances().mapPurchased, (std::vector<int>{0, 0, 2}));
-    EXPECT_EQ(e.prefs.getInt("map3buy", 0), 1);
-    EXPECT_EQ(e.prefs.getInt("MapBuyCount", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("map3buy", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("MapBuyCount", 0), 1);
     e.showTabOf("purpleDisk");
     ASSERT_TRUE(e.press("purpleDisk", "Silver"));
     EXPECT_EQ(e.balances().mapPurchased, (std::vector<int>{0, 0, 2}));
-    EXPECT_EQ(e.prefs.getInt("DiskBuyCount", 0), 1);
-    EXPECT_EQ(e.prefs.getInt("MapBuyCount", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("DiskBuyCount", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("MapBuyCount", 0), 1);
 }
 
 TEST(ShopCards, EachShowsItsLookItsPricesAndTheOneGroupItsFlagAndCostTypeSay) {
@@ -117,7 +118,7 @@ TEST(ShopCards, EachShowsItsLookItsPricesAndTheOneGroupItsFlagAndCostTypeSay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " flag " + std::to_string(c.flag));
         ShopEngine e;
-        if (c.flag >= 0) e.prefs.setInt(std::string(c.title) + "buy", c.flag);
+        if (c.flag >= 0) e.prefs().setInt(std::string(c.title) + "buy", c.flag);
         e.openShop();
         e.showTabOf(c.title);
         EXPECT_EQ(e.cardState(c.title), c.state);

@@ -3,6 +3,7 @@
 // a watched video, the refusals and failures, a reward that finds no card, the
 // offer entries moved by the availability reports, and the achievement reports.
 #include "engine/platform/device.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "services/ads_manager.hpp"
 #include "services/game_reports.hpp"
@@ -36,9 +37,9 @@ TEST(ShopRewards, AVideoWatchedToTheEndUnlocksTheCardAndSaysSo) {
     ASSERT_TRUE(e.ads().videoShowing());
     e.ads().reward();
     e.frames();
-    EXPECT_EQ(e.prefs.getInt("foxSkinbuy", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("foxSkinbuy", 0), 1);
     EXPECT_EQ(e.cardState("foxSkin"), "owned");
-    EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("SkinBuyCount", 0), 1);
     EXPECT_EQ(e.message(), "Ad Reward: foxSkin");
     EXPECT_EQ(e.messageColour(), shop::kRewardBackground);
     EXPECT_EQ(e.balances().silverCoinsCount, 30);
@@ -47,8 +48,8 @@ TEST(ShopRewards, AVideoWatchedToTheEndUnlocksTheCardAndSaysSo) {
     e.shop().videoItem = e.card("mouseSkin")->ref();
     e.ads().reward();
     e.frames();
-    EXPECT_EQ(e.prefs.getInt("mouseSkinbuy", 0), 0);
-    EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("mouseSkinbuy", 0), 0);
+    EXPECT_EQ(e.prefs().getInt("SkinBuyCount", 0), 1);
 }
 
 TEST(ShopRewards, NoVideoReadyOrAFailedVideoLeavesTheCardForSale) {
@@ -77,15 +78,15 @@ TEST(ShopRewards, NoVideoReadyOrAFailedVideoLeavesTheCardForSale) {
         EXPECT_EQ(e.message(), c.message);
         EXPECT_EQ(e.messageColour(), c.colour);
         EXPECT_EQ(e.cardState("foxSkin"), "video");
-        EXPECT_EQ(e.prefs.getInt("foxSkinbuy", -1), -1);
-        EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 0);
+        EXPECT_EQ(e.prefs().getInt("foxSkinbuy", -1), -1);
+        EXPECT_EQ(e.prefs().getInt("SkinBuyCount", 0), 0);
         // Nothing stays subscribed: a reward now (the offers' video) unlocks no card.
         e.ads().setVideoReady(true);
         e.frames();
         e.shop().useOffer(0);
         e.ads().reward();
         e.frames();
-        EXPECT_EQ(e.prefs.getInt("foxSkinbuy", -1), -1);
+        EXPECT_EQ(e.prefs().getInt("foxSkinbuy", -1), -1);
     }
 }
 
@@ -103,14 +104,14 @@ TEST(ShopRewards, AVideoClosedEarlyThenTheSilverVideoPaysAndUnlocksTheCardToo) {
     e.ads().reward();
     e.frames();
     EXPECT_EQ(e.balances().silverCoinsCount, 100);
-    EXPECT_EQ(e.prefs.getInt("foxSkinbuy", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("foxSkinbuy", 0), 1);
     EXPECT_EQ(e.cardState("foxSkin"), "owned");
-    EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("SkinBuyCount", 0), 1);
     // Both said so, the card first (its pair was subscribed first); with no queue the
     // ads service's message, started just after, is the one left in the box.
     EXPECT_EQ(e.message(), "Ad Reward: 100 Silver coins");
     e.frames();
-    EXPECT_EQ(e.prefs.getInt("silverCoinC", 0), 100);
+    EXPECT_EQ(e.prefs().getInt("silverCoinC", 0), 100);
 }
 
 TEST(ShopRewards, ARewardWithNoCardOrNoShopChangesNothing) {
@@ -121,7 +122,7 @@ TEST(ShopRewards, ARewardWithNoCardOrNoShopChangesNothing) {
         e.ads().reward();
         e.frames();
         EXPECT_EQ(e.message(), "");
-        EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 0);
+        EXPECT_EQ(e.prefs().getInt("SkinBuyCount", 0), 0);
     }
     {
         ShopEngine e;
@@ -133,8 +134,8 @@ TEST(ShopRewards, ARewardWithNoCardOrNoShopChangesNothing) {
         ASSERT_EQ(e.activeScene().name, "Home");
         e.ads().reward();
         e.frames();
-        EXPECT_EQ(e.prefs.getInt("foxSkinbuy", -1), -1);
-        EXPECT_EQ(e.prefs.getInt("SkinBuyCount", 0), 0);
+        EXPECT_EQ(e.prefs().getInt("foxSkinbuy", -1), -1);
+        EXPECT_EQ(e.prefs().getInt("SkinBuyCount", 0), 0);
     }
 }
 
@@ -146,7 +147,7 @@ TEST(ShopRewards, AMapVideoAddsTheMapToTheRandomMaps) {
     e.ads().reward();
     e.frames();
     EXPECT_EQ(e.balances().mapPurchased, (std::vector<int>{0, 0, 3}));
-    EXPECT_EQ(e.prefs.getInt("MapBuyCount", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("MapBuyCount", 0), 1);
 }
 
 TEST(ShopOffers, UnservedEntriesMoveToTheEndAndStayThere) {
@@ -241,7 +242,7 @@ TEST(ShopAchievements, TheThirdPurchaseOfACategoryReportsWhileSignedIn) {
     ASSERT_TRUE(e.press("pinkDisk", "Silver"));
     e.frames();
     EXPECT_EQ(colourReports(), 1);
-    EXPECT_EQ(e.prefs.getInt("DiskBuyCount", 0), 3);
+    EXPECT_EQ(e.prefs().getInt("DiskBuyCount", 0), 3);
     // A skin is counted on its own.
     e.showTabOf("catSkin");
     ASSERT_TRUE(e.press("catSkin", "Silver"));
@@ -252,14 +253,14 @@ TEST(ShopAchievements, TheThirdPurchaseOfACategoryReportsWhileSignedIn) {
 
 TEST(ShopAchievements, SignedOutTheCounterGrowsAndTheNextSignedInPurchaseReports) {
     ShopEngine e;
-    e.prefs.setInt("DiskBuyCount", 2);
+    e.prefs().setInt("DiskBuyCount", 2);
     e.withAdsService();
     e.openShop();
     e.frames();
     ASSERT_FALSE(services::isSignedIn(e));
     e.balances().silverCoinsCount = 10000;
     ASSERT_TRUE(e.press("lightGreenDisk", "Silver"));
-    EXPECT_EQ(e.prefs.getInt("DiskBuyCount", 0), 3);
+    EXPECT_EQ(e.prefs().getInt("DiskBuyCount", 0), 3);
     EXPECT_TRUE(e.games().reports().empty());
     e.games().startSignedIn();
     ASSERT_TRUE(e.press("cyanDisk", "Silver"));
@@ -295,9 +296,9 @@ TEST(ShopRewards, ARewardPaidAfterTheShopIsLeftIsSavedInThatFrame) {
         e.frames();
         EXPECT_EQ(e.balances().silverCoinsCount, c.wantSilver);
         EXPECT_EQ(e.balances().goldCoinsCount, c.wantGold);
-        EXPECT_EQ(e.prefs.getInt("silverCoinC", -1), c.wantSilver) << "stored, not only in memory";
-        EXPECT_EQ(e.prefs.getInt("goldCoinC", -1), c.wantGold);
-        EXPECT_FALSE(e.prefs.dirty()) << "and committed with that frame";
+        EXPECT_EQ(e.prefs().getInt("silverCoinC", -1), c.wantSilver) << "stored, not only in memory";
+        EXPECT_EQ(e.prefs().getInt("goldCoinC", -1), c.wantGold);
+        EXPECT_FALSE(e.prefs().dirty()) << "and committed with that frame";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/core_fixture.hpp"
 #include "core/item_catalogue.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 #include "sdk/ads/simulated_ads.hpp"
@@ -27,8 +28,8 @@ struct ShopEngine : core_testing::CoreEngine {
     /// The policy was answered on an earlier run, so the ads service starts with
     /// the shop; the simulated SDK waits for the test to say what happens.
     void withAdsService() {
-        prefs.setInt("ConsentGiven", 1);
-        prefs.setInt("PolicyAccepted", 1);
+        prefs().setInt("ConsentGiven", 1);
+        prefs().setInt("PolicyAccepted", 1);
         ads().automatic = false;
     }
     [[nodiscard]] sdk::ads::SimulatedAds& ads() { return *sdk::ads::SimulatedAds::find(*this); }

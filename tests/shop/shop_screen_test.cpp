@@ -2,6 +2,7 @@
 // and header a new screen starts with, the balances shown and stored every
 // frame, the weekend marker by the device's clock and zone, and the message box.
 #include "engine/platform/device.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
@@ -43,7 +44,7 @@ TEST(ShopScreen, ListsItsPanelsItemsAndOffersAndLogsTheTwoItemCounts) {
     EXPECT_EQ(s.skinItems.size(), 6u);
     EXPECT_EQ(s.offerPanels.size(), 5u);
     EXPECT_EQ(s.colorItems.front().get()->name(), "blueDisk");
-    const auto& lines = e.log.lines();
+    const auto& lines = e.log().lines();
     const auto eight = std::find(lines.begin(), lines.end(), "8");
     ASSERT_NE(eight, lines.end());
     ASSERT_NE(eight + 1, lines.end());
@@ -67,7 +68,7 @@ TEST(ShopScreen, ANewShopStartsAtTheColoursWhateverTheLastOneShowed) {
 
 TEST(ShopScreen, BalancesShowAndReachTheSaveInTheFrameAfterTheyChange) {
     ShopEngine e;
-    e.prefs.setInt("silverCoinC", 40);
+    e.prefs().setInt("silverCoinC", 40);
     e.openShop();
     EXPECT_EQ(text(e, "Canvas/Balances/Silver/Amount"), "40");
     EXPECT_EQ(text(e, "Canvas/Balances/Gold/Amount"), "0");
@@ -77,8 +78,8 @@ TEST(ShopScreen, BalancesShowAndReachTheSaveInTheFrameAfterTheyChange) {
     e.runFrame(core_testing::kFrame);
     EXPECT_EQ(text(e, "Canvas/Balances/Silver/Amount"), "140");
     EXPECT_EQ(text(e, "Canvas/Balances/Gold/Amount"), "25");
-    EXPECT_EQ(e.prefs.getInt("silverCoinC", -1), 140);
-    EXPECT_EQ(e.prefs.getInt("goldCoinC", -1), 25);
+    EXPECT_EQ(e.prefs().getInt("silverCoinC", -1), 140);
+    EXPECT_EQ(e.prefs().getInt("goldCoinC", -1), 25);
 }
 
 TEST(ShopScreen, TheWeekendMarkerFollowsSaturdayByUtcOrSundayByTheLocalDate) {
@@ -195,6 +196,6 @@ TEST(ShopScreen, ACardBelowTheFoldIsReachedByDraggingTheListAndThenBuysWithATap)
     EXPECT_FLOAT_EQ(view.offset(), view.maxOffset());
     ASSERT_LT(centre().y, 1900);
     ui.tap(centre());
-    EXPECT_EQ(e.prefs.getInt("purpleDiskbuy", 0), 1);
+    EXPECT_EQ(e.prefs().getInt("purpleDiskbuy", 0), 1);
     EXPECT_EQ(e.balances().silverCoinsCount, 750);
 }

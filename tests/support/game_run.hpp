@@ -35,7 +35,7 @@ inline bool installGame(engine::platform::Video& video, engine::Engine& engine,
         ADD_FAILURE() << what << ": " << error;
         return false;
     }
-    app::registerAllComponents(engine.registry);
+    app::registerAllComponents(engine.registry());
     options.renderer = &video.renderer();
     options.events = &video.events();
     options.script = std::move(actions);

@@ -32,7 +32,7 @@ public:
     /// `events`: a source of the test's own in place of the window's (it must
     /// outlive the rig).
     explicit PresentationRig(Drawing drawing = Drawing::None, engine::platform::EventSource* events = nullptr) {
-        engine::registerPresentationComponents(engine.registry);
+        engine::registerPresentationComponents(engine.registry());
         app::SystemOptions options;
         if (drawing == Drawing::Headless) {
             std::string error;

@@ -2,7 +2,9 @@
 // can compare the order of hooks with a table.
 #pragma once
 
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "support/printers.hpp"
 
@@ -62,8 +64,8 @@ struct Journal {
 /// A fresh engine that keeps its log quiet and knows the Recorder.
 struct QuietEngine : engine::Engine {
     QuietEngine() {
-        log.setEcho(false);
-        registerRecorder(registry);
+        log().setEcho(false);
+        registerRecorder(registry());
     }
 };
 

@@ -116,13 +116,13 @@ public:
         (void)pawn;
         release(e);
         if (choice.key == engine::Key::Count) return;
-        e.input.setHeld(choice.key, true);
+        e.input().setHeld(choice.key, true);
         held_ = choice.key;
     }
 
     /// Lets go of this player's keys (and taps nothing).
     void release(engine::Engine& e) {
-        for (engine::Key k : keys_) e.input.setHeld(k, false);
+        for (engine::Key k : keys_) e.input().setHeld(k, false);
         held_ = engine::Key::Count;
         tapped_ = "";
     }

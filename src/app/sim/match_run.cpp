@@ -4,6 +4,8 @@
 #include "app/sim/bag_chaser.hpp"
 #include "app/sim/person_player.hpp"
 #include "core/settings.hpp"
+#include "engine/base/log.hpp"
+#include "engine/base/random.hpp"
 #include "engine/platform/paths.hpp"
 #include "match/game_manager.hpp"
 
@@ -16,8 +18,8 @@ namespace {
 /// The engine as the game runs it, headless and quiet.
 struct HeadlessGame : engine::Engine {
     explicit HeadlessGame(const std::string& dataDir) {
-        log.setEcho(false);
-        app::registerAllComponents(registry);
+        log().setEcho(false);
+        app::registerAllComponents(registry());
         app::installSystems(*this);
         loadSceneTable((dataDir.empty() ? engine::platform::gameDataFolder() : dataDir) + "/scenes");
     }
@@ -27,7 +29,7 @@ struct HeadlessGame : engine::Engine {
 
 MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
     HeadlessGame e(dataDir);
-    e.random.setSeed(spec.seed);
+    e.random().setSeed(spec.seed);
     const bool duel = spec.players == Players::TwoChasers;
     core::Settings settings = core::Settings::of(e);
     settings.set(core::keys::kBotHumanIndex, duel ? core::keys::kDuelMatch : core::keys::kBotMatch);

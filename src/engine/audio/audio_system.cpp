@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/clips.hpp"
+#include "engine/base/time.hpp"
 #include "engine/objects/engine.hpp"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void AudioSystem::start(AudioSource& source) {
         // No device: keep the state a listener would hear.
         source.playingSilently_ = true;
         const float length = clipLength(source.clip_) / source.pitch_;
-        source.endsAt_ = source.loop_ ? std::numeric_limits<double>::infinity() : engine_.time.unscaledTime + length;
+        source.endsAt_ = source.loop_ ? std::numeric_limits<double>::infinity() : engine_.time().unscaledTime + length;
         return;
     }
     const platform::SoundHandle s = sound(source.clip_, source.pitch_);
@@ -111,7 +112,7 @@ void AudioSystem::applyVolume(AudioSource& source) {
 
 bool AudioSystem::playing(const AudioSource& source) const {
     if (out_ != nullptr) return source.voice_ != 0 && out_->playing(source.voice_);
-    return source.playingSilently_ && engine_.time.unscaledTime < source.endsAt_;
+    return source.playingSilently_ && engine_.time().unscaledTime < source.endsAt_;
 }
 
 }  // namespace engine::audio

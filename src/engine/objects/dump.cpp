@@ -1,6 +1,9 @@
 #include "engine/objects/dump.hpp"
 
+#include "engine/base/time.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/system.hpp"
+#include "engine/prefs/prefs.hpp"
 
 #include <fstream>
 
@@ -50,13 +53,13 @@ json dumpState(const Engine& engine) {
     json objects = json::array();
     for (const auto* root : engine.roots()) dumpObject(*root, objects, codec);
     json prefs = json::object();
-    for (const auto& [key, value] : engine.prefs.all()) {
+    for (const auto& [key, value] : engine.prefs().all()) {
         if (const auto* i = std::get_if<std::int32_t>(&value)) prefs[key] = *i;
         else prefs[key] = std::get<std::string>(value);
     }
     json state = {{"scene", {{"name", engine.activeScene().name}, {"buildIndex", engine.activeScene().buildIndex}}},
-                  {"frame", engine.time.frameCount},
-                  {"timeScale", engine.time.timeScale},
+                  {"frame", engine.time().frameCount},
+                  {"timeScale", engine.time().timeScale},
                   {"objects", std::move(objects)},
                   {"prefs", std::move(prefs)}};
     for (const auto& system : engine.systems()) system->dump(state);

@@ -1,4 +1,13 @@
 #include "engine/objects/engine.hpp"
+#include "engine/base/input.hpp"
+#include "engine/base/log.hpp"
+#include "engine/base/random.hpp"
+#include "engine/base/scene_def.hpp"
+#include "engine/base/time.hpp"
+#include "engine/objects/registry.hpp"
+#include "engine/objects/step_motion.hpp"
+#include "engine/objects/system.hpp"
+#include "engine/prefs/prefs.hpp"
 
 #include "engine/base/freed_memory.hpp"
 #include "engine/objects/scene_loader.hpp"
@@ -29,7 +38,16 @@ void forSubtree(GameObject& root, const Visit& visit) {
 
 using nlohmann::json;
 
-Engine::Engine() { slots_.reserve(1024); }
+Engine::Engine()
+    : log_(std::make_unique<Log>()),
+      random_(std::make_unique<Random>()),
+      time_(std::make_unique<Time>()),
+      input_(std::make_unique<Input>()),
+      registry_(std::make_unique<Registry>()),
+      prefs_(std::make_unique<PrefStore>(*log_)),
+      motion_(std::make_unique<StepMotion>(*time_)) {
+    slots_.reserve(1024);
+}
 
 Engine::~Engine() {
     // Scene objects first, then kept ones, then templates, each with its hooks.
@@ -39,8 +57,10 @@ Engine::~Engine() {
     for (auto* o : std::vector<GameObject*>(templates_)) freeDetached(*o);
     for (auto& r : routines_) r.handle.destroy();
     routines_.clear();
-    prefs.commit();
+    prefs_->commit();
 }
+
+void Engine::flushPrefs() { prefs_->commit(); }
 
 void Engine::missingSystem(const std::type_info& type) const {
     // A fault of the program's set-up, not of the player's data: like a failed
@@ -168,7 +188,7 @@ void Engine::reparent(GameObject& o, GameObject* parent) {
     if (o.parent_ == parent) return;
     for (GameObject* p = parent; p != nullptr; p = p->parent_) {
         if (p == &o) {
-            log.warning("ENGINE: refused to move " + o.path() + " under its own descendant");
+            log().warning("ENGINE: refused to move " + o.path() + " under its own descendant");
             return;
         }
     }
@@ -333,9 +353,9 @@ GameObject* Engine::instantiate(const GameObject& source, Vec3 position, float r
         for (const auto& c : from.components_) {
             if (c->destroyed_) continue;
             const Component& component = *c;
-            const ComponentType* type = registry.find(typeid(component));
+            const ComponentType* type = registry().find(typeid(component));
             if (type == nullptr) {
-                log.warning("ENGINE: cannot copy an unregistered component of " + from.path());
+                log().warning("ENGINE: cannot copy an unregistered component of " + from.path());
                 continue;
             }
             auto copy = type->make();
@@ -384,14 +404,14 @@ bool Engine::invoke(const Binding& b) {
     GameObject* target = b.target.get();
     if (target == nullptr || target->pendingDestroy_) return false;
     Component* c = target->findComponent(b.component);
-    const ComponentType* type = registry.find(b.component);
+    const ComponentType* type = registry().find(b.component);
     if (c == nullptr || type == nullptr) {
-        log.warning("UI: " + target->path() + " has no " + b.component);
+        log().warning("UI: " + target->path() + " has no " + b.component);
         return false;
     }
     auto op = type->operations.find(b.op);
     if (op == type->operations.end() || op->second.arg != b.arg.kind) {
-        log.warning("UI: " + b.component + " has no operation " + b.op + " with that argument");
+        log().warning("UI: " + b.component + " has no operation " + b.op + " with that argument");
         return false;
     }
     op->second.call(*c, b.arg);
@@ -405,16 +425,16 @@ bool Engine::loadSceneTable(const std::string& folder) {
     std::string text;
     std::string problem;
     if (!readTextFile(folder + "/build.json", text, &problem)) {
-        log.warning("SCENE: cannot read " + folder + "/build.json: it " + problem);
+        log().warning("SCENE: cannot read " + folder + "/build.json: it " + problem);
         return false;
     }
     json doc;
     if (!parseJson(text, doc, problem)) {
-        log.warning("SCENE: build.json: " + problem);
+        log().warning("SCENE: build.json: " + problem);
         return false;
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
-        log.warning("SCENE: build.json: /scenes: expected an array of {index, file}");
+        log().warning("SCENE: build.json: /scenes: expected an array of {index, file}");
         return false;
     }
     const auto& list = doc["scenes"];
@@ -425,7 +445,7 @@ bool Engine::loadSceneTable(const std::string& folder) {
         const std::string where = "SCENE: build.json: /scenes/" + std::to_string(i);
         if (!e.is_object() || !e.contains("index") || !e["index"].is_number_integer() || !e.contains("file") ||
             !e["file"].is_string()) {
-            log.line(where + ": expected {index, file}");
+            log().line(where + ": expected {index, file}");
             return false;
         }
         const auto index = e["index"].is_number_unsigned() &&
@@ -433,19 +453,19 @@ bool Engine::loadSceneTable(const std::string& folder) {
                                ? std::int64_t{-1}
                                : e["index"].get<std::int64_t>();
         if (index < 0 || index > kMaxBuildIndex) {
-            log.line(where + "/index: expected a build index from 0 to " + std::to_string(kMaxBuildIndex));
+            log().line(where + "/index: expected a build index from 0 to " + std::to_string(kMaxBuildIndex));
             return false;
         }
         if (const auto [at, added] = listedAt.try_emplace(index, i); !added) {
-            log.line(where + "/index: build index " + std::to_string(index) + " is listed twice (also at /scenes/" +
-                     std::to_string(at->second) + ")");
+            log().line(where + "/index: build index " + std::to_string(index) + " is listed twice (also at /scenes/" +
+                       std::to_string(at->second) + ")");
             return false;
         }
     }
     for (const auto& e : list) addScene(e["index"].get<int>(), e["file"].get<std::string>());
     if (doc.contains("kept")) {
         if (!doc["kept"].is_string()) {
-            log.warning("SCENE: build.json: /kept: expected the file name of the objects kept for the run");
+            log().warning("SCENE: build.json: /kept: expected the file name of the objects kept for the run");
             return false;
         }
         keptFile_ = doc["kept"].get<std::string>();
@@ -463,7 +483,7 @@ bool Engine::buildKeptFile(std::vector<LoadError>& errors) {
     std::vector<GameObject*> roots;
     std::vector<GameObject*> templates;
     if (!def || !buildScene(*this, *def, roots, templates, errors)) {
-        for (const auto& e : errors) log.warning("SCENE: " + e.text());
+        for (const auto& e : errors) log().warning("SCENE: " + e.text());
         return false;
     }
     for (auto* r : roots) {
@@ -484,7 +504,7 @@ bool Engine::loadSceneNow(int buildIndex, std::vector<LoadError>* errorsOut) {
     auto it = sceneFiles_.find(buildIndex);
     if (it == sceneFiles_.end()) {
         errors.push_back({"build.json", "", "no scene with build index " + std::to_string(buildIndex)});
-        log.warning("SCENE: no scene with build index " + std::to_string(buildIndex));
+        log().warning("SCENE: no scene with build index " + std::to_string(buildIndex));
         return false;
     }
     // Running out of memory on a file too big for this device is a load error,
@@ -493,13 +513,13 @@ bool Engine::loadSceneNow(int buildIndex, std::vector<LoadError>* errorsOut) {
         if (!buildKeptFile(errors)) return false;
         auto def = readSceneFile(sceneFolder_, it->second, errors);
         if (!def) {
-            for (const auto& e : errors) log.warning("SCENE: " + e.text());
+            for (const auto& e : errors) log().warning("SCENE: " + e.text());
             return false;
         }
         return loadSceneDef(*def, buildIndex, &errors);
     } catch (const std::bad_alloc&) {
         errors.push_back({it->second, "", "out of memory while loading"});
-        log.warning("SCENE: " + errors.back().text());
+        log().warning("SCENE: " + errors.back().text());
         return false;
     }
 }
@@ -518,10 +538,10 @@ bool Engine::loadSceneDef(const SceneDef& def, int buildIndex, std::vector<LoadE
     std::vector<GameObject*> roots;
     std::vector<GameObject*> templates;
     if (!buildScene(*this, def, roots, templates, errors)) {
-        for (const auto& e : errors) log.warning("SCENE: " + e.text());
+        for (const auto& e : errors) log().warning("SCENE: " + e.text());
         return false;
     }
-    prefs.commit();
+    prefs().commit();
     // The new objects are detached, so unloading the old scene leaves them alone.
     unloadScene();
     const SceneInfo left = activeScene_;
@@ -559,9 +579,9 @@ bool Engine::step(Routine::Handle h, Component& owner) {
         try {
             std::rethrow_exception(p.error);
         } catch (const std::exception& e) {
-            log.warning("ENGINE: a routine of " + owner.gameObject().path() + " failed: " + e.what());
+            log().warning("ENGINE: a routine of " + owner.gameObject().path() + " failed: " + e.what());
         } catch (...) {
-            log.warning("ENGINE: a routine of " + owner.gameObject().path() + " failed");
+            log().warning("ENGINE: a routine of " + owner.gameObject().path() + " failed");
         }
     }
     h.destroy();
@@ -575,7 +595,7 @@ void Engine::resumeRoutines() {
         if (!entry.handle) continue;
         auto& p = entry.handle.promise();
         if (p.secondsLeft > 0) {
-            p.secondsLeft -= time.deltaTime;
+            p.secondsLeft -= time().deltaTime;
             if (p.secondsLeft > 0) continue;
         }
         if (p.framesLeft > 0 && --p.framesLeft > 0) continue;
@@ -624,42 +644,42 @@ void Engine::runStarts() {
 }
 
 void Engine::runPhysicsSteps() {
-    time.accumulator += static_cast<double>(time.deltaTime);
+    time().accumulator += static_cast<double>(time().deltaTime);
     int steps = 0;
-    const double step = time.fixedDeltaTime;
-    while (time.accumulator + 1e-9 >= step && step > 0) {
-        if (steps == time.maxStepsPerFrame) {
-            time.accumulator = 0;  // drop what is left of a stalled frame
+    const double step = time().fixedDeltaTime;
+    while (time().accumulator + 1e-9 >= step && step > 0) {
+        if (steps == time().maxStepsPerFrame) {
+            time().accumulator = 0;  // drop what is left of a stalled frame
             break;
         }
-        time.accumulator -= step;
+        time().accumulator -= step;
         ++steps;
-        ++time.stepCount;
-        forEachActive([&](Component& c) { c.onPhysicsStep(time.fixedDeltaTime); });
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(time.fixedDeltaTime);
+        ++time().stepCount;
+        forEachActive([&](Component& c) { c.onPhysicsStep(time().fixedDeltaTime); });
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(time().fixedDeltaTime);
     }
 }
 
 void Engine::runFrame(float realSeconds) {
-    motion.beginFrame();
-    time.unscaledDeltaTime = realSeconds;
-    time.deltaTime = realSeconds * time.timeScale;
-    time.unscaledTime += realSeconds;
-    time.time += time.deltaTime;
+    motion().beginFrame();
+    time().unscaledDeltaTime = realSeconds;
+    time().deltaTime = realSeconds * time().timeScale;
+    time().unscaledTime += realSeconds;
+    time().time += time().deltaTime;
 
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->input();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->callbacks();
     runStarts();
     runPhysicsSteps();
-    forEachActive([&](Component& c) { c.onFrame(time.deltaTime); });
+    forEachActive([&](Component& c) { c.onFrame(time().deltaTime); });
     resumeRoutines();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->agents(time.deltaTime);
-    forEachActive([&](Component& c) { c.onLateFrame(time.deltaTime); });
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->agents(time().deltaTime);
+    forEachActive([&](Component& c) { c.onLateFrame(time().deltaTime); });
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->visibility();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     flushDestroyed();
-    prefs.commitIfDue();
-    ++time.frameCount;
+    prefs().commitIfDue();
+    ++time().frameCount;
     if (pendingScene_) {
         const int index = *pendingScene_;
         pendingScene_.reset();

@@ -20,18 +20,9 @@
 //  12. a requested scene load carried out
 #pragma once
 
-#include "engine/base/input.hpp"
-#include "engine/base/log.hpp"
-#include "engine/base/random.hpp"
-#include "engine/base/scene_def.hpp"
-#include "engine/base/time.hpp"
 #include "engine/objects/events.hpp"
 #include "engine/objects/object.hpp"
-#include "engine/objects/registry.hpp"
 #include "engine/objects/routine.hpp"
-#include "engine/objects/step_motion.hpp"
-#include "engine/objects/system.hpp"
-#include "engine/prefs/prefs.hpp"
 
 #include <functional>
 #include <memory>
@@ -43,6 +34,17 @@
 #include <vector>
 
 namespace engine {
+
+class Input;
+class Log;
+class PrefStore;
+class Random;
+class Registry;
+class StepMotion;
+class System;
+struct LoadError;
+struct SceneDef;
+struct Time;
 
 /// A scene as the active-scene-changed event reports it.
 struct SceneInfo {
@@ -58,14 +60,22 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    Log log;
-    Random random;
-    Time time;
-    Input input;
-    Registry registry;
-    PrefStore prefs{log};
+    // ---- Services ------------------------------------------------------------------
+    // Each has a header of its own: include the ones you use.
+    [[nodiscard]] Log& log() { return *log_; }
+    [[nodiscard]] const Log& log() const { return *log_; }
+    [[nodiscard]] Random& random() { return *random_; }
+    [[nodiscard]] Time& time() { return *time_; }
+    [[nodiscard]] const Time& time() const { return *time_; }
+    [[nodiscard]] Input& input() { return *input_; }
+    [[nodiscard]] const Input& input() const { return *input_; }
+    [[nodiscard]] Registry& registry() { return *registry_; }
+    [[nodiscard]] const Registry& registry() const { return *registry_; }
+    [[nodiscard]] PrefStore& prefs() { return *prefs_; }
+    [[nodiscard]] const PrefStore& prefs() const { return *prefs_; }
     /// Where things that move in physics steps are drawn between steps.
-    StepMotion motion{time};
+    [[nodiscard]] StepMotion& motion() { return *motion_; }
+    [[nodiscard]] const StepMotion& motion() const { return *motion_; }
 
     // ---- Systems --------------------------------------------------------------
     template <class T>
@@ -160,7 +170,7 @@ public:
     /// of the scene it acts on started, as a player's tap always does.
     void startPending() { runStarts(); }
     /// Commits preferences; called on quit and when the app goes to the background.
-    void flushPrefs() { prefs.commit(); }
+    void flushPrefs();
     /// Set by a quit request (the home screen's quit button, the window closing).
     void requestQuit() { quitRequested_ = true; }
     [[nodiscard]] bool quitRequested() const { return quitRequested_; }
@@ -212,6 +222,15 @@ private:
     bool step(Routine::Handle h, Component& owner);
     template <class Fn>
     void forEachActive(Fn&& fn);
+
+    // The services come first, so they outlive everything that uses them.
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Time> time_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<StepMotion> motion_;
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

@@ -1,6 +1,7 @@
 #include "engine/objects/object.hpp"
 
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 
 #include <cmath>
 
@@ -114,7 +115,7 @@ Component* GameObject::findComponent(std::string_view type) const {
 Engine& Component::engine() const { return object_->engine(); }
 
 std::string_view Component::typeName() const {
-    if (type_ == nullptr) type_ = object_ != nullptr ? object_->engine().registry.find(typeid(*this)) : nullptr;
+    if (type_ == nullptr) type_ = object_ != nullptr ? object_->engine().registry().find(typeid(*this)) : nullptr;
     return type_ != nullptr ? std::string_view(type_->name) : std::string_view("?");
 }
 

@@ -1,6 +1,7 @@
 #include "engine/objects/scene_loader.hpp"
 
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/tiled/tiled_import.hpp"
 
 #include <cmath>
@@ -303,7 +304,7 @@ public:
     }
 
     bool checkBinding(const Binding& b, std::string& error) override {
-        const ComponentType* type = engine_.registry.find(b.component);
+        const ComponentType* type = engine_.registry().find(b.component);
         if (type == nullptr) {
             error = "unknown component type \"" + b.component + "\"";
             return false;
@@ -348,7 +349,7 @@ GameObject& buildObject(Engine& engine, const ObjectDef& def, GameObject* parent
     o.setLocalScale({def.scale[0], def.scale[1]});
     const std::string& source = def.file.empty() ? file : def.file;
     for (const auto& c : def.components) {
-        auto component = engine.registry.make(c.type);
+        auto component = engine.registry().make(c.type);
         if (!component) {
             errors.push_back({source, c.pointer + "/type", "unknown component type \"" + c.type + "\""});
             continue;

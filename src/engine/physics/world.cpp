@@ -3,8 +3,10 @@
 // recorded during the step and delivered after it (see physics.hpp).
 #include "engine/physics/physics.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/physics/corner_slide.hpp"
 #include "engine/physics/pose.hpp"
 
@@ -364,7 +366,7 @@ private:
     }
 
     void skip(Collider2D& c, const char* why) {
-        engine_.log.warning(std::string("PHYSICS: ") + c.gameObject().path() + ": " + why + "; it is left out");
+        engine_.log().warning(std::string("PHYSICS: ") + c.gameObject().path() + ": " + why + "; it is left out");
     }
 
     void detach(Collider2D* c) {
@@ -398,7 +400,7 @@ private:
         }
         if (b.rigidbody != nullptr) b.rigidbody->body_ = nullptr;
         if (b.rigidbody == nullptr) staticHolders_.erase(b.object);
-        else engine_.motion.forget(b.object->id());
+        else engine_.motion().forget(b.object->id());
         world_.DestroyBody(b.body);
         const std::size_t i = b.index;
         if (i + 1 != bodies_.size()) {
@@ -483,7 +485,7 @@ private:
             const Rigidbody2D* rb = b.rigidbody;
             if (rb == nullptr || !rb->interpolate_ || b.parked || rb->type_ != BodyType::Dynamic) continue;
             const b2Vec2 p = b.body->GetPosition();
-            engine_.motion.record(*b.object, {b.placed.x, b.placed.y}, {p.x, p.y});
+            engine_.motion().record(*b.object, {b.placed.x, b.placed.y}, {p.x, p.y});
         }
     }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/device.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 
 #include <SDL.h>
@@ -118,13 +119,13 @@ bool Device::acceptableUrl(const std::string& url) {
 
 bool Device::openUrl(const std::string& url) {
     if (!acceptableUrl(url)) {
-        engine_.log.warning("DEVICE: refused to open \"" + printable(url) + "\": only https:// addresses are opened");
+        engine_.log().warning("DEVICE: refused to open \"" + printable(url) + "\": only https:// addresses are opened");
         return false;
     }
     opened_.push_back(url);
     if (!launchBrowser_) return true;
     if (SDL_OpenURL(url.c_str()) != 0) {
-        engine_.log.warning("DEVICE: cannot open " + url + ": " + SDL_GetError());
+        engine_.log().warning("DEVICE: cannot open " + url + ": " + SDL_GetError());
         return false;
     }
     return true;
@@ -149,7 +150,7 @@ void Device::setPadKeys(int slot, const PadKeys& keys) {
     if (slot < 0 || slot >= static_cast<int>(padKeys_.size())) return;
     if (padKeys_[static_cast<std::size_t>(slot)] == keys) return;
     // The pad now steers someone else: what it held for the last one goes up.
-    engine_.input.releaseSource(padSource(slot));
+    engine_.input().releaseSource(padSource(slot));
     padKeys_[static_cast<std::size_t>(slot)] = keys;
 }
 
@@ -166,7 +167,7 @@ void Device::setPadConnected(int slot, bool connected) {
         return;
     }
     pads_ = std::max(0, pads_ - 1);
-    engine_.input.releaseSource(padSource(slot));
+    engine_.input().releaseSource(padSource(slot));
     padDisconnected.emit(slot);
 }
 

@@ -31,7 +31,7 @@ void InputRouter::pad(int slot, platform::PadButton button, bool down) {
             // The player's key for that way (keys run up, left, down, right), and the
             // same way through the screen's controls.
             const std::size_t way = button == B::Up ? 0 : button == B::Left ? 1 : button == B::Down ? 2 : 3;
-            engine_.input.setHeld(device.padKeys(slot)[way], down, slot == 0 ? InputSource::Pad1 : InputSource::Pad2);
+            engine_.input().setHeld(device.padKeys(slot)[way], down, slot == 0 ? InputSource::Pad1 : InputSource::Pad2);
             if (down)
                 ui.keyDown(button == B::Up     ? Key::Up
                            : button == B::Left ? Key::Left
@@ -57,11 +57,11 @@ void InputRouter::route(const platform::PlatformEvent& e) {
     switch (e.type) {
         case T::KeyDown:
             if (e.key == Key::Count) return;
-            engine_.input.setHeld(e.key, true);
+            engine_.input().setHeld(e.key, true);
             ui.keyDown(e.key, e.repeat);
             return;
         case T::KeyUp:
-            if (e.key != Key::Count) engine_.input.setHeld(e.key, false);
+            if (e.key != Key::Count) engine_.input().setHeld(e.key, false);
             return;
         case T::PointerDown: ui.pointerDown(e.pointer, e.position); return;
         case T::PointerMove: ui.pointerMove(e.pointer, e.position); return;
@@ -72,7 +72,7 @@ void InputRouter::route(const platform::PlatformEvent& e) {
         case T::FocusLost:
             // Keys held when the focus goes would stay held forever otherwise (pads
             // keep reporting while the window is away).
-            engine_.input.releaseSource(InputSource::Keyboard);
+            engine_.input().releaseSource(InputSource::Keyboard);
             engine_.flushPrefs();
             engine_.installed<platform::Device>().setFocused(false);
             return;
@@ -80,7 +80,7 @@ void InputRouter::route(const platform::PlatformEvent& e) {
         case T::Minimised:
             if (minimised_) return;
             minimised_ = true;
-            engine_.input.releaseSource(InputSource::Keyboard);
+            engine_.input().releaseSource(InputSource::Keyboard);
             background(true);
             engine_.installed<platform::Device>().setFocused(false);
             return;

@@ -1,5 +1,5 @@
 // Carries what the event source reports into the engine, once per frame in the input
-// phase: keys held (by scancode) into engine.input and the focused text field,
+// phase: keys held (by scancode) into engine.input() and the focused text field,
 // pointers and fingers into the UI, text input into the focused field, focus and
 // minimising into the device (the preferences are committed and the audio
 // pauses first), the close button into a quit request. A gamepad's directions

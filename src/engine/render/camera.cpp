@@ -1,6 +1,7 @@
 #include "engine/render/camera.hpp"
 
 #include "engine/objects/engine.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/render/render_system.hpp"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ float Camera::pixelsPerUnit() const {
     return static_cast<float>(s.h) / (2 * std::max(1e-4f, orthographicSize_));
 }
 
-Vec3 Camera::drawnPosition() const { return engine().motion.drawnPosition(gameObject()); }
+Vec3 Camera::drawnPosition() const { return engine().motion().drawnPosition(gameObject()); }
 
 WorldRect Camera::drawnViewRect() const {
     const Vec3 p = drawnPosition();

@@ -1,6 +1,7 @@
 #include "engine/render/render_system.hpp"
 
 #include "engine/objects/engine.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/platform/renderer.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
@@ -13,7 +14,7 @@
 namespace engine::render {
 
 RenderSystem::RenderSystem(Engine& engine)
-    : engine_(engine), textures_(engine.log), staticLayers_(std::make_unique<StaticLayers>()) {}
+    : engine_(engine), textures_(engine.log()), staticLayers_(std::make_unique<StaticLayers>()) {}
 RenderSystem::~RenderSystem() { staticLayers_->release(renderer_); }
 
 void RenderSystem::attach(platform::Renderer* renderer, std::string assetsFolder) {
@@ -122,7 +123,7 @@ void RenderSystem::paint() {
         std::string error;
         if (!renderer_->saveScreenshot(path, error)) {
             screenshotErrors_.push_back(path + ": " + error);
-            engine_.log.warning("RENDER: cannot save the screenshot " + path + ": " + error);
+            engine_.log().warning("RENDER: cannot save the screenshot " + path + ": " + error);
         }
     }
     pendingShots_.clear();
@@ -138,7 +139,7 @@ void RenderSystem::drawWorld(const Camera& camera, bool overBackground) {
         TilemapRenderer* tiles;
     };
     const WorldRect view = camera.drawnViewRect();
-    const StepMotion& motion = engine_.motion;
+    const StepMotion& motion = engine_.motion();
     std::vector<Item> items;
     items.reserve(sprites_.size() + tilemaps_.size());
     for (std::size_t i = 0; i < tilemaps_.size(); ++i) {

@@ -1,7 +1,9 @@
 #include "engine/script/console.hpp"
 
 #include "engine/base/data_file.hpp"
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -170,14 +172,14 @@ bool checkSet(const ScriptAction& a, const Registry& registry, std::string& erro
 }
 
 void runCall(Engine& engine, const ScriptAction& a) {
-    auto say = [&](const std::string& what) { engine.log.warning("SCRIPT: " + where(a) + what); };
+    auto say = [&](const std::string& what) { engine.log().warning("SCRIPT: " + where(a) + what); };
     std::string_view component, op;
     splitMember(a.member, component, op);
     GameObject* o = engine.findByPath(a.text);
     if (o == nullptr) return say("no object at \"" + a.text + "\"");
     // A button on a switched-off object takes no clicks, so its operation never runs.
     if (!o->activeInHierarchy()) return say(a.text + " is inactive");
-    const ComponentType* type = engine.registry.find(component);
+    const ComponentType* type = engine.registry().find(component);
     const Operation* operation = type != nullptr ? findOperation(*type, op) : nullptr;
     if (operation == nullptr) return say("no operation " + a.member);
     Binding b;
@@ -200,17 +202,17 @@ void runSet(Engine& engine, const ScriptAction& a) {
     splitMember(a.member, component, field);
     GameObject* o = engine.findByPath(a.text);
     if (o == nullptr) {
-        engine.log.warning("SCRIPT: " + where(a) + "no object at \"" + a.text + "\"");
+        engine.log().warning("SCRIPT: " + where(a) + "no object at \"" + a.text + "\"");
         return;
     }
     Component* c = o->findComponent(component);
     if (c == nullptr) {
-        engine.log.warning("SCRIPT: " + where(a) + a.text + " has no " + std::string(component));
+        engine.log().warning("SCRIPT: " + where(a) + a.text + " has no " + std::string(component));
         return;
     }
     std::string why;
     if (!assign(*c, std::string(field), a.value, &engine, why))
-        engine.log.warning("SCRIPT: " + where(a) + std::string(component) + " " + why);
+        engine.log().warning("SCRIPT: " + where(a) + std::string(component) + " " + why);
 }
 
 }  // namespace engine::script

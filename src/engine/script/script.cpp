@@ -3,6 +3,7 @@
 #include "engine/base/number_text.hpp"
 
 #include "engine/base/data_file.hpp"
+#include "engine/base/time.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/render/render_system.hpp"
@@ -249,11 +250,11 @@ ScriptPlayer::ScriptPlayer(Engine& engine, std::vector<ScriptAction> actions, Sc
 std::int64_t ScriptPlayer::framesNeeded() const { return actions_.empty() ? 0 : actions_.back().frame + 1; }
 
 void ScriptPlayer::input() {
-    const std::int64_t frame = engine_.time.frameCount;
+    const std::int64_t frame = engine_.time().frameCount;
     // Actions of frames already gone (a script added late) are skipped, not replayed.
     while (next_ < actions_.size() && actions_[next_].frame < frame) {
-        engine_.log.warning("SCRIPT: line " + std::to_string(actions_[next_].line) + " names frame " +
-                            std::to_string(actions_[next_].frame) + ", which has passed");
+        engine_.log().warning("SCRIPT: line " + std::to_string(actions_[next_].line) + " names frame " +
+                              std::to_string(actions_[next_].frame) + ", which has passed");
         ++next_;
     }
     // A line of the first frame of a scene (frame 0, or the frame after a load)
@@ -268,14 +269,14 @@ void ScriptPlayer::apply(const ScriptAction& a) {
     using K = ScriptAction::Kind;
     switch (a.kind) {
         case K::KeyDown:
-            engine_.input.setHeld(a.key, true);
+            engine_.input().setHeld(a.key, true);
             if (auto* ui = engine_.system<ui::UiSystem>()) ui->keyDown(a.key);
             break;
-        case K::KeyUp: engine_.input.setHeld(a.key, false); break;
+        case K::KeyUp: engine_.input().setHeld(a.key, false); break;
         case K::Click: {
             GameObject* o = engine_.findByPath(a.text);
             if (o == nullptr) {
-                engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": no object at \"" + a.text + "\"");
+                engine_.log().warning("SCRIPT: line " + std::to_string(a.line) + ": no object at \"" + a.text + "\"");
                 break;
             }
             if (auto* ui = engine_.system<ui::UiSystem>()) ui->clickObject(*o);
@@ -287,7 +288,7 @@ void ScriptPlayer::apply(const ScriptAction& a) {
         case K::Text: {
             auto* ui = engine_.system<ui::UiSystem>();
             if (ui == nullptr || ui->focused() == nullptr)
-                engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": no input field has the focus");
+                engine_.log().warning("SCRIPT: line " + std::to_string(a.line) + ": no input field has the focus");
             if (ui != nullptr) ui->typeText(a.text);
             break;
         }
@@ -297,13 +298,14 @@ void ScriptPlayer::apply(const ScriptAction& a) {
             const auto v =
                 std::find_if(verbs_.begin(), verbs_.end(), [&](const ScriptVerb& x) { return x.name == a.member; });
             if (v != verbs_.end()) v->apply(engine_, a.value, a.line);
-            else engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
+            else engine_.log().warning("SCRIPT: line " + std::to_string(a.line) + ": nothing plays '" + a.member + "'");
             break;
         }
         case K::Screenshot:
             if (auto* render = engine_.system<render::RenderSystem>()) render->requestScreenshot(a.text);
             else
-                engine_.log.warning("SCRIPT: line " + std::to_string(a.line) + ": no picture in a run without drawing");
+                engine_.log().warning("SCRIPT: line " + std::to_string(a.line) +
+                                      ": no picture in a run without drawing");
             break;
         case K::Dump: pendingDumps_.push_back(a.text); break;
     }
@@ -313,7 +315,7 @@ bool ScriptPlayer::afterFrame() {
     bool ok = true;
     for (const auto& path : pendingDumps_) {
         if (!writeStateDump(engine_, path)) {
-            engine_.log.warning("SCRIPT: cannot write the dump " + path);
+            engine_.log().warning("SCRIPT: cannot write the dump " + path);
             errors_.push_back(path + ": cannot be written");
             ok = false;
         }

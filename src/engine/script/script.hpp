@@ -83,7 +83,7 @@ bool parseScript(std::string_view text, std::vector<ScriptAction>& actions, std:
 bool checkScript(const std::vector<ScriptAction>& actions, const Registry& registry, std::string& error);
 
 /// Plays parsed actions into an engine: a system whose input phase applies the
-/// actions of the current frame (engine.time.frameCount). Call afterFrame() after
+/// actions of the current frame (engine.time().frameCount). Call afterFrame() after
 /// each Engine::runFrame for the dumps.
 class ScriptPlayer final : public System {
 public:

@@ -3,8 +3,10 @@
 // clipping their children, and the open dropdown list over everything.
 #include "engine/ui/ui_system.hpp"
 
+#include "engine/base/time.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/platform/renderer.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/ui/canvas.hpp"
@@ -333,7 +335,7 @@ void UiSystem::drawTree(platform::Renderer& renderer, render::TextureCache& text
             drawTextIn(paint, t, {inner.x - shift, inner.y, inner.w + shift, inner.h},
                        {TextAnchor::Row::Middle, platform::TextAlign::Left},
                        empty ? field->placeholderColor() : field->textColor());
-            const bool caretOn = std::fmod(engine_.time.unscaledTime, 1.06) < 0.53;
+            const bool caretOn = std::fmod(engine_.time().unscaledTime, 1.06) < 0.53;
             if (field->focused() && caretOn) {
                 const float caretH = field->fontSize() * scale * 1.1f;
                 const float caretX = inner.x + (empty ? 0 : textW - shift);
@@ -360,7 +362,7 @@ void UiSystem::drawWorld(platform::Renderer& renderer, render::TextureCache& tex
         Space space;
         space.screenHeight = static_cast<float>(renderer.canvasSize().h);
         space.camera = &camera;
-        space.origin = engine_.motion.drawnPosition(c->gameObject()).xy();
+        space.origin = engine_.motion().drawnPosition(c->gameObject()).xy();
         space.unitsPerWorld = c->pixelsPerUnit();
         drawTree(renderer, textures, c->gameObject(), {}, space, {}, true, std::nullopt);
     }

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_system.hpp"
 
+#include "engine/base/time.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/step_motion.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/back_target.hpp"
@@ -141,7 +143,7 @@ platform::RectF UiSystem::screenRect(const GameObject& object) const {
         for (const render::Camera* cam : render_.cameras()) {
             if (!cam->isActiveAndEnabled()) continue;
             space.camera = cam;
-            space.origin = engine_.motion.drawnPosition(*root).xy();
+            space.origin = engine_.motion().drawnPosition(*root).xy();
             space.unitsPerWorld = canvas->pixelsPerUnit();
             break;
         }
@@ -204,7 +206,7 @@ void UiSystem::pointerDown(std::int64_t pointer, Vec2 p) {
         scroll->stop();  // a gliding list is caught by the finger
     }
     press.start = press.last = p;
-    press.lastTime = engine_.time.unscaledTime;
+    press.lastTime = engine_.time().unscaledTime;
     presses_[pointer] = press;
 }
 
@@ -227,7 +229,7 @@ void UiSystem::pointerMove(std::int64_t pointer, Vec2 p) {
     const float moved = press.last.y - p.y;
     scroll->scrollBy(moved);
     // The finger's speed, smoothed over its last few moves (moves within one frame count as one frame).
-    const double now = engine_.time.unscaledTime;
+    const double now = engine_.time().unscaledTime;
     const float seconds = std::max(static_cast<float>(now - press.lastTime), 1.0f / 60.0f);
     press.speed = 0.6f * (moved / seconds) + 0.4f * press.speed;
     press.last = p;
@@ -258,7 +260,8 @@ void UiSystem::pointerUp(std::int64_t pointer, Vec2 p) {
         constexpr double kStillSeconds = 0.1;
         GameObject* viewport = press.scroll.get();
         ScrollView* scroll = viewport != nullptr ? viewport->getComponent<ScrollView>() : nullptr;
-        if (scroll != nullptr && engine_.time.unscaledTime - press.lastTime < kStillSeconds) scroll->fling(press.speed);
+        if (scroll != nullptr && engine_.time().unscaledTime - press.lastTime < kStillSeconds)
+            scroll->fling(press.speed);
         return;
     }
     if (press.listItem >= 0) {
@@ -305,15 +308,15 @@ bool UiSystem::clickObject(GameObject& object) {
             break;
         }
     if (c == nullptr) {
-        engine_.log.warning("UI: " + object.path() + " has no button, dropdown or input field to click");
+        engine_.log().warning("UI: " + object.path() + " has no button, dropdown or input field to click");
         return false;
     }
     if (!c->acceptsInput()) {
-        engine_.log.warning("UI: " + object.path() + " does not take clicks now (inactive or not interactable)");
+        engine_.log().warning("UI: " + object.path() + " does not take clicks now (inactive or not interactable)");
         return false;
     }
     if (const GameObject* cover = coveredBy(object)) {
-        engine_.log.warning("UI: " + object.path() + " is under " + cover->path() + ", which takes the tap");
+        engine_.log().warning("UI: " + object.path() + " is under " + cover->path() + ", which takes the tap");
         return false;
     }
     if (InputField* f = focused(); f != nullptr && f != c) focus(nullptr);

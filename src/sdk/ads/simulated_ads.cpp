@@ -1,5 +1,6 @@
 #include "sdk/ads/simulated_ads.hpp"
 
+#include "engine/base/time.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
@@ -48,13 +49,13 @@ bool wellFormedAppKey(const std::string& key) {
 
 void SimulatedAds::validateIntegration() {
     ++validations_;
-    engine_.log.line("ADS: integration checked: rewarded video and offerwall adapters present");
+    engine_.log().line("ADS: integration checked: rewarded video and offerwall adapters present");
 }
 
 void SimulatedAds::init(const std::string& appKey) {
     if (initialised_) return;
     if (!wellFormedAppKey(appKey)) {
-        engine_.log.warning("ADS: init refused: the application key is not 9 digits and lowercase letters");
+        engine_.log().warning("ADS: init refused: the application key is not 9 digits and lowercase letters");
         return;
     }
     initialised_ = true;
@@ -66,7 +67,7 @@ void SimulatedAds::init(const std::string& appKey) {
 void SimulatedAds::post(std::function<void()> event) { queue_.push_back(std::move(event)); }
 
 void SimulatedAds::callbacks() {
-    const float dt = engine_.time.unscaledDeltaTime;
+    const float dt = engine_.time().unscaledDeltaTime;
     if (expired(videoTimer_, dt)) {
         // Offline there is nothing to load: say so once, and look again later.
         const bool ready = online(engine_);
@@ -135,7 +136,7 @@ void SimulatedAds::failShow() {
 }
 
 void SimulatedAds::closeVideoEarly() {
-    if (!videoOverlay_) engine_.log.line("ADS: no video is showing");
+    if (!videoOverlay_) engine_.log().line("ADS: no video is showing");
     endVideo();
 }
 
@@ -149,7 +150,7 @@ void SimulatedAds::credit(CreditReport report) {
 
 void SimulatedAds::showOfferwall(const std::string& placement) {
     if (!initialised_ || offerwallOverlay_) return;
-    engine_.log.line("ADS: offerwall \"" + placement + "\" shown");
+    engine_.log().line("ADS: offerwall \"" + placement + "\" shown");
     offerwallOverlay_ = buildOfferwallOverlay(engine_, offers_).ref();
     if (engine::GameObject* o = offerwallOverlay_.get()) showOffers(*o, offers_, totalCredits_);
 }

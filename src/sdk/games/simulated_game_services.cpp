@@ -3,6 +3,7 @@
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "sdk/games/games_overlays.hpp"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void SimulatedGameServices::loadAccount() const {
     if (loaded_) return;
     loaded_ = true;
     // Records of section "games": "signedInBefore" 1, "unlocked:<id>" 1, "best:<id>" a score.
-    for (const auto& [key, value] : engine_.prefs.records(kAccountSection)) {
+    for (const auto& [key, value] : engine_.prefs().records(kAccountSection)) {
         if (key == "signedInBefore") {
             account_.signedInBefore = value == "1";
         } else if (key.rfind("unlocked:", 0) == 0 && value == "1") {
@@ -58,7 +59,7 @@ void SimulatedGameServices::loadAccount() const {
 }
 
 void SimulatedGameServices::saveAccount() {
-    engine::PrefStore& store = engine_.prefs;
+    engine::PrefStore& store = engine_.prefs();
     store.setRecord(kAccountSection, "signedInBefore", account_.signedInBefore ? "1" : "0");
     for (const std::string& id : account_.unlocked) store.setRecord(kAccountSection, "unlocked:" + id, "1");
     for (const auto& [id, score] : account_.best) store.setRecord(kAccountSection, "best:" + id, std::to_string(score));
@@ -80,11 +81,11 @@ void SimulatedGameServices::finishSignIn(SignInStatus status, const std::functio
             saveAccount();
         }
     }
-    engine_.log.line(std::string("GAMES: sign-in ") +
-                     (status == SignInStatus::Success    ? "succeeded"
-                      : status == SignInStatus::Canceled ? "cancelled"
-                                                         : "failed") +
-                     (why != nullptr ? std::string(" (") + why + ")" : std::string()));
+    engine_.log().line(std::string("GAMES: sign-in ") +
+                       (status == SignInStatus::Success    ? "succeeded"
+                        : status == SignInStatus::Canceled ? "cancelled"
+                                                           : "failed") +
+                       (why != nullptr ? std::string(" (") + why + ")" : std::string()));
     if (done) post([done, status] { done(status); });
     // Whoever asked for the local user meanwhile learns the outcome too.
     std::vector<std::function<void(bool)>> waiting;

@@ -1,4 +1,6 @@
 // The frame order and the lifecycle the game relies on.
+#include "engine/base/log.hpp"
+#include "engine/base/time.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -138,7 +140,7 @@ TEST(Lifecycle, RequestedSceneLoadHappensAfterTheFrame) {
     e.runFrame(kFrame);
     // The file is missing: the load is refused and the current scene stays.
     EXPECT_NE(e.findByPath("Thing"), nullptr);
-    EXPECT_TRUE(e.log.contains("missing.json"));
+    EXPECT_TRUE(e.log().contains("missing.json"));
 }
 
 TEST(Lifecycle, InstantiateCopiesTheSubtreeAndRemapsInnerReferences) {
@@ -221,14 +223,14 @@ TEST(Lifecycle, BindingCallsTheNamedOperation) {
 TEST(Time, PhysicsStepsAreFixedAndCapped) {
     QuietEngine e;
     e.runFrame(1.0f / 60);
-    EXPECT_EQ(e.time.stepCount, 0);
+    EXPECT_EQ(e.time().stepCount, 0);
     e.runFrame(1.0f / 60);
-    EXPECT_EQ(e.time.stepCount, 1);
+    EXPECT_EQ(e.time().stepCount, 1);
     for (int i = 0; i < 58; ++i) e.runFrame(1.0f / 60);
-    EXPECT_EQ(e.time.stepCount, 50) << "a second of frames gives a second of steps";
+    EXPECT_EQ(e.time().stepCount, 50) << "a second of frames gives a second of steps";
     e.runFrame(10.0f);  // a stall
-    EXPECT_EQ(e.time.stepCount, 50 + e.time.maxStepsPerFrame);
-    e.time.timeScale = 0;
+    EXPECT_EQ(e.time().stepCount, 50 + e.time().maxStepsPerFrame);
+    e.time().timeScale = 0;
     e.runFrame(1.0f);
-    EXPECT_EQ(e.time.stepCount, 50 + e.time.maxStepsPerFrame) << "time scale 0 pauses physics";
+    EXPECT_EQ(e.time().stepCount, 50 + e.time().maxStepsPerFrame) << "time scale 0 pauses physics";
 }

@@ -1,4 +1,5 @@
 // Deferred routines: waits in game time, for results, and their end with the owner.
+#include "engine/base/time.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,11 @@ TEST(Routine, WaitDoesNotAdvanceAtTimeScaleZero) {
     host.startRoutine(countAfterWait(counter, 0.5f));
     EXPECT_EQ(counter, 1) << "runs at once up to its first wait";
 
-    e.time.timeScale = 0;
+    e.time().timeScale = 0;
     for (int i = 0; i < 120; ++i) e.runFrame(1.0f / 60);
     EXPECT_EQ(counter, 1);
 
-    e.time.timeScale = 1;
+    e.time().timeScale = 1;
     for (int i = 0; i < 29; ++i) e.runFrame(1.0f / 60);
     EXPECT_EQ(counter, 1);
     e.runFrame(1.0f / 60);

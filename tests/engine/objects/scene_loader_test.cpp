@@ -1,4 +1,6 @@
 // Scene files: what a broken file is refused with, and that a refusal changes nothing.
+#include "engine/base/log.hpp"
+#include "engine/objects/registry.hpp"
 #include "support/recorder.hpp"
 
 #include <gtest/gtest.h>
@@ -100,7 +102,7 @@ TEST(SceneLoader, BindingsAreCheckedAgainstTheRegistry) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.binding);
         QuietEngine e;
-        e.registry.add<Clicker>("Clicker");
+        e.registry().add<Clicker>("Clicker");
         const std::string text = std::string(R"({"name": "S", "objects": [
             {"name": "A", "components": [{"type": "Recorder"}]}, {"name": "B"},
             {"name": "Button", "components": [{"type": "Clicker", "fields": {"onClick": [)") +
@@ -158,7 +160,7 @@ TEST(SceneLoader, ASceneTableWithADuplicateOrImpossibleIndexIsRefusedWhole) {
         std::ofstream(dir / "build.json", std::ios::trunc) << c.table;
         QuietEngine e;
         EXPECT_FALSE(e.loadSceneTable(dir.string()));
-        EXPECT_TRUE(e.log.contains(c.says)) << (e.log.lines().empty() ? "" : e.log.lines().back());
+        EXPECT_TRUE(e.log().contains(c.says)) << (e.log().lines().empty() ? "" : e.log().lines().back());
         EXPECT_FALSE(e.loadSceneNow(0)) << "no scene of a refused table is added";
     }
     std::filesystem::remove_all(dir);
@@ -176,7 +178,7 @@ TEST(SceneLoader, RunningOutOfMemoryWhileLoadingIsALoadError) {
     std::ofstream(dir / "a.json") << R"({"name": "A", "objects": [{"name": "Keep"}]})";
     std::ofstream(dir / "b.json") << R"({"name": "B", "objects": [{"name": "G", "components": [{"type": "Greedy"}]}]})";
     QuietEngine e;
-    e.registry.add<Greedy>("Greedy");
+    e.registry().add<Greedy>("Greedy");
     ASSERT_TRUE(e.loadSceneTable(dir.string()));
     ASSERT_TRUE(e.loadSceneNow(0));
     std::vector<LoadError> errors;

@@ -3,8 +3,10 @@
 // walls and to load the game's own maze maps.
 #pragma once
 
+#include "engine/base/time.hpp"
 #include "engine/nav/nav.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/tiled/tiled_import.hpp"
@@ -57,13 +59,13 @@ struct WorldEngine : testing_support::QuietEngine {
     engine::NavSystem* nav = nullptr;
 
     WorldEngine() {
-        engine::registerPhysicsComponents(registry);
-        engine::registerNavComponents(registry);
-        registry.add<TestMover>("TestMover");
-        registry.add<TriggerLog>("TriggerLog");
+        engine::registerPhysicsComponents(registry());
+        engine::registerNavComponents(registry());
+        registry().add<TestMover>("TestMover");
+        registry().add<TriggerLog>("TriggerLog");
         world = &addSystem(std::make_unique<engine::PhysicsWorld>(*this));
         nav = &addSystem(std::make_unique<engine::NavSystem>());
-        time.fixedDeltaTime = kStep;
+        time().fixedDeltaTime = kStep;
     }
 
     /// Frames of exactly one physics step each.

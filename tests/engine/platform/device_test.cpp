@@ -4,6 +4,7 @@
 #include "engine/platform/device.hpp"
 #include "app/modules.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/presentation/input_router.hpp"
 #include "support/presentation_rig.hpp"
 
@@ -48,12 +49,12 @@ TEST(DeviceAddresses, OnlyHttpsAddressesAreOpened) {
         EXPECT_EQ(device.openedUrls().size(), c.opened ? 1u : 0u);
         if (c.opened) {
             EXPECT_EQ(device.openedUrls().front(), c.url);
-            EXPECT_FALSE(e.log.contains("DEVICE:"));
+            EXPECT_FALSE(e.log().contains("DEVICE:"));
         } else {
-            ASSERT_EQ(e.log.lines().size(), 1u);
-            EXPECT_NE(e.log.lines().front().find("DEVICE: refused to open"), std::string::npos);
-            EXPECT_NE(e.log.lines().front().find("only https://"), std::string::npos);
-            EXPECT_EQ(e.log.lines().front().find('\n'), std::string::npos);
+            ASSERT_EQ(e.log().lines().size(), 1u);
+            EXPECT_NE(e.log().lines().front().find("DEVICE: refused to open"), std::string::npos);
+            EXPECT_NE(e.log().lines().front().find("only https://"), std::string::npos);
+            EXPECT_EQ(e.log().lines().front().find('\n'), std::string::npos);
         }
     }
 }
@@ -93,7 +94,7 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
     std::filesystem::remove(file);
     {
         testing_support::PresentationRig rig;
-        ASSERT_TRUE(rig.engine.prefs.open(file));
+        ASSERT_TRUE(rig.engine.prefs().open(file));
         int lost = 0;
         int gained = 0;
         auto& device = rig.engine.installed<Device>();
@@ -103,13 +104,13 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
         engine::presentation::InputRouter router(rig.engine, nullptr);
         PlatformEvent e;
 
-        rig.engine.prefs.setInt("goldCoinC", 7);
-        rig.engine.input.setHeld(engine::Key::W, true);
+        rig.engine.prefs().setInt("goldCoinC", 7);
+        rig.engine.input().setHeld(engine::Key::W, true);
         e.type = PlatformEvent::Type::Minimised;
         router.route(e);
-        EXPECT_FALSE(rig.engine.prefs.dirty());
+        EXPECT_FALSE(rig.engine.prefs().dirty());
         EXPECT_TRUE(audio.paused());
-        EXPECT_FALSE(rig.engine.input.held(engine::Key::W));
+        EXPECT_FALSE(rig.engine.input().held(engine::Key::W));
         EXPECT_EQ(lost, 1);
         router.route(e);  // a second notice of the same thing changes nothing
         EXPECT_EQ(lost, 1);
@@ -122,12 +123,12 @@ TEST(DeviceBackground, MinimisingCommitsThePreferencesAndPausesTheSound) {
         EXPECT_EQ(gained, 1);
 
         // Losing the focus alone commits too, and lets go of held keys.
-        rig.engine.prefs.setInt("goldCoinC", 8);
-        rig.engine.input.setHeld(engine::Key::I, true);
+        rig.engine.prefs().setInt("goldCoinC", 8);
+        rig.engine.input().setHeld(engine::Key::I, true);
         e.type = PlatformEvent::Type::FocusLost;
         router.route(e);
-        EXPECT_FALSE(rig.engine.prefs.dirty());
-        EXPECT_FALSE(rig.engine.input.held(engine::Key::I));
+        EXPECT_FALSE(rig.engine.prefs().dirty());
+        EXPECT_FALSE(rig.engine.input().held(engine::Key::I));
         EXPECT_EQ(lost, 2);
     }
     // What was committed is in the file for the next run.

@@ -88,14 +88,14 @@ TEST_F(PrefsTest, NothingCommittedIsLostWhenKilledRightAfterAFrame) {
     // Each frame of the real engine commits the keys it changed; kill it straight after.
     inKilledChild([&] {
         Engine e;
-        e.log.setEcho(false);
-        e.prefs.open(file());
+        e.log().setEcho(false);
+        e.prefs().open(file());
         for (int frame = 1; frame <= 30; ++frame) {
-            e.prefs.setInt("frame", frame);
-            e.prefs.setInt("goldCoinC", frame * 10);
+            e.prefs().setInt("frame", frame);
+            e.prefs().setInt("goldCoinC", frame * 10);
             e.runFrame(1.0f / 60);
         }
-        e.prefs.setInt("frame", 999);  // written during a frame that never ended
+        e.prefs().setInt("frame", 999);  // written during a frame that never ended
         ::raise(SIGKILL);
     });
     PrefStore again(log_);
@@ -121,26 +121,26 @@ TEST_F(PrefsTest, TheAfterCommitHookRunsOnlyWhenACommitWroteSomething) {
     // The browser copies the save to its storage from this hook: once per commit
     // that changed the file, never on an idle frame.
     Engine e;
-    e.log.setEcho(false);
-    ASSERT_TRUE(e.prefs.open(file()));
+    e.log().setEcho(false);
+    ASSERT_TRUE(e.prefs().open(file()));
     int copies = 0;
-    e.prefs.setAfterCommit([&] { ++copies; });
+    e.prefs().setAfterCommit([&] { ++copies; });
     struct Step {
         const char* what;
         std::function<void()> change;
         int copiesAfter;
     };
     const Step steps[] = {
-        {"a frame that changes a key", [&] { e.prefs.setInt("silverCoinC", 100); }, 1},
+        {"a frame that changes a key", [&] { e.prefs().setInt("silverCoinC", 100); }, 1},
         {"a frame that changes nothing", [] {}, 1},
-        {"a frame that writes the value already there", [&] { e.prefs.setInt("silverCoinC", 100); }, 1},
+        {"a frame that writes the value already there", [&] { e.prefs().setInt("silverCoinC", 100); }, 1},
         {"two keys in one frame",
          [&] {
-             e.prefs.setInt("silverCoinC", 0);
-             e.prefs.setInt("colorbuy", 1);
+             e.prefs().setInt("silverCoinC", 0);
+             e.prefs().setInt("colorbuy", 1);
          },
          2},
-        {"a record", [&] { e.prefs.setRecord("games", "signedInBefore", "1"); }, 3},
+        {"a record", [&] { e.prefs().setRecord("games", "signedInBefore", "1"); }, 3},
     };
     for (const auto& step : steps) {
         step.change();
@@ -149,7 +149,7 @@ TEST_F(PrefsTest, TheAfterCommitHookRunsOnlyWhenACommitWroteSomething) {
     }
 
     // A store that keeps nothing has nothing to copy.
-    PrefStore memory(e.log);
+    PrefStore memory(e.log());
     int memoryCopies = 0;
     memory.setAfterCommit([&] { ++memoryCopies; });
     memory.setInt("silverCoinC", 5);
@@ -445,14 +445,14 @@ TEST_F(PrefsTest, KeysAreReadAsCountedBytesAndABadKeyIsIgnoredNotFatal) {
 
 TEST_F(PrefsTest, TheStateDumpWritesStringsThatAreNotUtf8) {
     Engine e;
-    e.log.setEcho(false);
-    e.prefs.setString("p1Name", "\xff\xfe");
-    e.prefs.setString("p2Name", "Zo\xc3\xab");
+    e.log().setEcho(false);
+    e.prefs().setString("p1Name", "\xff\xfe");
+    e.prefs().setString("p2Name", "Zo\xc3\xab");
     const std::string path = (dir_ / "dump.json").string();
     ASSERT_TRUE(writeStateDump(e, path));
     std::ifstream in(path);
     const auto doc = nlohmann::json::parse(in);
     EXPECT_EQ(doc["prefs"]["p1Name"], "\xef\xbf\xbd\xef\xbf\xbd") << "each bad byte becomes U+FFFD";
     EXPECT_EQ(doc["prefs"]["p2Name"], "Zo\xc3\xab");
-    EXPECT_EQ(e.prefs.getString("p1Name"), "\xff\xfe") << "the value itself is kept as it is";
+    EXPECT_EQ(e.prefs().getString("p1Name"), "\xff\xfe") << "the value itself is kept as it is";
 }

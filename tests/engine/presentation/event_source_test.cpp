@@ -67,10 +67,10 @@ TEST(EventSource, ASourceOfOurOwnDrivesKeysTapsAndTextWithoutARenderer) {
 
     events.key(T::KeyDown, engine::Key::W);
     rig.frame();
-    EXPECT_TRUE(rig.engine.input.held(engine::Key::W));
+    EXPECT_TRUE(rig.engine.input().held(engine::Key::W));
     events.key(T::KeyUp, engine::Key::W);
     rig.frame();
-    EXPECT_FALSE(rig.engine.input.held(engine::Key::W));
+    EXPECT_FALSE(rig.engine.input().held(engine::Key::W));
 
     // A tap on the field asks the source for text input where the field is.
     const engine::Vec2 field = rig.centreOf("Canvas/Name");

@@ -1,5 +1,6 @@
 // Sprite visibility to the cameras, worked out from bounds (so headless runs see
 // the same), with one hook per change and none while nothing changes.
+#include "engine/objects/registry.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/sprite_renderer.hpp"
 #include "support/presentation_rig.hpp"
@@ -81,7 +82,7 @@ TEST(SpriteVisibility, EachChangeFiresOneHookAndSteadyFramesFireNone) {
          true, 6, 5},
     };
     PresentationRig rig;
-    rig.engine.registry.add<VisibilityCounter>("VisibilityCounter");
+    rig.engine.registry().add<VisibilityCounter>("VisibilityCounter");
     ASSERT_TRUE(rig.load(kScene));
     auto& counter = rig.component<VisibilityCounter>("Coin");
     auto& sprite = rig.component<engine::render::SpriteRenderer>("Coin");
@@ -99,7 +100,7 @@ TEST(SpriteVisibility, EachChangeFiresOneHookAndSteadyFramesFireNone) {
 
 TEST(SpriteVisibility, AnyOfSeveralCamerasMakesASpriteVisible) {
     PresentationRig rig;
-    rig.engine.registry.add<VisibilityCounter>("VisibilityCounter");
+    rig.engine.registry().add<VisibilityCounter>("VisibilityCounter");
     ASSERT_TRUE(rig.load(R"({"name": "S", "objects": [
       {"name": "Left", "position": [-20, 0, -10], "components": [{"type": "Camera"}]},
       {"name": "Right", "position": [20, 0, -10], "components": [{"type": "Camera"}]},

@@ -3,6 +3,7 @@
 #include "engine/script/script.hpp"
 #include "app/modules.hpp"
 #include "app/run.hpp"
+#include "engine/objects/registry.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/input_field.hpp"
@@ -178,13 +179,13 @@ TEST(ScriptPlayer, KeysClicksTapsAndTextReachTheSceneOnTheirFrames) {
     std::vector<bool> dHeld;
     for (int f = 0; f < player.framesNeeded(); ++f) {
         rig.frame();
-        dHeld.push_back(rig.engine.input.held(Key::D));
+        dHeld.push_back(rig.engine.input().held(Key::D));
     }
     EXPECT_EQ(dHeld, (std::vector<bool>{false, true, true, false, false}));
     EXPECT_EQ(rig.component<engine::ui::InputField>("Canvas/Name").text(), "Ann");
     EXPECT_EQ(rig.ui().focused(), nullptr);
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(rig.engine.log.contains("SCRIPT: line 7: no object at \"Nowhere/At all\""));
+    EXPECT_TRUE(rig.engine.log().contains("SCRIPT: line 7: no object at \"Nowhere/At all\""));
     EXPECT_TRUE(player.finished());
 }
 
@@ -269,7 +270,7 @@ TEST(ScriptConsole, ChecksCallsAndSetsAgainstTheComponentTypesBeforeTheRun) {
 
 TEST(ScriptConsole, CallsAndSetsReachTheLiveObjectOnTheirFrame) {
     testing_support::PresentationRig rig;
-    registerProbe(rig.engine.registry);
+    registerProbe(rig.engine.registry());
     std::vector<ScriptAction> actions;
     std::string error;
     ASSERT_TRUE(
@@ -289,7 +290,7 @@ TEST(ScriptConsole, CallsAndSetsReachTheLiveObjectOnTheirFrame) {
                     "4 call Off Probe.Poke\n",
                     actions, error))
         << error;
-    ASSERT_TRUE(engine::script::checkScript(actions, rig.engine.registry, error)) << error;
+    ASSERT_TRUE(engine::script::checkScript(actions, rig.engine.registry(), error)) << error;
     auto& player = rig.engine.addSystem(std::make_unique<engine::script::ScriptPlayer>(rig.engine, actions));
     ASSERT_TRUE(testing_support::loadSceneText(rig.engine, R"({"name": "S", "objects": [
       {"name": "P", "components": [{"type": "Probe"}]},
@@ -307,7 +308,7 @@ TEST(ScriptConsole, CallsAndSetsReachTheLiveObjectOnTheirFrame) {
     EXPECT_FLOAT_EQ(probe.speed, 4.5f);
     EXPECT_EQ(probe.label, "Zoë");
     EXPECT_EQ(probe.target.get(), &rig.object("Other/Deep One")) << "a refused value leaves the field as it was";
-    const auto& log = rig.engine.log;
+    const auto& log = rig.engine.log();
     EXPECT_TRUE(log.contains("SCRIPT: line 10: Probe target: no object at path \"Nowhere\""));
     EXPECT_TRUE(log.contains("SCRIPT: line 11: no object at \"Nowhere\""));
     EXPECT_TRUE(log.contains("UI: Other has no Probe"));

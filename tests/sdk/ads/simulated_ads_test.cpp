@@ -1,6 +1,7 @@
 // The simulated ads SDK as the game meets it: what becomes available when, in
 // unscaled time, events delivered only at the callback point of a frame, and the
 // video and offerwall overlays driven by their buttons.
+#include "engine/base/time.hpp"
 #include "services/services_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ int framesUntil(ServicesEngine& e, Ready ready) {
 TEST(SimulatedAds, OnlineAVideoAndTheOfferwallBecomeAvailableSoonAfterStartEvenWhilePaused) {
     ServicesEngine e(1, /*automatic=*/true);
     e.startHome();
-    e.time.timeScale = 0;  // a paused match does not hold the SDK
+    e.time().timeScale = 0;  // a paused match does not hold the SDK
     const int video = framesUntil(e, [&] { return e.ads().rewardedAdAvailable; });
     EXPECT_GT(video, 60);
     EXPECT_LE(video, 4 * 60);
@@ -66,12 +67,12 @@ TEST(SimulatedAds, TheVideoCountsDownAndItsCloseButtonPaysOnlyAfterTheEnd) {
         ASSERT_GT(framesUntil(e, [&] { return e.ads().rewardedAdAvailable; }), 0);
         e.ads().playRewardedVideo(0);
         ASSERT_NE(e.findByPath("AdsVideo/Close"), nullptr);
-        e.time.timeScale = 0;
+        e.time().timeScale = 0;
         e.frames(c.closeAfterFrames);
         EXPECT_EQ(e.sim().videoSecondsLeft() == 0, c.paid);
         // The video covers the screen: the home screen's buttons take no clicks.
         EXPECT_FALSE(e.click("Canvas/Play"));
-        EXPECT_TRUE(e.log.contains("UI: Canvas/Play is under AdsVideo/"));
+        EXPECT_TRUE(e.log().contains("UI: Canvas/Play is under AdsVideo/"));
         EXPECT_TRUE(e.click("AdsVideo/Close"));
         e.frames(1);
         EXPECT_EQ(e.findByPath("AdsVideo"), nullptr);

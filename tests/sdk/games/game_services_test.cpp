@@ -2,6 +2,7 @@
 // two displays, reports only while signed in, and the account kept in the save.
 #include "services/services_fixture.hpp"
 
+#include "engine/prefs/prefs.hpp"
 #include "services/game_reports.hpp"
 
 #include <gtest/gtest.h>
@@ -81,9 +82,9 @@ TEST(GameServices, TheAccountLivesInItsOwnTableOfTheSaveAndSignsInSilentlyNextRu
     const std::string save = (dir / "prefs.db").string();
     {
         ServicesEngine e;
-        e.prefs.open(save);
-        e.prefs.setInt(core::keys::kConsentGiven.key, 1);
-        e.prefs.setInt(core::keys::kPolicyAccepted.key, 1);
+        e.prefs().open(save);
+        e.prefs().setInt(core::keys::kConsentGiven.key, 1);
+        e.prefs().setInt(core::keys::kPolicyAccepted.key, 1);
         e.startHome();
         e.games().decideNextSignIn(true);
         e.ads().signIn();
@@ -91,11 +92,11 @@ TEST(GameServices, TheAccountLivesInItsOwnTableOfTheSaveAndSignsInSilentlyNextRu
         services::reportAchievementUnlock(e, Ids::achievement_try_some_skins);
         services::reportLeaderboardScore(e, 6667, Ids::leaderboard_bot_hard_mode_performance);
         e.frames(1);
-        for (const auto& [key, value] : e.prefs.all())
+        for (const auto& [key, value] : e.prefs().all())
             EXPECT_EQ(key.find(Ids::achievement_try_some_skins), std::string::npos);
     }
     ServicesEngine next;
-    next.prefs.open(save);
+    next.prefs().open(save);
     next.startHome();
     EXPECT_TRUE(services::isSignedIn(next)) << "signed in here before: the silent sign-in succeeds";
     EXPECT_EQ(next.games().account().unlocked, (std::set<std::string>{Ids::achievement_try_some_skins}));

@@ -3,6 +3,7 @@
 #include "sdk/review/rating_dialog.hpp"
 #include "core/core_fixture.hpp"
 #include "core/settings.hpp"
+#include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(RatingDialog, SubmitNeedsAStarAndEitherButtonClosesWithoutError) {
 
 TEST(RatingDialog, CoversTheScreenAcrossLoadsUntilAnswered) {
     CoreEngine e;
-    e.prefs.setInt(core::keys::kConsentGiven.key, 1);  // no policy question on the home screen
+    e.prefs().setInt(core::keys::kConsentGiven.key, 1);  // no policy question on the home screen
     e.start(0);
     engine::Future<ReviewError> done;
     auto& dialog = showRatingDialog(e, done);
@@ -63,14 +64,14 @@ TEST(RatingDialog, TheReviewRequestCountsOnceThePlayerClosesIt) {
     CoreEngine e;
     auto& reviews = e.installed<sdk::review::ReviewService>();
     reviews.setPresenter([&e](engine::Future<ReviewError> done) { showRatingDialog(e, std::move(done)); });
-    e.prefs.setInt(core::keys::kGlobalPlayPressed.key, 3);
+    e.prefs().setInt(core::keys::kGlobalPlayPressed.key, 3);
     e.start(4);
     e.start(0);
     ASSERT_NE(e.findByPath("RatingDialog"), nullptr);
     for (int i = 0; i < 30; ++i) e.runFrame(kFrame);
-    EXPECT_EQ(e.prefs.getInt(core::keys::kGlobalPlayPressed.key), 3) << "the launch is still open";
+    EXPECT_EQ(e.prefs().getInt(core::keys::kGlobalPlayPressed.key), 3) << "the launch is still open";
     ASSERT_TRUE(e.click("RatingDialog/Panel/NotNow"));
     e.runFrame(kFrame);
-    EXPECT_EQ(e.prefs.getInt(core::keys::kGlobalPlayPressed.key), 4);
+    EXPECT_EQ(e.prefs().getInt(core::keys::kGlobalPlayPressed.key), 4);
     EXPECT_EQ(e.findByPath("RatingDialog"), nullptr);
 }
