@@ -3,6 +3,7 @@
 #include "core/settings.hpp"
 #include "engine/i18n/languages.hpp"
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/locales.hpp"
 
 namespace core {

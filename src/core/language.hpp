@@ -3,10 +3,12 @@
 // Choosing another switches every text on screen at the next frame.
 #pragma once
 
-#include "engine/objects/engine.hpp"
-
 #include <string>
 #include <string_view>
+
+namespace engine {
+class Engine;
+}
 
 namespace core {
 

@@ -4,6 +4,7 @@
 #include "core/settings.hpp"
 #include "engine/i18n/languages.hpp"
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/ui/dropdown.hpp"
 
 #include <string>

@@ -4,7 +4,7 @@
 // on screen at once: no restart.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/component.hpp"
 
 namespace core {
 

@@ -1,6 +1,7 @@
 #include "core/open_url.hpp"
 
 #include "core/universal_manager.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 
 namespace core {

@@ -2,13 +2,13 @@
 // the preferences and closes.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/component.hpp"
 
 namespace core {
 
 class QuitGame : public engine::Behaviour {
 public:
-    void quit() { engine().requestQuit(); }
+    void quit();
 };
 
 }  // namespace core

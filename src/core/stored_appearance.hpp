@@ -5,7 +5,7 @@
 #pragma once
 
 #include "core/settings.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/component.hpp"
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #include "core/switch_scenes.hpp"
 
 #include "core/universal_manager.hpp"
+#include "engine/objects/engine.hpp"
 
 namespace core {
 

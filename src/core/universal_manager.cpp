@@ -4,6 +4,7 @@
 #include "core/settings.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/base/time.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "sdk/review/review_service.hpp"
 #include "sdk/services_core.hpp"
@@ -24,6 +25,10 @@ engine::audio::AudioSource* sharedSound(engine::Engine& engine, const char* name
     return sound != nullptr ? sound->getComponent<engine::audio::AudioSource>() : nullptr;
 }
 }  // namespace
+
+UniversalManager::ClassState& UniversalManager::state(engine::Engine& engine) {
+    return engine.classState<ClassState>();
+}
 
 engine::audio::AudioSource* UniversalManager::clickSound(engine::Engine& engine) {
     return sharedSound(engine, "ButtonClick");

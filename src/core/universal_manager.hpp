@@ -8,10 +8,13 @@
 // one arrive anyway while a manager lives, it removes itself at once.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/component.hpp"
 
 #include <vector>
 
+namespace engine {
+struct SceneInfo;
+}
 namespace engine::audio {
 class AudioSource;
 }
@@ -30,7 +33,7 @@ public:
         std::vector<int> mapPurchased;
     };
     /// `UniversalManager::state(engine()).silverCoinsCount += 10;`
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     /// Names of the two match scenes; the review cadence skips changes into them.
     static constexpr const char* kDuelScene = "CollectBags";

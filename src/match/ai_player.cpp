@@ -14,6 +14,8 @@ namespace {
 constexpr int kBotPlaysAs = 2;
 }  // namespace
 
+AiPlayer::ClassState& AiPlayer::state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+
 void AiPlayer::reflect(engine::Reflector& r) {
     reflectLinks(r);
     r.field("difficulty", difficulty);

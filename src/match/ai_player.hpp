@@ -2,7 +2,7 @@
 // and scores as player 2.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "match/competitor.hpp"
 
 namespace match {
@@ -28,7 +28,7 @@ public:
         /// Whether the bot is visible to the camera (read by the match camera).
         bool visibility = false;
     };
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     int difficulty = 0;
 

@@ -6,6 +6,7 @@
 #include "engine/base/number_text.hpp"
 #include "engine/base/random.hpp"
 #include "engine/base/time.hpp"
+#include "engine/objects/engine.hpp"
 #include "services/ads_manager.hpp"
 #include "services/game_reports.hpp"
 

@@ -33,6 +33,8 @@ constexpr const char* kBotObjectName = "AIplayer";
 
 }  // namespace
 
+GameManager::ClassState& GameManager::state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+
 void GameManager::reflect(engine::Reflector& r) {
     r.field("gpuiAccess", hud);
     r.field("aiPlayerAccess", bot);

@@ -5,7 +5,7 @@
 
 #include "core/match_setup.hpp"
 #include "engine/base/math.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/objects/refs.hpp"
 
 #include <cstdint>
@@ -37,7 +37,7 @@ public:
     struct ClassState {
         GameManager* instance = nullptr;
     };
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     /// Activates map `levelNo`, places the pawns and the instantiation points.
     void setUpMap(int levelNo);

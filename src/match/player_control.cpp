@@ -5,6 +5,8 @@
 
 namespace match {
 
+PlayerControl::ClassState& PlayerControl::state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+
 void PlayerControl::reflect(engine::Reflector& r) {
     reflectLinks(r);
     r.field("PlayerId", playerId);

@@ -5,7 +5,7 @@
 
 #include "core/pawn_heading.hpp"
 #include "engine/base/math.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "match/competitor.hpp"
 
 #include <cstdint>
@@ -34,7 +34,7 @@ public:
         /// Whether a pawn is visible to the camera (read by the match camera).
         bool visibility = false;
     };
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     /// The heading this physics step would take (zero when standing still).
     [[nodiscard]] engine::Vec2 heading() const;

@@ -5,6 +5,7 @@
 #include "core/store_page.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -40,6 +41,8 @@ void setImage(const engine::ComponentRef<engine::ui::Image>& image, const std::v
 }
 
 }  // namespace
+
+HomeUi::ClassState& HomeUi::state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
 void HomeUi::reflect(engine::Reflector& r) {
     r.field("playPanel", playPanel);

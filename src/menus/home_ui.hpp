@@ -6,7 +6,7 @@
 // written back at once.
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/component.hpp"
 #include "engine/objects/refs.hpp"
 
 #include <optional>
@@ -27,7 +27,7 @@ public:
         /// The home screen being shown, or nullptr.
         HomeUi* instance = nullptr;
     };
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     /// What the gift's collect button adds to the silver balance.
     static constexpr int kGiftCoins = 100;

@@ -51,6 +51,8 @@ std::string fieldText(const engine::GameObject* input) {
 
 }  // namespace
 
+SetupUi::ClassState& SetupUi::state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+
 int SetupUi::thresholdFor(int index) {
     return index >= 0 && index < static_cast<int>(kThresholds.size()) ? kThresholds[static_cast<std::size_t>(index)]
                                                                       : -1;

@@ -10,7 +10,7 @@
 #include "core/settings.hpp"
 #include "engine/base/math.hpp"
 #include "engine/i18n/translations.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/objects/refs.hpp"
 
 #include <cstdint>
@@ -79,7 +79,7 @@ public:
         std::string gameMode;
     };
     /// `SetupUi::state(engine()).modeGamePlay`
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     /// The bags needed to win for a threshold dropdown index, or -1 outside 0..4.
     [[nodiscard]] static int thresholdFor(int index);

@@ -5,6 +5,7 @@
 #include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/platform/device.hpp"
 #include "sdk/games/simulated_game_services.hpp"
@@ -47,6 +48,8 @@ void configureGameService(engine::Engine& engine) {
 }
 
 }  // namespace
+
+AdsManager::ClassState& AdsManager::state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
 void AdsManager::reflect(engine::Reflector& r) {
     r.field("globalPlayPressed", globalPlayPressed);

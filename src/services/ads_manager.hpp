@@ -11,11 +11,15 @@
 //     if (auto* ads = services::AdsManager::state(engine()).instance) ads->showAds();
 #pragma once
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/component.hpp"
 #include "sdk/ads/ads_sdk.hpp"
 #include "sdk/games/game_services_sdk.hpp"
 
 #include <string>
+
+namespace engine {
+class Registry;
+}
 
 namespace services {
 
@@ -28,7 +32,7 @@ public:
         /// Whether the offerwall can be shown, as the SDK first reported it this run.
         bool offerwallAvailable = false;
     };
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     /// The offerwall placement the shop's offer opens.
     static constexpr const char* kOfferwallPlacement = "DefaultOfferWall";

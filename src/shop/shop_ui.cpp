@@ -5,6 +5,7 @@
 #include "core/settings.hpp"
 #include "core/universal_manager.hpp"
 #include "engine/i18n/translations.hpp"
+#include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
@@ -61,6 +62,8 @@ engine::Routine messageRoutine(engine::ObjectRef box, std::string message, float
 }
 
 }  // namespace
+
+ShopUi::ClassState& ShopUi::state(engine::Engine& engine) { return engine.classState<ClassState>(); }
 
 void ShopUi::reflect(engine::Reflector& r) {
     r.field("titleHeader", titleHeader);

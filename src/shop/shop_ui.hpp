@@ -16,7 +16,7 @@
 
 #include "core/message_box.hpp"
 #include "engine/base/math.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ public:
         /// The live shop screen, or nullptr.
         ShopUi* instance = nullptr;
     };
-    [[nodiscard]] static ClassState& state(engine::Engine& engine) { return engine.classState<ClassState>(); }
+    [[nodiscard]] static ClassState& state(engine::Engine& engine);
 
     // ---- Fields, in this order ----------------------------------------------------
     engine::ComponentRef<engine::ui::Text> titleHeader;

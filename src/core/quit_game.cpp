@@ -1,0 +1,9 @@
+#include "core/quit_game.hpp"
+
+#include "engine/objects/engine.hpp"
+
+namespace core {
+
+void QuitGame::quit() { engine().requestQuit(); }
+
+}  // namespace core
