@@ -1,6 +1,6 @@
 // The save in a web browser. The game keeps its save in /save, a folder that lives
 // in memory and is copied to and from the browser's IndexedDB: read in before the
-// game starts, written back after each commit that changed the save
+// game starts (the game waits for it), written back after each commit that changed the save
 // (Module.keepSave, called by the game) and when the page is hidden.
 // Where the browser keeps nothing (a private window, no quota), the game plays from
 // memory, and says so once in its log, as the desktop game does for a save it cannot
@@ -27,7 +27,9 @@
     }
   }
 
-  Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+  // As soon as the program's script has run, while its code still compiles: the
+  // read from IndexedDB overlaps that wait, rather than following it.
+  Module['preInit'] = [].concat(Module['preInit'] || [], function () {
     FS.mkdir('/save');
     // Without IndexedDB the folder stays in memory (IDBFS would stop the program).
     if (!hasIndexedDB()) {

@@ -84,10 +84,22 @@ void addPadMappings(engine::Log& log, const std::string& data) {
     }
 }
 
-/// Sound for a game that started without: once SDL reports a device added (one
-/// plugged in, a sound server started), the device is opened and played through.
-bool startLateSound(engine::Engine& engine, engine::platform::AudioOut& audio) {
+/// Sound for a game that started without: in a browser, at the player's first
+/// touch or key (`held` until then); else once SDL reports a device added (one
+/// plugged in, a sound server started). The device is opened and played through.
+bool startLateSound(engine::Engine& engine, engine::platform::AudioOut& audio, bool& held) {
     std::string error;
+    if (held) {
+        if (engine::platform::AudioOut::heldUntilPlayerActs()) return false;
+        held = false;
+        if (!audio.open(error)) {
+            engine.log.warning("AUDIO: " + error + "; playing without sound");
+            return false;
+        }
+        engine.installed<engine::audio::AudioSystem>().attach(&audio);
+        engine.log.line("AUDIO: playing with sound from the player's first touch or key");
+        return true;
+    }
     if (!audio.deviceAppeared() || !audio.open(error)) return false;
     engine.installed<engine::audio::AudioSystem>().attach(&audio);
     engine.log().line("AUDIO: a sound device appeared; playing with sound");
@@ -180,7 +192,9 @@ int run(const Options& options) {
         }
     }
     bool sound = false;
-    if (windowed) {
+    // A browser plays nothing before the player's first touch: the device opens then.
+    bool soundHeld = windowed && engine::platform::AudioOut::heldUntilPlayerActs();
+    if (windowed && !soundHeld) {
         std::string error;
         sound = audio.open(error);
         if (!sound) engine.log().warning("AUDIO: " + error + "; playing without sound");
@@ -244,9 +258,10 @@ int run(const Options& options) {
                 const auto now = Clock::now();
                 const double dt = std::min(kMaxFrame, std::chrono::duration<double>(now - last).count());
                 last = now;
+                // Before the frame: the touch that lets sound play is heard.
+                if (!sound) sound = startLateSound(engine, audio, soundHeld);
                 engine.runFrame(static_cast<float>(dt));
                 ok = player.afterFrame() && ok;
-                if (!sound) sound = startLateSound(engine, audio);
                 return !engine.quitRequested();
             },
             drawing ? &video.renderer() : nullptr);

@@ -3,8 +3,10 @@
 // arrow strip until a bag is taken; the match paused while the tab is hidden and
 // resumed by the phone's Back; an item bought with coins given beforehand; a reload
 // right after the purchase that finds it and the policy answer kept; a reload
-// offline. A browser that keeps nothing plays from memory and says so once. Each
-// step saves a picture of the canvas and checks what is on it.
+// offline; the first touch starts the sound, and what the game sends out is heard;
+// two fingers at once on the two strips of a duel move both pawns. A browser that
+// keeps nothing plays from memory and says so once. Each step saves a picture of
+// the canvas and checks what is on it.
 //   node tests/web/play_test.js SITE_FOLDER SHOTS_FOLDER
 'use strict';
 const fs = require('fs');
@@ -25,6 +27,9 @@ const at = {
   quit: [864, 1810],
   greenSilverPrice: [178, 1617],
   arrows: { left: [696, 1837], up: [804, 1837], down: [913, 1837], right: [1021, 1837] },
+  // In a duel player 2's strip is at the top, turned towards them; its arrows
+  // read the same way on the screen.
+  arrows2: { left: [60, 80], up: [168, 80], down: [276, 80], right: [384, 80] },
 };
 // Regions (x0, y0, x1, y1) of the canvas.
 const region = {
@@ -101,6 +106,72 @@ function differs(a, b) {
   return d / a.print.length > 4;
 }
 
+/// Installed before the page's scripts: the game's sound output (SDL's script
+/// processor node) is watched as it is handed to the browser, block by block.
+function listenToSound() {
+  const heard = { blocks: 0, loud: 0, peak: 0 };
+  window.__sound = heard;
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context || !Context.prototype.createScriptProcessor) return;
+  const make = Context.prototype.createScriptProcessor;
+  const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  Context.prototype.createScriptProcessor = function (...args) {
+    const node = make.apply(this, args);
+    let own = null;
+    Object.defineProperty(node, 'onaudioprocess', {
+      configurable: true,
+      get: () => own,
+      set: (f) => {
+        own = f;
+        handler.set.call(node, (e) => {
+          f(e);
+          let peak = 0;
+          for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
+            for (const v of e.outputBuffer.getChannelData(c)) peak = Math.max(peak, Math.abs(v));
+          heard.blocks++;
+          if (peak > 0.001) heard.loud++;
+          heard.peak = Math.max(heard.peak, peak);
+        });
+      },
+    });
+    return node;
+  };
+}
+
+async function soundState(page) {
+  return page.evaluate(() => {
+    const sdl = window.Module && window.Module.SDL2;
+    return { context: sdl && sdl.audioContext ? sdl.audioContext.state : 'none', ...window.__sound };
+  });
+}
+
+/// Where the two pawns stand in the maze: the middles of the blue and the red
+/// disk, from the middle of the maze's floor (the camera moves with the pawns),
+/// in canvas pixels.
+function pawnsIn(p) {
+  const s = p.width / 1080;
+  const sums = { blue: [0, 0, 0], red: [0, 0, 0], floor: [0, 0, 0] };
+  for (let y = Math.round(300 * s); y < Math.round(1620 * s); y += 2) {
+    for (let x = 0; x < p.width; x += 2) {
+      const i = 4 * (y * p.width + x);
+      const [r, g, b] = [p.data[i], p.data[i + 1], p.data[i + 2]];
+      const kind = b > 200 && r < 50 && g < 50 ? 'blue'
+        : r > 200 && g < 50 && b < 50 ? 'red'
+        : r > 215 && g > 205 && b > 180 && r - b > 8 ? 'floor' : null;
+      if (kind === null) continue;
+      sums[kind][0] += x / s;
+      sums[kind][1] += y / s;
+      sums[kind][2]++;
+    }
+  }
+  const middle = ([x, y, n]) => (n > 0 ? [x / n, y / n] : [NaN, NaN]);
+  const floor = middle(sums.floor);
+  const from = (kind) => middle(sums[kind]).map((v, i) => v - floor[i]);
+  return { blue: from('blue'), red: from('red') };
+}
+
+const moved = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]);
+
 async function step(page, name, expect) {
   await web.sleep(700);  // a screen's entrance settles
   const file = path.join(shots, `${name}.png`);
@@ -120,6 +191,7 @@ async function main() {
   const { browser, close } = await web.launch();
   try {
     const page = await web.phonePage(browser);
+    await page.evaluateOnNewDocument(listenToSound);
     // Coins to buy with, set up before the game starts.
     const first = `${server.url}?arg=--verbose&arg=--seed&arg=7&arg=--set&arg=silverCoinC=5000`;
     await page.goto(first, { waitUntil: 'load' });
@@ -133,11 +205,24 @@ async function main() {
       const c = await look(page, region.promptPanel);
       return c.r > 200 && c.g > 200 && c.b > 200;
     }));
+    // Sound waits for the first touch (the browser would hold it until then).
+    const silent = await soundState(page);
+    check(silent.context === 'none', `no sound device before the first touch (${silent.context})`);
     await touch(page, at.accept);
     await step(page, '02-home', expecting('the prompt is gone after a touch on Accept', async () => {
       const c = await look(page, region.promptPanel);
       return !(c.r > 200 && c.g > 200 && c.b > 200);
     }));
+    // The music plays from the first touch: the browser's audio runs and what the
+    // game hands it is not silence.
+    let sound = await soundState(page);
+    for (let i = 0; i < 20 && !(sound.context === 'running' && sound.loud > 0); i++) {
+      await web.sleep(100);
+      sound = await soundState(page);
+    }
+    check(sound.context === 'running' && sound.loud > 0,
+          `after the first touch the sound runs and is heard (${sound.context}, ${sound.loud} of ${sound.blocks} blocks ` +
+          `not silent, peak ${sound.peak.toFixed(3)})`);
 
     await touch(page, at.play);
     await web.sleep(700);
@@ -234,6 +319,38 @@ async function main() {
     check(!page.lines.some((l) => l.startsWith('PAGE ERROR')), 'no page errors');
     const offline = page.lines.filter((l) => l.includes('keeps no storage'));
     check(offline.length === 0, 'the browser kept the save (no "plays from memory" line)');
+    await page.close();
+
+    // A duel on one phone: two fingers at once, one on each player's strip, and
+    // both pawns set off (each stands still until its player sends it).
+    const duel = await web.phonePage(browser);
+    await duel.goto(`${server.url}?arg=--scene&arg=3&arg=--seed&arg=7&arg=--set&arg=BotHumanIndexNo=1` +
+                    '&arg=--set&arg=ControlsHintSeen=1', { waitUntil: 'load' });
+    await web.waitForPicture(duel);
+    await web.sleep(1000);
+    const standing = pawnsIn(await web.pixels(duel));
+    await web.sleep(300);
+    const still = pawnsIn(await web.pixels(duel));
+    check(moved(standing.blue, still.blue) < 20 && moved(standing.red, still.red) < 20,
+          'in a duel both pawns stand still until sent');
+    const fingers = [at.arrows.up, at.arrows2.up];
+    const points = [];
+    for (const [i, point] of fingers.entries()) {
+      const [x, y] = await toPage(duel, point);
+      points.push({ x, y, id: i });
+    }
+    const input = await duel.target().createCDPSession();
+    await input.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await web.sleep(80);
+    await input.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await web.sleep(700);
+    const shot = await web.pixels(duel);
+    fs.writeFileSync(path.join(shots, '13-duel-two-fingers.png'), shot.png);
+    const after = pawnsIn(shot);
+    const [blue, red] = [moved(still.blue, after.blue), moved(still.red, after.red)];
+    check(blue > 60 && red > 60,
+          `two fingers at once on the two strips moved both pawns (${blue.toFixed(0)}, ${red.toFixed(0)} px)`);
+    await duel.close();
 
     // A browser that keeps nothing: the game plays from memory and says so once.
     const refusing = await web.phonePage(browser);
@@ -244,7 +361,7 @@ async function main() {
     await web.waitForPicture(refusing);
     await touch(refusing, at.accept);
     await web.sleep(1500);
-    await step(refusing, '13-no-storage');
+    await step(refusing, '14-no-storage');
     // Turned to landscape, the page keeps the game's portrait column in the middle.
     await refusing.setViewport({ width: 960, height: 540, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
     await web.sleep(700);
@@ -252,7 +369,7 @@ async function main() {
     check(Math.abs(landscape.width - (540 * 9) / 16) <= 1 && landscape.height === 540 &&
           Math.abs(landscape.left + landscape.width / 2 - 480) <= 1,
           `in landscape the game keeps its portrait column in the middle (${JSON.stringify(landscape)})`);
-    await step(refusing, '14-landscape');
+    await step(refusing, '15-landscape');
     const said = refusing.lines.filter((l) => l.includes('plays from memory'));
     check(said.length === 1, `without storage the game says once that it plays from memory (${said.length} lines)`);
 

@@ -27,6 +27,10 @@ public:
     /// Whether SDL reported a sound output device added since the last call (one
     /// plugged in, or a sound server started, after open() found none).
     [[nodiscard]] bool deviceAppeared();
+    /// Whether sound is held back until the player first touches, clicks or
+    /// presses a key, as a web browser holds a page's sound: opening the device
+    /// before then buys nothing but a later first frame. Never on the desktop.
+    [[nodiscard]] static bool heldUntilPlayerActs();
     [[nodiscard]] bool isOpen() const;
     /// The device's sample rate (frames per second), 0 while closed.
     [[nodiscard]] int sampleRate() const;

@@ -14,6 +14,9 @@
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine::platform {
 
@@ -169,6 +172,15 @@ bool AudioOut::open(std::string& error) {
 }
 
 bool AudioOut::deviceAppeared() { return impl_->appeared.exchange(false); }
+
+bool AudioOut::heldUntilPlayerActs() {
+#ifdef __EMSCRIPTEN__
+    // Set by the page at the first touch, click or key (web/first_touch.js).
+    return EM_ASM_INT({ return Module['playerActed'] ? 0 : 1; }) != 0;
+#else
+    return false;
+#endif
+}
 
 bool AudioOut::isOpen() const { return impl_->open; }
 int AudioOut::sampleRate() const { return impl_->open ? impl_->rate : 0; }

@@ -43,6 +43,11 @@ bool SdlWindow::open(const WindowOptions& options, std::string& error) {
 }
 
 void SdlWindow::setIcon(const std::string& svgFile) {
+#ifdef __EMSCRIPTEN__
+    // A browser shows the page's own icon: SDL sets none there, and rasterising
+    // this one would only make the first frame later.
+    (void)svgFile;
+#else
     constexpr int kIconSide = 256;
     SDL_RWops* file = svgFile.empty() ? nullptr : SDL_RWFromFile(svgFile.c_str(), "rb");
     SDL_Surface* icon = file != nullptr ? IMG_LoadSizedSVG_RW(file, kIconSide, kIconSide) : nullptr;
@@ -50,6 +55,7 @@ void SdlWindow::setIcon(const std::string& svgFile) {
     if (icon == nullptr) return;
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
+#endif
 }
 
 void SdlWindow::close() {
