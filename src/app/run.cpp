@@ -93,11 +93,11 @@ bool startLateSound(engine::Engine& engine, engine::platform::AudioOut& audio, b
         if (engine::platform::AudioOut::heldUntilPlayerActs()) return false;
         held = false;
         if (!audio.open(error)) {
-            engine.log.warning("AUDIO: " + error + "; playing without sound");
+            engine.log().warning("AUDIO: " + error + "; playing without sound");
             return false;
         }
         engine.installed<engine::audio::AudioSystem>().attach(&audio);
-        engine.log.line("AUDIO: playing with sound from the player's first touch or key");
+        engine.log().line("AUDIO: playing with sound from the player's first touch or key");
         return true;
     }
     if (!audio.deviceAppeared() || !audio.open(error)) return false;
