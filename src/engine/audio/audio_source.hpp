@@ -59,6 +59,7 @@ private:
     std::uint64_t voice_ = 0;
     double endsAt_ = 0;  // unscaled engine time when a one-shot clip ends (no device)
     bool playingSilently_ = false;
+    bool waiting_ = false;  // for its long clip to be made (counts as playing)
     int playCount_ = 0;
 };
 

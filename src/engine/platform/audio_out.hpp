@@ -35,8 +35,8 @@ public:
     /// The device's sample rate (frames per second), 0 while closed.
     [[nodiscard]] int sampleRate() const;
 
-    /// Mono samples (-1..1) at sampleRate(), converted once to the device's own
-    /// sample format and channel count.
+    /// Mono samples (-1..1) at sampleRate(), kept as 16-bit mono (the mixer
+    /// puts them on both channels).
     SoundHandle createSound(std::span<const float> mono);
     void destroySound(SoundHandle sound);
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,9 @@ namespace engine::platform {
 namespace {
 constexpr int kVoices = 24;
 constexpr int kOutChannels = 2;
+// Sounds are kept as 16-bit samples, one channel: the music alone is some 17 s,
+// 3.3 MB as floats and twice that in stereo, 1.6 MB so.
+constexpr float kFullScale = 32767.0f;
 
 #if defined(__linux__) && !defined(__ANDROID__)
 void ignoreAlsaLine(const char*, int, const char*, int, const char*, ...) {}
@@ -55,16 +60,17 @@ struct AudioOut::Impl {
     SDL_AudioDeviceID device = 0;
     int rate = 0;
 
-    // Samples (mono, -1..1) by handle (index + 1), each where the voices can
+    // Samples (mono, 16-bit) by handle (index + 1), each where the voices can
     // point at it however many are added; an empty one was destroyed.
-    std::vector<std::unique_ptr<std::vector<float>>> sounds;
+    using Samples = std::vector<std::int16_t>;
+    std::vector<std::unique_ptr<Samples>> sounds;
 
     // Voice handles: the voice's slot in the low byte, a serial above, so a
     // reused slot does not answer for an older voice. The slots are read by the
     // device's thread: changed only with the device locked.
     struct Voice {
         VoiceHandle handle = 0;  // 0: free
-        const std::vector<float>* samples = nullptr;
+        const Samples* samples = nullptr;
         std::size_t position = 0;
         float volume = 1;
         bool loop = false;
@@ -84,7 +90,8 @@ struct AudioOut::Impl {
         std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * kOutChannels, 0.0f);
         for (Voice& v : voices) {
             if (v.handle == 0 || v.samples == nullptr) continue;
-            const std::vector<float>& s = *v.samples;
+            const Samples& s = *v.samples;
+            const float gain = v.volume / kFullScale;
             for (int f = 0; f < frames; ++f) {
                 if (v.position >= s.size()) {
                     if (!v.loop || s.empty()) {
@@ -94,7 +101,7 @@ struct AudioOut::Impl {
                     }
                     v.position = 0;
                 }
-                const float sample = s[v.position++] * v.volume;
+                const float sample = static_cast<float>(s[v.position++]) * gain;
                 out[f * kOutChannels] += sample;
                 out[f * kOutChannels + 1] += sample;
             }
@@ -188,16 +195,18 @@ int AudioOut::sampleRate() const { return impl_->open ? impl_->rate : 0; }
 SoundHandle AudioOut::createSound(std::span<const float> mono) {
     Impl& m = *impl_;
     if (!m.open || mono.empty()) return 0;
-    std::vector<float> samples(mono.size());
-    std::transform(mono.begin(), mono.end(), samples.begin(), [](float f) { return std::clamp(f, -1.0f, 1.0f); });
-    m.sounds.push_back(std::make_unique<std::vector<float>>(std::move(samples)));
+    auto samples = std::make_unique<Impl::Samples>(mono.size());
+    std::transform(mono.begin(), mono.end(), samples->begin(), [](float f) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * kFullScale));
+    });
+    m.sounds.push_back(std::move(samples));
     return static_cast<SoundHandle>(m.sounds.size());
 }
 
 void AudioOut::destroySound(SoundHandle sound) {
     Impl& m = *impl_;
     if (sound == 0 || sound > m.sounds.size() || m.sounds[sound - 1]->empty()) return;
-    std::vector<float>& samples = *m.sounds[sound - 1];
+    Impl::Samples& samples = *m.sounds[sound - 1];
     m.locked([&] {
         for (Impl::Voice& v : m.voices)
             if (v.samples == &samples) v = {};

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using engine::audio::AudioSource;
 using testing_support::PresentationRig;
@@ -23,6 +25,15 @@ const char* kScene = R"({"name": "S", "objects": [
 
 void runSeconds(PresentationRig& rig, float seconds) {
     for (float t = 0; t < seconds; t += testing_support::kFrame) rig.frame();
+}
+
+/// Frames until the long clips asked for are made (the worker takes real time).
+void waitForMaking(PresentationRig& rig) {
+    auto& audio = rig.engine.installed<engine::audio::AudioSystem>();
+    for (int frame = 0; frame < 20000 && audio.making(); ++frame) {
+        rig.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 }  // namespace
@@ -115,6 +126,7 @@ TEST(AudioSource, TheBackgroundPausesTheDeviceAndMuteSilencesAtOnce) {
 
 // A device that comes after the start (plugged in later): the music, looping
 // silently until then, is played on it; a one-shot that ended meanwhile is not.
+// The music is made on a worker thread, and its source starts when it is ready.
 TEST(AudioSource, TheMusicStartsOnADeviceThatComesLater) {
     engine::platform::AudioOut out;
     PresentationRig rig;
@@ -132,4 +144,19 @@ TEST(AudioSource, TheMusicStartsOnADeviceThatComesLater) {
     EXPECT_TRUE(music.isPlaying());
     EXPECT_EQ(audio.clipsMade(), 1u) << "the music, made for the device";
     EXPECT_FALSE(rig.component<AudioSource>("Chime").isPlaying());
+
+    // The music is made on a worker: the frames go on meanwhile, and the
+    // source, playing all along, gets its voice when the clip is ready.
+    EXPECT_TRUE(audio.making());
+    waitForMaking(rig);
+    ASSERT_FALSE(audio.making());
+    EXPECT_TRUE(music.isPlaying()) << "a voice of the device now";
+    // A source stopped while its clip is made stays stopped when it is ready.
+    rig.object("Music").setActive(false);
+    audio.attach(&out);  // a device anew: the music must be made again
+    rig.object("Music").setActive(true);
+    ASSERT_TRUE(audio.making());
+    music.stop();
+    waitForMaking(rig);
+    EXPECT_FALSE(music.isPlaying());
 }
