@@ -17,6 +17,7 @@
 //
 // Names: "FIGURE/ours" and "FIGURE/baseline"; goals in tools/bench_goals.json.
 #include "app/modules.hpp"
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/scene_loader.hpp"
 #include "engine/platform/video.hpp"

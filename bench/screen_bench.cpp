@@ -18,6 +18,7 @@
 // Names: "screen/NAME_540x960", "screen/NAME_1080x1920" and
 // "screen/NAME_1080x1920_whole"; goals (time per frame) in tools/bench_goals.json.
 #include "app/modules.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/video.hpp"

@@ -4,6 +4,7 @@
 #include "core/precious_keys.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/base/data_file.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/random.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"

@@ -1,7 +1,7 @@
 #include "core/stored_appearance.hpp"
 
 #include "core/item_catalogue.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/render/sprite_renderer.hpp"
 
 namespace core {

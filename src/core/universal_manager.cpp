@@ -3,6 +3,7 @@
 #include "core/item_catalogue.hpp"
 #include "core/settings.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/time.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/ui_system.hpp"

@@ -4,6 +4,7 @@
 #include "core/pad_steering.hpp"
 #include "core/settings.hpp"
 #include "core/store_page.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/time.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"

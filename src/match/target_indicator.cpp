@@ -1,6 +1,5 @@
 #include "match/target_indicator.hpp"
 
-#include "engine/objects/engine.hpp"
 #include "match/game_manager.hpp"
 
 #include <cmath>

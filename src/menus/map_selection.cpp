@@ -4,6 +4,7 @@
 #include "core/random_map.hpp"
 #include "core/settings.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/dropdown.hpp"

@@ -4,6 +4,7 @@
 #include "core/message_box.hpp"
 #include "core/settings.hpp"
 #include "core/universal_manager.hpp"
+#include "engine/base/log.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/registry.hpp"

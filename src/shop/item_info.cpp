@@ -1,7 +1,6 @@
 #include "shop/item_info.hpp"
 
 #include "core/settings.hpp"
-#include "engine/objects/engine.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
 

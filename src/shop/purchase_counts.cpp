@@ -2,7 +2,6 @@
 
 #include "core/coins.hpp"
 #include "core/settings.hpp"
-#include "engine/objects/engine.hpp"
 #include "services/game_reports.hpp"
 #include "services/game_service_ids.hpp"
 

@@ -6,6 +6,7 @@
 // caret, the ads video's countdown), presses, focus moves, panels opening and
 // closing, text typed, lists scrolled and matches played and decided.
 #include "app/modules.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/video.hpp"

@@ -6,6 +6,7 @@
 // tiles span whole pixels the two are the same at any camera position; on any
 // map the picture is painted again only now and then, not every frame.
 #include "app/modules.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/random.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/video.hpp"

@@ -1,5 +1,6 @@
 #include "engine/i18n/translations.hpp"
 #include "engine/base/data_file.hpp"
+#include "engine/base/log.hpp"
 #include "engine/i18n/languages.hpp"
 #include "engine/objects/engine.hpp"
 

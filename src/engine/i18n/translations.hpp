@@ -8,7 +8,6 @@
 // Log lines, stored values and identifiers are never passed through it.
 #pragma once
 
-#include "engine/base/log.hpp"
 #include "engine/i18n/catalogue.hpp"
 
 #include <cstdint>
@@ -17,7 +16,8 @@
 
 namespace engine {
 class Engine;
-}
+class Log;
+}  // namespace engine
 
 namespace engine::i18n {
 

@@ -1,5 +1,6 @@
 #include "engine/render/render_system.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/step_motion.hpp"
 #include "engine/platform/renderer.hpp"

@@ -1,7 +1,7 @@
 #include "engine/render/static_layers.hpp"
 
 #include "engine/base/byte_hash.hpp"
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/texture_cache.hpp"
 #include "engine/render/tilemap_renderer.hpp"

@@ -1,5 +1,6 @@
 #include "engine/render/texture_cache.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/platform/renderer.hpp"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 // cache is full.
 #pragma once
 
-#include "engine/base/log.hpp"
 #include "engine/platform/canvas.hpp"
 #include "engine/platform/texture_handle.hpp"
 
@@ -19,6 +18,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+namespace engine {
+class Log;
+}
 
 namespace engine::render {
 

@@ -3,6 +3,7 @@
 #include "engine/base/number_text.hpp"
 
 #include "engine/base/data_file.hpp"
+#include "engine/base/log.hpp"
 #include "engine/base/time.hpp"
 #include "engine/objects/dump.hpp"
 #include "engine/objects/engine.hpp"

@@ -1,6 +1,6 @@
 // Keyboard and gamepad navigation: the focus ring, moved by arrows and the d-pad
 // between the controls a tap could reach, pressed by Enter / A.
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/platform/renderer.hpp"
 #include "engine/ui/back_target.hpp"
 #include "engine/ui/canvas.hpp"

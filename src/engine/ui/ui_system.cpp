@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/base/time.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/step_motion.hpp"

@@ -1,5 +1,6 @@
 #include "sdk/ads/simulated_ads.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/base/time.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"

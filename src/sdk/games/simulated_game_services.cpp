@@ -1,5 +1,6 @@
 #include "sdk/games/simulated_game_services.hpp"
 
+#include "engine/base/log.hpp"
 #include "engine/i18n/translations.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/platform/device.hpp"

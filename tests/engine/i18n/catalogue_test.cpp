@@ -2,6 +2,7 @@
 // context, English wherever a translation is missing, fuzzy or incomplete, and
 // each language's plural forms by its own Plural-Forms rule.
 #include "engine/i18n/catalogue.hpp"
+#include "engine/base/log.hpp"
 #include "engine/i18n/languages.hpp"
 #include "engine/i18n/translations.hpp"
 
