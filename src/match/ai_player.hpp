@@ -7,6 +7,20 @@
 
 namespace match {
 
+/// How the bot runs at one difficulty: its top speed, with the log line written
+/// when it is set, and how its path agent takes its turns.
+struct BotLevel {
+    float maxSpeed;
+    const char* line;
+    /// The speed it keeps through a right-angle turn, and how fast it gains speed.
+    float turnSpeed, acceleration;
+};
+
+/// The level of difficulty 0 (easy), 1 (medium) or 2 (hard).
+[[nodiscard]] const BotLevel& botLevel(int difficulty);
+/// Seconds from a new bag to the bot heading for it, on map 0..5 at a difficulty.
+[[nodiscard]] float botTakeUpDelay(int map, int difficulty);
+
 class AiPlayer : public Competitor {
 public:
     void reflect(engine::Reflector& r) override;
@@ -33,6 +47,8 @@ public:
     int difficulty = 0;
 
 private:
+    /// The map played, for the bot's take-up delay.
+    int map_ = 0;
     void applyDifficulty();
 };
 

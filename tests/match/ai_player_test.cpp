@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -55,6 +56,35 @@ TEST(Bot, TheStoredDifficultySetsTheAgentsTopSpeedAndItsLogLine) {
         if (c.line != nullptr) EXPECT_EQ(lines, std::vector<std::string>{c.line});
         else EXPECT_TRUE(lines.empty()) << lines.front();
     }
+}
+
+// How the agent runs besides its top speed comes with the difficulty and the map
+// played; a stored difficulty out of range leaves the scene's agent as it is.
+TEST(Bot, TheDifficultyAndTheMapSetHowTheAgentTakesItsTurnsAndANewBag) {
+    std::set<float> delays;
+    for (int map = 0; map < 6; ++map)
+        for (int difficulty = -1; difficulty <= 3; ++difficulty) {
+            SCOPED_TRACE("map " + std::to_string(map) + ", difficulty " + std::to_string(difficulty));
+            PawnEngine e;
+            e.prefs.setInt("MapIndexNo", map);
+            e.prefs.setInt("BotDifficultyLevel", difficulty);
+            ASSERT_TRUE(e.load(json::array({pawns_testing::bot(0, 0, 0.77f)})));
+            e.steps(2);
+            const auto& agent = e.component<engine::PathAgent>("AIplayer");
+            if (difficulty < 0 || difficulty > 2) {
+                EXPECT_EQ(agent.turnSpeed(), 0);
+                EXPECT_EQ(agent.acceleration(), 0);
+                EXPECT_EQ(agent.takeUpDelay(), 0);
+                continue;
+            }
+            const match::BotLevel& level = match::botLevel(difficulty);
+            EXPECT_FLOAT_EQ(agent.turnSpeed(), level.turnSpeed);
+            EXPECT_FLOAT_EQ(agent.acceleration(), level.acceleration);
+            EXPECT_FLOAT_EQ(agent.takeUpDelay(), match::botTakeUpDelay(map, difficulty));
+            EXPECT_GT(agent.takeUpDelay(), 0) << "a take-up delay of 0 would fall back to the re-plans";
+            delays.insert(agent.takeUpDelay());
+        }
+    EXPECT_GT(delays.size(), 2u) << "the delays differ by map and difficulty";
 }
 
 TEST(Bot, ReadsTheDifficultyWhenCreatedNotLater) {

@@ -208,9 +208,9 @@ def pawn_body(sprite_color, corner_slide=0):
 # takes it: the pawn slides along the wall to the opening. The bot follows its path.
 CORNER_SLIDE = 0.45
 
-# How the bot's path agent runs, tuned with `mazebags simulate` (README, "Bot balance"):
-# units/s squared, the speed it keeps through a right-angle turn, and seconds between
-# re-plans (so how soon it takes up a new bag).
+# How the bot's path agent runs when no difficulty says otherwise (each difficulty sets its
+# own, src/match/ai_player.cpp): units/s squared, the speed it keeps through a right-angle
+# turn, and seconds between re-plans (so how soon it takes up a new bag).
 BOT_ACCELERATION = 8
 BOT_TURN_SPEED = 1.0
 BOT_REPATH = 0.5
@@ -237,9 +237,8 @@ def bot_pawn():
     return obj("AIplayer", pawn_body(RED) + [
         comp("aiPlayer", gmAccess="GameManager", gpuiAccess="Canvas"),
         # Turning at the waypoints themselves, the bot keeps to corridor centres as a pawn must.
-        # It runs as a person does: it brakes for each turn and takes it at a jog (BOT_TURN_SPEED),
-        # and gets back up to its top speed at BOT_ACCELERATION. It takes up a new bag at its next
-        # re-plan, a moment after the bag appears, as a player sees it a moment late.
+        # The difficulty sets its top speed, how it takes its turns and how soon it takes up a
+        # new bag; these values stand only for a difficulty out of range.
         comp("PathAgent", maxSpeed=1.6, graph="PathGraph", pickNextWaypointDistance=0,
              repathInterval=BOT_REPATH, acceleration=BOT_ACCELERATION, turnSpeed=BOT_TURN_SPEED),
         comp("PathDestination"),

@@ -52,7 +52,8 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
                                    : spec.players == Players::BotAndAdult   ? kAdultCasual
                                    : spec.players == Players::BotAndSkilled ? kSkilled
                                                                             : kCasual;
-    PersonPlayer person(profile, spec.seed * 104729 + 31);
+    PersonPlayer person(varied(profile, spec.variant), spec.seed * 104729 + 31);
+    if (spec.variant == Variant::Keys) person.holdKeys(e);
     ScriptRecorder script(out.script);
     int lastScore = 0;
     float sinceScore = 0;
@@ -86,6 +87,7 @@ MatchOutcome playMatch(const MatchSpec& spec, const std::string& dataDir) {
             case Players::BotAndAdult:
             case Players::BotAndSkilled:
                 person.steer(*gm, *one, kMatchFrame);
+                script.hold(frame, 1, person.held());
                 script.tap(frame, 1, person.tapped());
                 break;
         }

@@ -5,6 +5,7 @@
 // tools/freeze_run, so the seeds a test keeps replay exactly as they were played.
 #pragma once
 
+#include "app/sim/person_player.hpp"
 #include "engine/base/input.hpp"
 #include "match/player_control.hpp"
 
@@ -77,6 +78,8 @@ struct MatchSpec {
     int map = 0;
     int difficulty = 0;  ///< the bot's speed: 0 easy, 1 medium, 2 hard
     Players players = Players::LoneBot;
+    /// How a person model's player differs from its profile.
+    Variant variant = Variant::Base;
     std::uint64_t seed = 1;
     int threshold = 5;
     /// Game seconds after which an undecided match is given up.

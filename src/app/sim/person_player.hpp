@@ -54,10 +54,63 @@ inline constexpr PersonProfile kCasual{"casual", 0.35f, 0.08f, 0.001f, 0.0f, 0.0
 /// A practised player of action games.
 inline constexpr PersonProfile kSkilled{"skilled", 0.2f, 0.025f, 0.04f, 0.0f, 0.03f, 0.03, 0.1f, 0.01, 0.005, 0.02};
 
+/// Players a little unlike a profile, to see that a balance holds for a family
+/// of players around it and not for the one profile alone.
+enum class Variant {
+    Base,     ///< the profile as it stands
+    Slow,     ///< reactions, timing spread and pauses a quarter longer
+    Quick,    ///< the same a quarter shorter
+    Sloppy,   ///< every slip (pause, forgotten or wrong tap, wrong way) a quarter likelier
+    Careful,  ///< every slip a quarter rarer
+    Keys,     ///< steers with held keys instead of taps: holds each way's key, bends included
+};
+inline constexpr Variant kVariants[] = {Variant::Base,   Variant::Slow,    Variant::Quick,
+                                        Variant::Sloppy, Variant::Careful, Variant::Keys};
+
+[[nodiscard]] inline const char* variantName(Variant v) {
+    switch (v) {
+        case Variant::Base: return "";
+        case Variant::Slow: return "slow";
+        case Variant::Quick: return "quick";
+        case Variant::Sloppy: return "sloppy";
+        case Variant::Careful: return "careful";
+        case Variant::Keys: return "keys";
+    }
+    return "?";
+}
+
+/// `profile` as `variant` plays it (Keys changes how it steers, not its figures).
+[[nodiscard]] inline PersonProfile varied(PersonProfile p, Variant variant) {
+    constexpr float kBy = 0.25f;
+    if (variant == Variant::Slow || variant == Variant::Quick) {
+        const float f = variant == Variant::Slow ? 1 + kBy : 1 - kBy;
+        p.reactMu *= f;
+        p.reactSigma *= f;
+        p.reactTau *= f;
+        p.turnBias *= f;
+        p.turnSpread *= f;
+        p.hesitateMean *= f;
+    } else if (variant == Variant::Sloppy || variant == Variant::Careful) {
+        const double f = variant == Variant::Sloppy ? 1 + kBy : 1 - kBy;
+        p.hesitate *= f;
+        p.missedTurn *= f;
+        p.wrongButton *= f;
+        p.routeSlip *= f;
+    }
+    return p;
+}
+
 class PersonPlayer {
 public:
     PersonPlayer(const PersonProfile& profile, std::uint64_t seed, int playerId = 1)
         : profile_(profile), route_(playerId), random_(seed) {}
+
+    /// Steers with held keys on `keys`'s input from now on: it holds the key of
+    /// the way it wants, bends included (a held key alone steers, so the maze's
+    /// turn triggers no longer take it round), and lets go only for the next one.
+    void holdKeys(engine::Engine& keys) { keys_ = &keys; }
+    /// The key held (Count: none, or tapping).
+    [[nodiscard]] engine::Key held() const { return held_; }
 
     /// The direction button tapped this frame ("Up", "Left", "Down", "Right"), or "".
     [[nodiscard]] const char* tapped() const { return tapped_; }
@@ -130,8 +183,8 @@ public:
             turn = {after.first - next.first, next.second - after.second};
             if (turn == heading) return;
         }
-        // A bend turns the pawn by itself.
-        if (maze.openSides(junction.first, junction.second) < 3) return;
+        // A bend turns a tapping player's pawn by itself.
+        if (keys_ == nullptr && maze.openSides(junction.first, junction.second) < 3) return;
         if (junction != junction_) {
             junction_ = junction;
             decide(maze, junction, heading, turn, control->speed);
@@ -190,6 +243,10 @@ private:
     }
 
     void tap(match::PlayerControl& control, Dir d) {
+        if (keys_ != nullptr) {
+            hold(control, d);
+            return;
+        }
         const int id = control.playerId;
         if (d.y > 0) {
             control.pressedUp(id);
@@ -206,10 +263,23 @@ private:
         }
     }
 
+    void hold(const match::PlayerControl& control, Dir d) {
+        // Up, left, down, right.
+        static constexpr engine::Key kOne[] = {engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D};
+        static constexpr engine::Key kTwo[] = {engine::Key::I, engine::Key::J, engine::Key::K, engine::Key::L};
+        const engine::Key* keys = control.playerId == 2 ? kTwo : kOne;
+        for (int k = 0; k < 4; ++k) keys_->input().setHeld(keys[k], false);
+        const int k = d.y > 0 ? 0 : d.x < 0 ? 1 : d.y < 0 ? 2 : 3;
+        keys_->input().setHeld(keys[k], true);
+        held_ = keys[k];
+    }
+
     static constexpr std::array<Dir, 4> kDirs{{{0, 1}, {-1, 0}, {0, -1}, {1, 0}}};
 
     PersonProfile profile_;
-    BagChaser route_;  // only its route: it holds no key
+    engine::Engine* keys_ = nullptr;
+    engine::Key held_ = engine::Key::Count;
+    BagChaser route_;  // only its route: it holds no key of its own
     std::mt19937_64 random_;
     const char* tapped_ = "";
     engine::ObjectId bagId_{};

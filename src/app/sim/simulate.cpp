@@ -140,6 +140,13 @@ bool runForked(const SimulatePlan& plan, int jobs, std::vector<MatchResult>& res
     return ok && done == plan.total();
 }
 
+/// "adult", or "adult-slow" for a variant of it.
+std::string modelName(Players model, Variant variant) {
+    std::string name = playersName(model);
+    if (variant != Variant::Base) name += std::string("-") + variantName(variant);
+    return name;
+}
+
 std::string percent(double f) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.0f%%", f * 100);
@@ -155,7 +162,9 @@ MatchSpec SimulatePlan::match(int i) const {
     const int d = static_cast<int>(difficulties.size());
     s.map = maps[static_cast<std::size_t>(cell % m)];
     s.difficulty = difficulties[static_cast<std::size_t>((cell / m) % d)];
-    s.players = models[static_cast<std::size_t>(cell / (m * d))];
+    const int p = static_cast<int>(models.size());
+    s.players = models[static_cast<std::size_t>((cell / (m * d)) % p)];
+    s.variant = variants[static_cast<std::size_t>(cell / (m * d * p))];
     s.seed = matchSeed(seed, i);
     s.threshold = bags;
     s.maxSeconds = maxSeconds;
@@ -189,9 +198,10 @@ std::string resultTable(const SimulatePlan& plan, const std::vector<MatchResult>
         int n = 0, wins = 0;
         double seconds = 0, margin = 0;
     };
-    std::map<std::tuple<int, int, int>, Sum> sums;  // model, map, difficulty
+    std::map<std::tuple<int, int, int, int>, Sum> sums;  // variant, model, map, difficulty
     for (const MatchResult& r : results) {
-        Sum& s = sums[{static_cast<int>(r.spec.players), r.spec.map, r.spec.difficulty}];
+        Sum& s =
+            sums[{static_cast<int>(r.spec.variant), static_cast<int>(r.spec.players), r.spec.map, r.spec.difficulty}];
         ++s.n;
         s.wins += r.decided && r.bags1 > r.bags2 ? 1 : 0;
         s.seconds += r.seconds;
@@ -199,21 +209,25 @@ std::string resultTable(const SimulatePlan& plan, const std::vector<MatchResult>
     }
     std::ostringstream out;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%-8s %-4s %-7s %8s %6s  %-11s %9s %7s\n", "model", "map", "bot", "matches", "wins",
-                  "95% interval", "length s", "margin");
+    // Room for the longest name ("skilled-careful") once variants are played.
+    const int width = plan.variants.size() > 1 || plan.variants.front() != Variant::Base ? 15 : 8;
+    std::snprintf(buf, sizeof buf, "%-*s %-4s %-7s %8s %6s  %-11s %9s %7s\n", width, "model", "map", "bot", "matches",
+                  "wins", "95% interval", "length s", "margin");
     out << buf;
-    for (Players model : plan.models)
-        for (int map : plan.maps)
-            for (int d : plan.difficulties) {
-                const auto it = sums.find({static_cast<int>(model), map, d});
-                if (it == sums.end()) continue;
-                const Sum& s = it->second;
-                const Interval ci = wilson(s.wins, s.n);
-                std::snprintf(buf, sizeof buf, "%-8s %-4d %-7s %8d %6s  %4s - %-4s %9.1f %+7.2f\n", playersName(model),
-                              map + 1, kDifficultyNames[d], s.n, percent(static_cast<double>(s.wins) / s.n).c_str(),
-                              percent(ci.low).c_str(), percent(ci.high).c_str(), s.seconds / s.n, s.margin / s.n);
-                out << buf;
-            }
+    for (Variant variant : plan.variants)
+        for (Players model : plan.models)
+            for (int map : plan.maps)
+                for (int d : plan.difficulties) {
+                    const auto it = sums.find({static_cast<int>(variant), static_cast<int>(model), map, d});
+                    if (it == sums.end()) continue;
+                    const Sum& s = it->second;
+                    const Interval ci = wilson(s.wins, s.n);
+                    std::snprintf(buf, sizeof buf, "%-*s %-4d %-7s %8d %6s  %4s - %-4s %9.1f %+7.2f\n", width,
+                                  modelName(model, variant).c_str(), map + 1, kDifficultyNames[d], s.n,
+                                  percent(static_cast<double>(s.wins) / s.n).c_str(), percent(ci.low).c_str(),
+                                  percent(ci.high).c_str(), s.seconds / s.n, s.margin / s.n);
+                    out << buf;
+                }
     return out.str();
 }
 
@@ -221,9 +235,10 @@ std::string resultCsv(const std::vector<MatchResult>& results) {
     std::string out = "match,model,map,bot,seed,bags_player,bags_bot,decided,seconds\n";
     char buf[160];
     for (const MatchResult& r : results) {
-        std::snprintf(buf, sizeof buf, "%d,%s,%d,%s,%llu,%d,%d,%d,%.2f\n", r.index, playersName(r.spec.players),
-                      r.spec.map + 1, kDifficultyNames[r.spec.difficulty], static_cast<unsigned long long>(r.spec.seed),
-                      r.bags1, r.bags2, r.decided ? 1 : 0, static_cast<double>(r.seconds));
+        std::snprintf(buf, sizeof buf, "%d,%s,%d,%s,%llu,%d,%d,%d,%.2f\n", r.index,
+                      modelName(r.spec.players, r.spec.variant).c_str(), r.spec.map + 1,
+                      kDifficultyNames[r.spec.difficulty], static_cast<unsigned long long>(r.spec.seed), r.bags1,
+                      r.bags2, r.decided ? 1 : 0, static_cast<double>(r.seconds));
         out += buf;
     }
     return out;
@@ -245,6 +260,11 @@ constexpr const char* kUsage =
     "                   skills, README \"Match simulator\"), casual (the first casual\n"
     "                   model), perfect (shortest route, turning exactly at junction\n"
     "                   centres) (default novice,adult,skilled)\n"
+    "  --variants LIST  also play each model as players a little unlike it: slow,\n"
+    "                   quick (reactions and timing a quarter longer, shorter),\n"
+    "                   sloppy, careful (slips a quarter likelier, rarer), keys (held\n"
+    "                   keys instead of taps), base (the model itself), or all\n"
+    "                   (default base)\n"
     "  --seed N         seed of the whole run (default 1): the same seed plays the same matches\n"
     "  --jobs N         parallel processes (default one per core)\n"
     "  --csv FILE       also write one line per match to FILE\n"
@@ -321,6 +341,20 @@ int simulateMain(const std::vector<std::string>& args) {
                 else if (m == "skilled") plan.models.push_back(Players::BotAndSkilled);
                 else return fail("--models wants perfect, casual, novice, adult or skilled");
             }
+        } else if (opt == "--variants") {
+            plan.variants.clear();
+            for (const std::string& name : splitList(v)) {
+                if (name == "all") {
+                    plan.variants.assign(std::begin(kVariants), std::end(kVariants));
+                    continue;
+                }
+                const auto* it = std::find_if(std::begin(kVariants), std::end(kVariants), [&](Variant x) {
+                    return name == (x == Variant::Base ? "base" : variantName(x));
+                });
+                if (it == std::end(kVariants))
+                    return fail("--variants wants base, slow, quick, sloppy, careful, keys or all");
+                plan.variants.push_back(*it);
+            }
         } else if (opt == "--csv") {
             csvFile = v;
         } else if (opt == "--data") {
@@ -329,8 +363,8 @@ int simulateMain(const std::vector<std::string>& args) {
             return fail("unknown option: " + opt);
         }
     }
-    if (plan.maps.empty() || plan.difficulties.empty() || plan.models.empty())
-        return fail("empty list of maps, bots or models");
+    if (plan.maps.empty() || plan.difficulties.empty() || plan.models.empty() || plan.variants.empty())
+        return fail("empty list of maps, bots, models or variants");
 
     const bool terminal = ::isatty(STDOUT_FILENO) != 0;
     const int total = plan.total();

@@ -16,13 +16,17 @@ struct SimulatePlan {
     std::vector<int> maps{0, 1, 2, 3, 4, 5};
     std::vector<int> difficulties{0, 1, 2};
     std::vector<Players> models{Players::BotAndNovice, Players::BotAndAdult, Players::BotAndSkilled};
+    /// Each person model is also played as each of these (Base: as it stands).
+    std::vector<Variant> variants{Variant::Base};
     int matchesPerCell = 200;
     int bags = 5;
     float maxSeconds = 600;
     std::uint64_t seed = 1;
     std::string dataDir;
 
-    [[nodiscard]] int cells() const { return static_cast<int>(maps.size() * difficulties.size() * models.size()); }
+    [[nodiscard]] int cells() const {
+        return static_cast<int>(maps.size() * difficulties.size() * models.size() * variants.size());
+    }
     [[nodiscard]] int total() const { return cells() * matchesPerCell; }
     /// Match number `i` of the plan: cell i % cells(), with a seed of its own.
     [[nodiscard]] MatchSpec match(int i) const;

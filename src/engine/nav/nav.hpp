@@ -13,7 +13,8 @@
 //                    its first target and after the graph is scanned again, and
 //                    then every repathInterval seconds (which also recovers after
 //                    a push off its line): a replaced target, or one that moved to
-//                    another cell, is taken up at the next re-plan, and till then
+//                    another cell, is taken up at the next re-plan (or, with a
+//                    takeUpDelay, that long after it was replaced), and till then
 //                    it runs on along the path it has. With repathInterval 0 it
 //                    plans whenever the target is replaced or changes cell. With
 //                    an acceleration it gains speed at that rate and brakes in
@@ -137,6 +138,10 @@ public:
     /// maxSpeed; turning back is always from standing.
     [[nodiscard]] float turnSpeed() const { return turnSpeed_; }
     void setTurnSpeed(float speed) { turnSpeed_ = speed > 0 ? speed : 0; }
+    /// Seconds between a target's replacement and the agent taking it up (0: at
+    /// its next re-plan); till then it runs on along the path it has.
+    [[nodiscard]] float takeUpDelay() const { return takeUpDelay_; }
+    void setTakeUpDelay(float seconds) { takeUpDelay_ = seconds > 0 ? seconds : 0; }
     /// How fast it runs now.
     [[nodiscard]] float speed() const { return speed_; }
 
@@ -168,6 +173,7 @@ private:
     float repathInterval_ = 0.5f;
     float acceleration_ = 0;
     float turnSpeed_ = 0;
+    float takeUpDelay_ = 0;
     ComponentRef<GridGraph> graph_;
 
     std::vector<Vec2> path_;
@@ -183,6 +189,8 @@ private:
     int plans_ = 0;
     float speed_ = 0;
     Vec2 heading_{};
+    ObjectId seenTarget_{};
+    float seenFor_ = 0;
 };
 
 /// Runs the agents and owns the list of graphs.

@@ -41,6 +41,7 @@ void PathAgent::reflect(Reflector& r) {
     nonNegative(r, "repathInterval", repathInterval_);
     nonNegative(r, "acceleration", acceleration_);
     nonNegative(r, "turnSpeed", turnSpeed_);
+    nonNegative(r, "takeUpDelay", takeUpDelay_);
     r.field("graph", graph_);
 }
 
@@ -63,6 +64,8 @@ void PathAgent::clearPath() {
     plannedGraph_ = nullptr;
     planned_ = false;
     speed_ = 0;
+    seenTarget_ = {};
+    seenFor_ = 0;
 }
 
 void PathAgent::tick(float dt, NavSystem& nav) {
@@ -88,7 +91,17 @@ void PathAgent::tick(float dt, NavSystem& nav) {
     // Otherwise a new target, or the target in another cell, is taken up at the
     // next re-plan; till then the agent runs on along the path it has.
     const bool fresh = !planned_ || graph != plannedGraph_ || graph->version() != plannedVersion_;
-    const bool due = repathInterval_ > 0 ? sincePlan_ >= repathInterval_ : !sameTarget;
+    bool due = repathInterval_ > 0 ? sincePlan_ >= repathInterval_ : !sameTarget;
+    // With a take-up delay a replaced target is taken up that long after it
+    // came, neither sooner (by a re-plan) nor later.
+    if (takeUpDelay_ > 0 && target->id() != plannedTarget_) {
+        if (target->id() != seenTarget_) {
+            seenTarget_ = target->id();
+            seenFor_ = 0;
+        }
+        seenFor_ += dt;
+        due = seenFor_ >= takeUpDelay_;
+    }
     if (fresh || due) {
         plan(*graph, *target, from, goal);
     } else if (sameTarget && hasPath_ && endsAtTarget_ && !path_.empty()) {

@@ -179,26 +179,30 @@ TEST(PathAgent, RunsStraightAcrossOpenGroundAndTurnsAtCorridorBends) {
     EXPECT_LT(distance(*w.bot, far), 0.01f);
 }
 
-TEST(PathAgent, TakesUpAReplacedTargetAtItsNextReplan) {
+TEST(PathAgent, TakesUpAReplacedTargetAtItsNextReplanOrAfterItsTakeUpDelay) {
     // The bot runs right along the corridor of row 5; ten frames on, its target
     // is replaced by one behind it. Planned at its first frame, it re-plans half a
-    // second later; with no interval it turns in the very next frame.
+    // second later; with no interval it turns in the very next frame. A take-up
+    // delay turns it that long after the swap, whether a re-plan falls sooner or not.
     struct Case {
-        float repathInterval;
+        float repathInterval, takeUpDelay;
         int firstFrameBack, lastFrameBack;  // frames after the swap in which it turns round
     };
-    for (const Case& c : {Case{0.0f, 1, 1}, Case{0.5f, 20, 22}}) {
-        SCOPED_TRACE("repathInterval " + std::to_string(c.repathInterval));
+    for (const Case& c : {Case{0.0f, 0, 1, 1}, Case{0.5f, 0, 20, 22}, Case{0.5f, 0.1f, 6, 7}, Case{0.5f, 0.8f, 48, 49},
+                          Case{0.0f, 0.3f, 18, 19}}) {
+        SCOPED_TRACE("repathInterval " + std::to_string(c.repathInterval) + ", takeUpDelay " +
+                     std::to_string(c.takeUpDelay));
         MazeWorld w;
         PathAgent& agent = w.makeBot(tile(5, 5), 2.0f);
         agent.setRepathInterval(c.repathInterval);
+        agent.setTakeUpDelay(c.takeUpDelay);
         GameObject& ahead = w.bag("Ahead", tile(9, 5));
         GameObject& behind = w.bag("Behind", tile(1, 5));
         w.target(&ahead);
         w.run(10, 2.0f);
         w.target(&behind);
         int turnedAt = 0;
-        for (int frame = 1; frame <= 40 && turnedAt == 0; ++frame) {
+        for (int frame = 1; frame <= 60 && turnedAt == 0; ++frame) {
             const float x = w.bot->position().x;
             w.run(1, 2.0f);
             if (w.bot->position().x < x) turnedAt = frame;
