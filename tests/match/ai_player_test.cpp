@@ -66,8 +66,8 @@ TEST(Bot, TheDifficultyAndTheMapSetHowTheAgentTakesItsTurnsAndANewBag) {
         for (int difficulty = -1; difficulty <= 3; ++difficulty) {
             SCOPED_TRACE("map " + std::to_string(map) + ", difficulty " + std::to_string(difficulty));
             PawnEngine e;
-            e.prefs.setInt("MapIndexNo", map);
-            e.prefs.setInt("BotDifficultyLevel", difficulty);
+            e.prefs().setInt("MapIndexNo", map);
+            e.prefs().setInt("BotDifficultyLevel", difficulty);
             ASSERT_TRUE(e.load(json::array({pawns_testing::bot(0, 0, 0.77f)})));
             e.steps(2);
             const auto& agent = e.component<engine::PathAgent>("AIplayer");
