@@ -4,6 +4,7 @@
 #include "engine/audio/clips.hpp"
 #include "engine/base/time.hpp"
 #include "engine/objects/engine.hpp"
+#include "engine/platform/threads.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -66,10 +67,14 @@ void AudioSystem::callbacks() {
                 }
                 m.done = true;
             };
-            try {
-                m.worker = std::thread(make);
-            } catch (const std::system_error&) {
-                make();  // no thread to be had: made here, at once
+            if (!platform::kThreads) {
+                make();  // a build without threads: made here, at once
+            } else {
+                try {
+                    m.worker = std::thread(make);
+                } catch (const std::system_error&) {
+                    make();  // no thread to be had: made here, at once
+                }
             }
             ++it;
             continue;
