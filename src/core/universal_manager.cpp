@@ -100,7 +100,7 @@ void UniversalManager::onStart() {
                                           [this](const engine::SceneInfo& current, const engine::SceneInfo& next) {
                                               onActiveSceneChanged(current, next);
                                           });
-    if (auto* ui = engine().system<engine::ui::UiSystem>())
+    if (auto* ui = system<engine::ui::UiSystem>())
         ui->backUnclaimed.subscribe(gameObject().ref(), [this] { backToHome(); });
 
     // The core's failure is not the player's concern, and nothing waits on it:

@@ -152,7 +152,7 @@ void GameplayUi::onStart() {
     const bool hint = known && !settings.isSet(core::keys::kControlsHintSeen) && controlsHint;
     show(controlsHint, hint);
     if (hint)
-        if (auto* ui = engine().system<engine::ui::UiSystem>())
+        if (auto* ui = system<engine::ui::UiSystem>())
             ui->pressed.subscribe(self, [self] {
                 if (engine::GameObject* o = self.get())
                     if (auto* hud = o->getComponent<GameplayUi>()) hud->dismissHint();
@@ -191,7 +191,7 @@ void GameplayUi::showLook(const engine::ObjectRef& picture, const std::string& a
 }
 
 void GameplayUi::onDestroy() {
-    if (auto* device = engine().system<engine::platform::Device>()) core::steerPads(*device, false);
+    if (auto* device = system<engine::platform::Device>()) core::steerPads(*device, false);
 }
 
 void GameplayUi::pauseOnFocusLost() {

@@ -2,7 +2,6 @@
 
 #include "engine/audio/audio_system.hpp"
 #include "engine/audio/clips.hpp"
-#include "engine/objects/engine.hpp"
 
 #include <algorithm>
 
@@ -24,7 +23,7 @@ void AudioSource::reflect(Reflector& r) {
 }
 
 void AudioSource::onCreate() {
-    if (auto* a = engine().system<AudioSystem>()) a->add(this);
+    if (auto* a = system<AudioSystem>()) a->add(this);
 }
 
 void AudioSource::onEnable() {
@@ -35,23 +34,23 @@ void AudioSource::onDisable() { stop(); }
 
 void AudioSource::onDestroy() {
     stop();
-    if (auto* a = engine().system<AudioSystem>()) a->remove(this);
+    if (auto* a = system<AudioSystem>()) a->remove(this);
 }
 
 void AudioSource::play() {
     if (!isActiveAndEnabled() || clip_.empty()) return;
     ++playCount_;
-    if (auto* a = engine().system<AudioSystem>()) a->start(*this);
+    if (auto* a = system<AudioSystem>()) a->start(*this);
 }
 
 void AudioSource::stop() {
-    if (auto* a = engine().system<AudioSystem>()) a->stop(*this);
+    if (auto* a = system<AudioSystem>()) a->stop(*this);
     voice_ = 0;
     playingSilently_ = false;
 }
 
 bool AudioSource::isPlaying() const {
-    auto* a = engine().system<AudioSystem>();
+    auto* a = system<AudioSystem>();
     return a != nullptr && a->playing(*this);
 }
 
@@ -61,7 +60,7 @@ void AudioSource::setPitch(float pitch) { pitch_ = std::clamp(pitch, 0.1f, 4.0f)
 
 void AudioSource::setMute(bool mute) {
     mute_ = mute;
-    if (auto* a = engine().system<AudioSystem>()) a->applyVolume(*this);
+    if (auto* a = system<AudioSystem>()) a->applyVolume(*this);
 }
 
 }  // namespace engine::audio

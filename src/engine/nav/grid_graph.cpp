@@ -47,11 +47,11 @@ void GridGraph::reflect(Reflector& r) {
 }
 
 void GridGraph::onEnable() {
-    if (auto* nav = engine().system<NavSystem>()) nav->add(*this);
+    if (auto* nav = system<NavSystem>()) nav->add(*this);
 }
 
 void GridGraph::onDisable() {
-    if (auto* nav = engine().system<NavSystem>()) nav->remove(*this);
+    if (auto* nav = system<NavSystem>()) nav->remove(*this);
 }
 
 void GridGraph::onStart() {

@@ -1,7 +1,6 @@
 // PathAgent: plans toward its destination's target and runs along the path.
 #include "engine/nav/nav.hpp"
 
-#include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
 
 #include <algorithm>
@@ -46,11 +45,11 @@ void PathAgent::reflect(Reflector& r) {
 }
 
 void PathAgent::onEnable() {
-    if (auto* nav = engine().system<NavSystem>()) nav->add(*this);
+    if (auto* nav = system<NavSystem>()) nav->add(*this);
 }
 
 void PathAgent::onDisable() {
-    if (auto* nav = engine().system<NavSystem>()) nav->remove(*this);
+    if (auto* nav = system<NavSystem>()) nav->remove(*this);
     clearPath();
 }
 

@@ -7,11 +7,13 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace engine {
 
 class Engine;
 class GameObject;
+class System;
 struct ComponentType;
 
 class Component {
@@ -23,6 +25,12 @@ public:
 
     [[nodiscard]] GameObject& gameObject() const { return *object_; }
     [[nodiscard]] Engine& engine() const;
+    /// The run's system of type T, or nullptr when it has none (engine().system<T>()):
+    /// the many components that only join a system need no more of the engine.
+    template <class T>
+    [[nodiscard]] T* system() const {
+        return static_cast<T*>(findSystem(typeid(T)));
+    }
     /// The registered type name ("playerControl"), used by scene files and dumps.
     [[nodiscard]] std::string_view typeName() const;
     [[nodiscard]] const ComponentType* type() const { return type_; }
@@ -75,6 +83,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    [[nodiscard]] System* findSystem(const std::type_info& type) const;
     GameObject* object_ = nullptr;
     mutable const ComponentType* type_ = nullptr;
     bool enabled_ = true;

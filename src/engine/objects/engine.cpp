@@ -62,6 +62,11 @@ Engine::~Engine() {
 
 void Engine::flushPrefs() { prefs_->commit(); }
 
+System* Engine::findSystem(const std::type_info& type) const {
+    auto it = systemsByType_.find(type);
+    return it == systemsByType_.end() ? nullptr : it->second;
+}
+
 void Engine::missingSystem(const std::type_info& type) const {
     // A fault of the program's set-up, not of the player's data: like a failed
     // assertion it goes straight to standard error, whatever the log's settings.

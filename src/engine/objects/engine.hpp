@@ -89,9 +89,10 @@ public:
     /// merely joins a system does without it: a sprite in a run without drawing).
     template <class T>
     [[nodiscard]] T* system() const {
-        auto it = systemsByType_.find(typeid(T));
-        return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+        return static_cast<T*>(findSystem(typeid(T)));
     }
+    /// The system added with exactly this type, or nullptr.
+    [[nodiscard]] System* findSystem(const std::type_info& type) const;
     /// Every system, in the order they were added.
     [[nodiscard]] const std::vector<std::unique_ptr<System>>& systems() const { return systems_; }
     /// The system of type T, which the run must have: systems are installed once, at

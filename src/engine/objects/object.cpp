@@ -114,6 +114,8 @@ Component* GameObject::findComponent(std::string_view type) const {
 
 Engine& Component::engine() const { return object_->engine(); }
 
+System* Component::findSystem(const std::type_info& type) const { return engine().findSystem(type); }
+
 std::string_view Component::typeName() const {
     if (type_ == nullptr) type_ = object_ != nullptr ? object_->engine().registry().find(typeid(*this)) : nullptr;
     return type_ != nullptr ? std::string_view(type_->name) : std::string_view("?");

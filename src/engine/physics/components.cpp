@@ -2,7 +2,6 @@
 // joining and leaving the world as they are enabled and disabled.
 #include "engine/physics/physics.hpp"
 
-#include "engine/objects/engine.hpp"
 #include "engine/objects/object.hpp"
 #include "engine/objects/registry.hpp"
 #include "engine/physics/pose.hpp"
@@ -30,7 +29,7 @@ std::optional<BodyType> parseBodyType(std::string_view name) {
 
 namespace {
 
-PhysicsWorld* worldOf(const Component& c) { return c.engine().system<PhysicsWorld>(); }
+PhysicsWorld* worldOf(const Component& c) { return c.system<PhysicsWorld>(); }
 
 /// Where a point given in the object's local space lies in the world.
 Vec2 toWorld(const physics::Pose& pose, Vec2 local) {

@@ -27,15 +27,15 @@ void Camera::reflect(Reflector& r) {
 }
 
 void Camera::onCreate() {
-    if (auto* rs = engine().system<RenderSystem>()) rs->add(this);
+    if (auto* rs = system<RenderSystem>()) rs->add(this);
 }
 void Camera::onDestroy() {
-    if (auto* rs = engine().system<RenderSystem>()) rs->remove(this);
+    if (auto* rs = system<RenderSystem>()) rs->remove(this);
 }
 
 float Camera::aspect() const {
     platform::Size s{1080, 1920};
-    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    if (auto* rs = system<RenderSystem>()) s = rs->canvasSize();
     return static_cast<float>(s.w) / static_cast<float>(std::max(1, s.h));
 }
 
@@ -48,7 +48,7 @@ WorldRect Camera::viewRect() const {
 
 float Camera::pixelsPerUnit() const {
     platform::Size s{1080, 1920};
-    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    if (auto* rs = system<RenderSystem>()) s = rs->canvasSize();
     return static_cast<float>(s.h) / (2 * std::max(1e-4f, orthographicSize_));
 }
 
@@ -63,7 +63,7 @@ WorldRect Camera::drawnViewRect() const {
 
 Vec2 Camera::worldToScreen(Vec3 world) const {
     platform::Size s{1080, 1920};
-    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    if (auto* rs = system<RenderSystem>()) s = rs->canvasSize();
     const Vec3 p = drawnPosition();
     const float ppu = pixelsPerUnit();
     return {(world.x - p.x) * ppu + s.w / 2.0f, s.h / 2.0f - (world.y - p.y) * ppu};
@@ -71,7 +71,7 @@ Vec2 Camera::worldToScreen(Vec3 world) const {
 
 Vec2 Camera::screenToWorld(Vec2 canvas) const {
     platform::Size s{1080, 1920};
-    if (auto* rs = engine().system<RenderSystem>()) s = rs->canvasSize();
+    if (auto* rs = system<RenderSystem>()) s = rs->canvasSize();
     const Vec3 p = drawnPosition();
     const float ppu = pixelsPerUnit();
     return {p.x + (canvas.x - s.w / 2.0f) / ppu, p.y + (s.h / 2.0f - canvas.y) / ppu};

@@ -1,6 +1,6 @@
 #include "engine/render/sprite_renderer.hpp"
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/render/render_system.hpp"
 
 #include <cmath>
@@ -23,10 +23,10 @@ void SpriteRenderer::reflect(Reflector& r) {
 }
 
 void SpriteRenderer::onCreate() {
-    if (auto* rs = engine().system<RenderSystem>()) rs->add(this);
+    if (auto* rs = system<RenderSystem>()) rs->add(this);
 }
 void SpriteRenderer::onDestroy() {
-    if (auto* rs = engine().system<RenderSystem>()) rs->remove(this);
+    if (auto* rs = system<RenderSystem>()) rs->remove(this);
 }
 
 WorldRect SpriteRenderer::bounds() const {

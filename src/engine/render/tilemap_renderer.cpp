@@ -1,6 +1,6 @@
 #include "engine/render/tilemap_renderer.hpp"
 
-#include "engine/objects/engine.hpp"
+#include "engine/objects/object.hpp"
 #include "engine/render/render_system.hpp"
 
 #include <cmath>
@@ -23,10 +23,10 @@ void TilemapRenderer::reflect(Reflector& r) {
 }
 
 void TilemapRenderer::onCreate() {
-    if (auto* rs = engine().system<RenderSystem>()) rs->add(this);
+    if (auto* rs = system<RenderSystem>()) rs->add(this);
 }
 void TilemapRenderer::onDestroy() {
-    if (auto* rs = engine().system<RenderSystem>()) rs->remove(this);
+    if (auto* rs = system<RenderSystem>()) rs->remove(this);
 }
 
 int TilemapRenderer::cell(int column, int row) const {

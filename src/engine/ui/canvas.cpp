@@ -1,6 +1,5 @@
 #include "engine/ui/canvas.hpp"
 
-#include "engine/objects/engine.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace engine::ui {
@@ -16,11 +15,11 @@ void Canvas::reflect(Reflector& r) {
 }
 
 void Canvas::onCreate() {
-    if (auto* ui = engine().system<UiSystem>()) order_ = ui->add(this);
+    if (auto* ui = system<UiSystem>()) order_ = ui->add(this);
 }
 
 void Canvas::onDestroy() {
-    if (auto* ui = engine().system<UiSystem>()) ui->remove(this);
+    if (auto* ui = system<UiSystem>()) ui->remove(this);
 }
 
 }  // namespace engine::ui

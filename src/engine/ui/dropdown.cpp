@@ -37,7 +37,7 @@ bool Dropdown::click() {
         open_ = false;
         return true;
     }
-    if (auto* ui = engine().system<UiSystem>()) ui->openList(this);
+    if (auto* ui = system<UiSystem>()) ui->openList(this);
     return true;
 }
 

@@ -53,13 +53,13 @@ void InputField::onDisable() {
     if (focused_) {
         focused_ = false;
         composition_.clear();
-        if (auto* ui = engine().system<UiSystem>()) ui->releaseFocus(*this);
+        if (auto* ui = system<UiSystem>()) ui->releaseFocus(*this);
     }
 }
 
 bool InputField::click() {
     if (!acceptsInput()) return false;
-    if (auto* ui = engine().system<UiSystem>()) ui->focus(this);
+    if (auto* ui = system<UiSystem>()) ui->focus(this);
     return true;
 }
 
@@ -89,7 +89,7 @@ void InputField::endEdit() {
     if (focused_) {
         focused_ = false;
         composition_.clear();
-        if (auto* ui = engine().system<UiSystem>()) ui->releaseFocus(*this);
+        if (auto* ui = system<UiSystem>()) ui->releaseFocus(*this);
     }
     const std::vector<Binding> bindings = onEndEdit_;
     for (Binding b : bindings) {
