@@ -6,11 +6,14 @@
 #pragma once
 
 #include "engine/objects/object.hpp"
-#include "engine/ui/rect_transform.hpp"
-#include "engine/ui/text.hpp"
 
 #include <optional>
 #include <string>
+
+namespace engine::ui {
+class RectTransform;
+class Text;
+}  // namespace engine::ui
 
 namespace sdk::overlay {
 

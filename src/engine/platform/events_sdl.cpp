@@ -2,6 +2,8 @@
 // text input and composition, focus, minimising and quitting.
 #include "engine/platform/events_sdl.hpp"
 
+#include "engine/platform/renderer_sdl_impl.hpp"
+
 #include <optional>
 
 namespace engine::platform {

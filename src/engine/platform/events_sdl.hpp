@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/platform/event_source.hpp"
-#include "engine/platform/renderer_sdl_impl.hpp"
 #include "engine/platform/window_sdl.hpp"
 
 #include <SDL.h>
@@ -13,6 +12,8 @@
 #include <vector>
 
 namespace engine::platform {
+
+class SdlRenderer;
 
 class SdlEvents final : public EventSource {
 public:

@@ -4,6 +4,7 @@
 #include "engine/objects/engine.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/text.hpp"
 #include "sdk/overlay_kit.hpp"
 
 namespace sdk::games {
