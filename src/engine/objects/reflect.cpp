@@ -1,4 +1,5 @@
 #include "engine/objects/reflect.hpp"
+#include "engine/base/scene_def.hpp"
 
 #include <cmath>
 #include <limits>

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "engine/base/math.hpp"
-#include "engine/base/scene_def.hpp"
 #include "engine/objects/refs.hpp"
 
 #include <nlohmann/json.hpp>
@@ -19,6 +18,8 @@
 #include <vector>
 
 namespace engine {
+
+struct LoadError;
 
 /// The optional argument a UI binding passes to its operation.
 struct Arg {

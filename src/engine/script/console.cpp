@@ -2,6 +2,7 @@
 
 #include "engine/base/data_file.hpp"
 #include "engine/base/log.hpp"
+#include "engine/base/scene_def.hpp"
 #include "engine/objects/engine.hpp"
 #include "engine/objects/registry.hpp"
 
