@@ -5,6 +5,10 @@
 // each draw clipped to them. A scaled or turned copy is sampled differently when
 // SDL clips it, so such a draw is never cut: once it touches a changed cell all
 // of it is drawn again, with the clip it was given.
+//
+// A pixel under the opaque core of a later plain copy (a panel, a button, the
+// maze's picture) shows that copy whatever was drawn before it, so earlier draws
+// leave such parts out (cut draws only): the same picture, less blending.
 #include "engine/platform/renderer_sdl_impl.hpp"
 
 #include "engine/base/byte_hash.hpp"
@@ -85,16 +89,35 @@ bool inside(const SDL_Rect& inner, const SDL_Rect& outer) {
            inner.x + inner.w <= outer.x + outer.w && inner.y + inner.h <= outer.y + outer.h;
 }
 
-/// The pixels a plain opaque copy (unscaled, unturned, untinted alpha, all of
-/// its texels opaque) overwrites whole; empty for any other draw.
+/// The pixels a plain copy (unscaled, unturned, untinted alpha) overwrites
+/// whole with opaque texels: all of it when the part copied is opaque, else
+/// where the texture's opaque core lands; empty for any other draw.
 PixelRect coverOf(const FrameCommand& c) {
     if (c.kind != FrameCommand::Kind::Copy || c.uncut || c.angle != 0 || c.color.a != 255) return {};
-    const bool opaque = c.hasSource ? inside(c.source, c.opacity.core) : c.opacity.whole();
-    if (!opaque) return {};
     const SDL_FRect& d = c.destination;
     if (d.x != std::floor(d.x) || d.y != std::floor(d.y) || d.w != std::floor(d.w) || d.h != std::floor(d.h)) return {};
-    return PixelRect{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)}
-        .intersect(c.clip);
+    const PixelRect all{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+    if (c.hasSource ? inside(c.source, c.opacity.core) : c.opacity.whole()) return all.intersect(c.clip);
+    if (c.hasSource || c.opacity.core.w <= 0 || c.opacity.core.h <= 0) return {};
+    const SDL_Rect& k = c.opacity.core;
+    return PixelRect{all.x + k.x, all.y + k.y, k.w, k.h}.intersect(c.clip);
+}
+
+/// `r` less `hole`, as up to four rectangles appended to `out`.
+void subtract(const PixelRect& r, const PixelRect& hole, std::vector<PixelRect>& out) {
+    const PixelRect h = r.intersect(hole);
+    if (h.empty()) {
+        out.push_back(r);
+        return;
+    }
+    const PixelRect parts[4] = {
+        {r.x, r.y, r.w, h.y - r.y},                      // above
+        {r.x, h.y + h.h, r.w, r.y + r.h - (h.y + h.h)},  // below
+        {r.x, h.y, h.x - r.x, h.h},                      // left
+        {h.x + h.w, h.y, r.x + r.w - (h.x + h.w), h.h},  // right
+    };
+    for (const PixelRect& p : parts)
+        if (!p.empty()) out.push_back(p);
 }
 
 /// Every pixel a draw can change: a fill on whole pixels exactly, else its bounds.
@@ -160,6 +183,13 @@ void SdlRenderer::Impl::flushFrame() {
     if (!frameOpen || flushed) return;
     flushed = true;
     const std::vector<char> hidden = overwrittenDraws(commands, outputW, outputH);
+    // The opaque cores worth cutting around: a few per frame.
+    covers.clear();
+    constexpr long kSmallestCover = 64 * 64;
+    for (std::size_t j = 0; j < commands.size(); ++j) {
+        const PixelRect k = coverOf(commands[j]);
+        if (!k.empty() && static_cast<long>(k.w) * k.h >= kSmallestCover) covers.push_back({j, k});
+    }
     const auto shown = [&hidden](std::size_t i) { return hidden.empty() || hidden[i] == 0; };
     bool all = !keepsPicture || damage.allDirty();
     if (!all && damage.findDirty()) {
@@ -182,13 +212,16 @@ void SdlRenderer::Impl::flushFrame() {
                     continue;
                 }
                 for (const PixelRect& r : rects)
-                    if (!c.bounds.intersect(r).empty()) execute(c, c.clip.intersect(r));
+                    if (!c.bounds.intersect(r).empty()) executeUncovered(i, c.clip.intersect(r));
             }
         }
     }
     if (all)
         for (std::size_t i = 0; i < commands.size(); ++i)
-            if (shown(i)) execute(commands[i], commands[i].clip);
+            if (shown(i)) {
+                if (commands[i].uncut) execute(commands[i], commands[i].clip);
+                else executeUncovered(i, commands[i].clip);
+            }
     if (keepsPicture) damage.commit();
     else damage.invalidate();
     commands.clear();
@@ -197,6 +230,27 @@ void SdlRenderer::Impl::flushFrame() {
     for (SDL_Texture* t : doomed) SDL_DestroyTexture(t);
     doomed.clear();
     SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SdlRenderer::Impl::executeUncovered(std::size_t i, const PixelRect& within) {
+    const Command& c = commands[i];
+    pieces.clear();
+    const PixelRect area = within.intersect(c.bounds);
+    if (area.empty()) return;
+    pieces.push_back(area);
+    // A handful of pieces at most: past that the rest is drawn as it is.
+    constexpr std::size_t kMostPieces = 16;
+    for (const Cover& k : covers) {
+        if (k.index <= i || pieces.size() > kMostPieces) continue;
+        bool cuts = false;
+        for (const PixelRect& p : pieces) cuts = cuts || !p.intersect(k.rect).empty();
+        if (!cuts) continue;
+        cut.clear();
+        for (const PixelRect& p : pieces) subtract(p, k.rect, cut);
+        pieces.swap(cut);
+        if (pieces.empty()) return;
+    }
+    for (const PixelRect& p : pieces) execute(c, p);
 }
 
 void SdlRenderer::Impl::execute(const Command& c, const PixelRect& within) {

@@ -254,6 +254,10 @@ struct SdlRenderer::Impl {
     void dropFinished(TextureHandle h);
     /// Forgets copies and requests no longer drawn (a few frames on).
     void sweepFinished();
+    /// Tinted and finished copies not drawn in this frame or the last (what an
+    /// animation that keeps changing size or tint left behind) hold at most a
+    /// quarter of the output's bytes: beyond that the oldest go.
+    void keepIdleCopiesWithinBudget();
 
     bool recording = false;
     std::vector<DrawRecord> records;
@@ -282,6 +286,16 @@ struct SdlRenderer::Impl {
     void flushFrame();
     /// Draws one command limited to `within`.
     void execute(const Command& c, const PixelRect& within);
+    /// Draws command `i` limited to `within`, less what the opaque cores of
+    /// later copies overwrite (a cut draw only).
+    void executeUncovered(std::size_t i, const PixelRect& within);
+    struct Cover {
+        std::size_t index = 0;  // of the command
+        PixelRect rect;         // the pixels it overwrites with opaque texels
+    };
+    std::vector<Cover> covers;      // the frame's, in drawing order
+    std::vector<PixelRect> pieces;  // the parts of one draw left to draw
+    std::vector<PixelRect> cut;     // ... and while cutting them
     /// A see-through fill of the output blended by our own loop (renderer_sdl_fill.cpp),
     /// for the colours shown to blend exactly as SDL does; false: left to SDL.
     bool blendFill(const Command& c, const PixelRect& within);

@@ -186,6 +186,18 @@ TEST_F(DrawingShortcuts, GiveThePixelsOfAPlainBlendedDraw) {
          {{false, {50, 60, kSide, kSide}, white, RectF{120, 30, 300, 150}}}},
         {"the picture stretched (drawn whole, blended)", {{false, {40, 300, 260, 230}, white, std::nullopt}}},
         {"an opaque fill under a clip", {{true, {0, 0, 480, 680}, {0.3f, 0.3f, 0.9f, 1}, RectF{100, 100, 50, 400}}}},
+        // What an opaque core hides is left out of the draws before it (cut around it).
+        {"fills and a picture partly under a later picture's opaque core, more drawn on top",
+         {{true, {30, 40, 300, 200}, {0.9f, 0.2f, 0.1f, 0.4f}, std::nullopt},
+          {false, {50, 60, kSide, kSide}, white, std::nullopt},
+          {true, {10, 150, 460, 30}, {0.2f, 0.8f, 0.4f, 0.7f}, std::nullopt},
+          {false, {110, 90, kSide, kSide}, white, std::nullopt},
+          {true, {140, 20, 60, 400}, {0.1f, 0.1f, 0.9f, 0.5f}, std::nullopt}}},
+        {"under two overlapping cores, one of them under a clip",
+         {{true, {0, 0, 480, 680}, {0.7f, 0.6f, 0.1f, 0.55f}, std::nullopt},
+          {false, {40, 300, kSide, kSide}, white, std::nullopt},
+          {false, {150, 380, kSide, kSide}, white, RectF{0, 400, 480, 120}},
+          {false, {90, 340, kSide, kSide}, white, std::nullopt}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
