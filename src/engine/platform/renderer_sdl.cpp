@@ -384,6 +384,7 @@ void SdlRenderer::beginFrame(Color clear) {
         std::erase_if(m.tintAsked, [&](const auto& e) { return e.second.last + 1 < m.frame; });
     }
     m.sweepFinished();
+    m.keepIdleCopiesWithinBudget();
     const SDL_Color c = toSdl(clear);
     const SDL_FRect all =
         m.toPixels({0, 0, static_cast<float>(m.options.canvasWidth), static_cast<float>(m.options.canvasHeight)});

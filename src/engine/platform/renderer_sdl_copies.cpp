@@ -147,6 +147,43 @@ void SdlRenderer::Impl::sweepFinished() {
         std::erase_if(finishAsked, [this](const auto& e) { return e.second + 1 < frame; });
 }
 
+void SdlRenderer::Impl::keepIdleCopiesWithinBudget() {
+    const auto idle = [this](std::uint64_t lastFrame) { return lastFrame + 1 < frame; };
+    const auto tintedBytes = [](const TintedCopy& t) {
+        return static_cast<long long>(t.opacity.width) * t.opacity.height * 4;
+    };
+    const auto finishedBytes = [](const FinishedCopy& f) {
+        return f.texture != nullptr ? static_cast<long long>(f.area.w) * f.area.h * 4 : 0LL;
+    };
+    long long held = 0;
+    for (const auto& [key, t] : tinted)
+        if (idle(t.lastFrame)) held += tintedBytes(t);
+    for (const auto& [key, f] : finished)
+        if (idle(f.lastFrame)) held += finishedBytes(f);
+    const long long budget = static_cast<long long>(outputW) * outputH;
+    while (held > budget) {
+        // The oldest idle copy of either kind.
+        auto t = tinted.end();
+        for (auto it = tinted.begin(); it != tinted.end(); ++it)
+            if (idle(it->second.lastFrame) && (t == tinted.end() || it->second.lastFrame < t->second.lastFrame)) t = it;
+        auto f = finished.end();
+        for (auto it = finished.begin(); it != finished.end(); ++it)
+            if (idle(it->second.lastFrame) && it->second.texture != nullptr &&
+                (f == finished.end() || it->second.lastFrame < f->second.lastFrame))
+                f = it;
+        if (t == tinted.end() && f == finished.end()) break;
+        if (f == finished.end() || (t != tinted.end() && t->second.lastFrame <= f->second.lastFrame)) {
+            held -= tintedBytes(t->second);
+            destroyLater(t->second.texture);
+            tinted.erase(t);
+        } else {
+            held -= finishedBytes(f->second);
+            destroyLater(f->second.texture);
+            finished.erase(f);
+        }
+    }
+}
+
 const SdlRenderer::Impl::TintedCopy* SdlRenderer::Impl::tintedCopy(TextureHandle h, const Slot& source,
                                                                    SDL_Color tint) {
     if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return nullptr;

@@ -35,6 +35,7 @@ void TextureCache::attach(platform::Renderer* renderer, std::string assetsFolder
     natural_.clear();
     flat_.clear();
     loaded_.clear();
+    exactAt_.clear();
 }
 
 void TextureCache::clear() {
@@ -96,7 +97,8 @@ platform::TextureHandle TextureCache::get(const std::string& path, float pixelWi
     // the first frame (start-up above all) rasterises each once, not a rounded size
     // now and the exact one a frame later.
     const bool firstSize = loaded_.insert(path).second;
-    if (settle(settledKey) || firstSize)
+    const bool settled = settle(settledKey);
+    if ((firstSize || settled) && calm(path))
         return load(path, exact(pixelWidth), exact(pixelHeight), std::move(settledKey));
     const int w = bucket(pixelWidth);
     const int h = bucket(pixelHeight);
@@ -130,6 +132,7 @@ platform::TextureHandle TextureCache::composite(const std::string& key,
 
 void TextureCache::beginFrame() {
     ++frame_;
+    keepIdleWithinBudget();
     constexpr std::uint64_t kSweepEvery = 60;
     if (frame_ % kSweepEvery != 0) return;
     std::erase_if(entries_, [&](const auto& entry) {
@@ -137,6 +140,46 @@ void TextureCache::beginFrame() {
         if (renderer_ != nullptr) renderer_->destroyTexture(entry.second.texture);
         return true;
     });
+}
+
+bool TextureCache::calm(const std::string& path) {
+    // Two in a row are free (a layout that settles a frame late); a third waits
+    // until the first of them is a second old.
+    auto& [before, last] = exactAt_[path];
+    if (before != 0 && before + kCalmFrames > frame_) return false;
+    before = last;
+    last = frame_;
+    return true;
+}
+
+std::size_t TextureCache::idleBytes() const {
+    std::size_t idle = 0;
+    for (const auto& [key, e] : entries_)
+        if (e.lastFrame + 1 < frame_) idle += e.bytes;
+    return idle;
+}
+
+std::size_t TextureCache::idleBudget() const {
+    if (renderer_ == nullptr) return 0;
+    const platform::Size canvas = renderer_->canvasSize();
+    const double px = renderer_->pixelScale();
+    return static_cast<std::size_t>(canvas.w * px * canvas.h * px);  // a quarter of 4 bytes a pixel
+}
+
+void TextureCache::keepIdleWithinBudget() {
+    std::size_t idle = idleBytes();
+    const std::size_t budget = idleBudget();
+    while (idle > budget) {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->second.lastFrame + 1 < frame_ &&
+                (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == entries_.end()) break;
+        idle -= oldest->second.bytes;
+        renderer_->destroyTexture(oldest->second.texture);
+        entries_.erase(oldest);
+    }
 }
 
 bool TextureCache::settle(const std::string& key) {
@@ -156,7 +199,8 @@ void TextureCache::keep(std::string key, platform::TextureHandle t) {
         renderer_->destroyTexture(oldest->second.texture);
         entries_.erase(oldest);
     }
-    entries_[std::move(key)] = {t, clock_, frame_};
+    const platform::Size size = renderer_->textureSize(t);
+    entries_[std::move(key)] = {t, clock_, frame_, static_cast<std::size_t>(size.w) * size.h * 4};
 }
 
 platform::TextureHandle TextureCache::load(const std::string& path, int w, int h, std::string key) {

@@ -5,8 +5,11 @@
 // a software renderer). The first size a sprite is asked for is rasterised
 // exactly too. After that, for a sprite that keeps changing size, sizes are
 // rounded up to a few steps per octave, so a sprite that grows smoothly does not
-// rasterise every frame. The least recently used textures go when the
-// cache is full.
+// rasterise every frame; and a sprite gets at most two new exact sizes a second
+// (one that breathes settles at a new size every few frames), its other sizes
+// rounded. The least recently used textures go when the cache is full, and
+// textures not drawn in the last frames (what an animation left behind) may hold
+// at most a quarter of the output's bytes: beyond that the oldest go.
 #pragma once
 
 #include "engine/platform/canvas.hpp"
@@ -18,6 +21,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace engine {
 class Log;
@@ -62,6 +66,12 @@ public:
     /// sprites at ever new sizes, and the cache would otherwise fill up to its
     /// capacity with sizes no longer drawn (megabytes, over a hundred matches).
     static constexpr std::uint64_t kIdleFrames = 300;
+    /// Frames from one new exact size of a sprite to the next but one.
+    static constexpr std::uint64_t kCalmFrames = 60;
+    /// Bytes the textures not drawn in this frame or the last hold now.
+    [[nodiscard]] std::size_t idleBytes() const;
+    /// What they may hold: a quarter of the output's bytes.
+    [[nodiscard]] std::size_t idleBudget() const;
 
 private:
     /// Rasterises `path` at `w` x `h` into the cache under `key` (0 when it cannot be loaded).
@@ -70,11 +80,16 @@ private:
     bool settle(const std::string& key);
     /// Caches `t` under `key`, making room by dropping the least recently used.
     void keep(std::string key, platform::TextureHandle t);
+    /// Whether `path` may be rasterised at a new exact size now (and notes it was).
+    bool calm(const std::string& path);
+    /// Drops the oldest textures not drawn lately while they hold more than idleBudget().
+    void keepIdleWithinBudget();
 
     struct Entry {
         platform::TextureHandle texture = 0;
         std::uint64_t lastUse = 0;
         std::uint64_t lastFrame = 0;
+        std::size_t bytes = 0;
     };
     Log& log_;
     platform::Renderer* renderer_ = nullptr;
@@ -87,6 +102,9 @@ private:
     std::unordered_set<std::string> loaded_;
     /// The last frame each exact size of a sprite was asked for in.
     std::unordered_map<std::string, std::uint64_t> asked_;
+    /// The frames each sprite was last rasterised at a new exact size in: the one
+    /// before the last, and the last.
+    std::unordered_map<std::string, std::pair<std::uint64_t, std::uint64_t>> exactAt_;
     std::uint64_t clock_ = 0;
     std::uint64_t frame_ = 1;
 };
