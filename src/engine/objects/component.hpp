@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/objects/reflect.hpp"
-#include "engine/objects/routine.hpp"
 
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@ namespace engine {
 
 class Engine;
 class GameObject;
+class Routine;
 class System;
 struct ComponentType;
 
