@@ -96,19 +96,22 @@ TEST(Simulate, CommandLine) {
                                                 {"--maps", "7"},
                                                 {"--bots", "fast"},
                                                 {"--models", "cheat"},
+                                                {"--variants", "lazy"},
                                                 {"--jobs"},
                                                 {"--frobnicate", "1"}})
         EXPECT_EQ(sim::simulateMain(bad), 2) << bad.front();
 
     const std::string csv = (std::filesystem::temp_directory_path() / "mazebags_simulate_test.csv").string();
-    ASSERT_EQ(sim::simulateMain({"--matches", "1", "--maps", "2", "--bots", "medium", "--models", "novice", "--bags",
-                                 "1", "--jobs", "1", "--csv", csv}),
+    // The model itself, then the same person on the keyboard.
+    ASSERT_EQ(sim::simulateMain({"--matches", "1", "--maps", "2", "--bots", "medium", "--models", "novice",
+                                 "--variants", "base,keys", "--bags", "1", "--jobs", "1", "--csv", csv}),
               0);
     std::ifstream in(csv);
-    std::string header, row, extra;
-    ASSERT_TRUE(std::getline(in, header) && std::getline(in, row));
+    std::string header, row, keys, extra;
+    ASSERT_TRUE(std::getline(in, header) && std::getline(in, row) && std::getline(in, keys));
     EXPECT_FALSE(std::getline(in, extra));
     EXPECT_EQ(row.rfind("0,novice,2,medium,", 0), 0u) << row;
+    EXPECT_EQ(keys.rfind("1,novice-keys,2,medium,", 0), 0u) << keys;
     std::filesystem::remove(csv);
 }
 

@@ -113,12 +113,22 @@ TEST_P(EveryMap, EveryPlayerModelAloneCollectsEveryBagDespiteItsSlips) {
     // another go when it comes back, not slip on every pass. With no bot to end
     // the match, a slip for good would leave it running to and fro.
     constexpr int kThreshold = 12;
-    for (const sim::PersonProfile* profile : {&sim::kNovice, &sim::kAdultCasual, &sim::kSkilled, &sim::kCasual}) {
-        SCOPED_TRACE(profile->name);
+    // The novice also on the keyboard, where it must turn at every bend itself.
+    const struct {
+        const sim::PersonProfile* profile;
+        bool keys;
+    } players[] = {{&sim::kNovice, false},
+                   {&sim::kAdultCasual, false},
+                   {&sim::kSkilled, false},
+                   {&sim::kCasual, false},
+                   {&sim::kNovice, true}};
+    for (const auto& [profile, keys] : players) {
+        SCOPED_TRACE(std::string(profile->name) + (keys ? " on keys" : ""));
         BotMatch m(GetParam(), 0, kThreshold, 3000 + static_cast<std::uint64_t>(GetParam()), true);
         ASSERT_NE(m.gm, nullptr);
         m.e.object("AIplayer").setActive(false);
         sim::PersonPlayer player(*profile, 77 + static_cast<std::uint64_t>(GetParam()));
+        if (keys) player.holdKeys(m.e);
         const engine::GameObject& pawn = m.e.object("Player1");
         // Well under a minute a bag on the largest map.
         const int maxFrames = static_cast<int>(kThreshold * 60 / kFrame);
