@@ -478,9 +478,9 @@ def controls_hint():
                                 # Esc closes the hint rather than pausing under it.
                                 comp("BackTarget"), comp("FocusSkip")], children=[
         obj("Taps", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -36), size=(-70, 70)),
-                     text(_("Tap an arrow: your pawn keeps going that way."), 40, INK, bold=True, wrap=False)]),
+                     text(_("Tap an arrow: your pawn keeps going that way."), 32, INK, bold=True, wrap=False)]),
         obj("Keys", [rect((0, 1), (1, 1), pivot=(0.5, 1), pos=(0, -116), size=(-70, 70)),
-                     text(_("Hold a key: it steers only while held."), 40, INK, bold=True, wrap=False)]),
+                     text(_("Hold a key: it steers only while held."), 32, INK, bold=True, wrap=False)]),
         obj("Close", [rect((0, 0), (1, 0), pivot=(0.5, 0), pos=(0, 30), size=(-70, 56)),
                       text(_("Press any key or tap to play"), 32, [0.35, 0.35, 0.42, 1], wrap=False)]),
     ], active=False)
