@@ -16,6 +16,7 @@ depend on (--over 0.333 shows the ones above a third).
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 from collections import defaultdict
@@ -50,6 +51,7 @@ def main():
     parser.add_argument("--game", action="store_true", help="the game's own headers too, not only src/engine")
     parser.add_argument("--over", type=float, default=0.0, metavar="FRACTION")
     args = parser.parse_args()
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when piped into head
 
     root = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
     src = os.path.join(root, "src") + os.sep
