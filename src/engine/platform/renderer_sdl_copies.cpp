@@ -160,7 +160,7 @@ void SdlRenderer::Impl::keepIdleCopiesWithinBudget() {
         if (idle(t.lastFrame)) held += tintedBytes(t);
     for (const auto& [key, f] : finished)
         if (idle(f.lastFrame)) held += finishedBytes(f);
-    const long long budget = static_cast<long long>(outputW) * outputH;
+    const long long budget = static_cast<long long>(outputW) * outputH / 2;  // an eighth of 4 bytes a pixel
     while (held > budget) {
         // The oldest idle copy of either kind.
         auto t = tinted.end();

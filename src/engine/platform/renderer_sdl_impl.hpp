@@ -255,8 +255,8 @@ struct SdlRenderer::Impl {
     /// Forgets copies and requests no longer drawn (a few frames on).
     void sweepFinished();
     /// Tinted and finished copies not drawn in this frame or the last (what an
-    /// animation that keeps changing size or tint left behind) hold at most a
-    /// quarter of the output's bytes: beyond that the oldest go.
+    /// animation that keeps changing size or tint left behind) hold at most an
+    /// eighth of the output's bytes: beyond that the oldest go.
     void keepIdleCopiesWithinBudget();
 
     bool recording = false;

@@ -163,7 +163,7 @@ std::size_t TextureCache::idleBudget() const {
     if (renderer_ == nullptr) return 0;
     const platform::Size canvas = renderer_->canvasSize();
     const double px = renderer_->pixelScale();
-    return static_cast<std::size_t>(canvas.w * px * canvas.h * px);  // a quarter of 4 bytes a pixel
+    return static_cast<std::size_t>(canvas.w * px * canvas.h * px / 2);  // an eighth of 4 bytes a pixel
 }
 
 void TextureCache::keepIdleWithinBudget() {

@@ -9,7 +9,7 @@
 // (one that breathes settles at a new size every few frames), its other sizes
 // rounded. The least recently used textures go when the cache is full, and
 // textures not drawn in the last frames (what an animation left behind) may hold
-// at most a quarter of the output's bytes: beyond that the oldest go.
+// at most an eighth of the output's bytes: beyond that the oldest go.
 #pragma once
 
 #include "engine/platform/canvas.hpp"
@@ -70,7 +70,7 @@ public:
     static constexpr std::uint64_t kCalmFrames = 60;
     /// Bytes the textures not drawn in this frame or the last hold now.
     [[nodiscard]] std::size_t idleBytes() const;
-    /// What they may hold: a quarter of the output's bytes.
+    /// What they may hold: an eighth of the output's bytes.
     [[nodiscard]] std::size_t idleBudget() const;
 
 private:

@@ -24,7 +24,7 @@ TEST(TextureCache, SizesNoLongerDrawnGoOnceTheyHaveBeenIdleAWhile) {
 
     // A zoom through 120 sizes, each held for three frames (long enough to settle):
     // two exact sizes a second at most, the rest rounded to a few steps, and what
-    // the zoom left behind holds at most a quarter of the output's bytes.
+    // the zoom left behind holds at most an eighth of the output's bytes.
     std::size_t most = 0;
     for (int size = 40; size < 160; ++size) {
         for (int f = 0; f < 3; ++f) {
