@@ -287,7 +287,9 @@ TEST(ShopRewards, ARewardPaidAfterTheShopIsLeftIsSavedInThatFrame) {
         ShopEngine e;
         openWithVideo(e, true);
         ASSERT_TRUE(e.click("Canvas/Tabs/Offers"));
-        if (c.video) ASSERT_TRUE(e.click("Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go"));
+        if (c.video) {
+            ASSERT_TRUE(e.click("Canvas/contentPanel/offersPanel/Entries/RewardVideo/Go"));
+        }
         e.loadScene(0);
         e.frames();
         ASSERT_EQ(e.activeScene().name, "Home");
